@@ -1,0 +1,4 @@
+// The settings panel.
+#include "app/MyController.h"
+
+void MyController::Main_OpenSet() {}

@@ -1,0 +1,39 @@
+#include "MyController.h"
+
+#include "app/dialogs.h"
+#include "app/main_window.h"
+#include "ledger/resources.h"
+#include "ui_MainWindow.h"
+#include "ui_PrefWindow.h"
+
+#include <QDialog>
+
+MyController::Services MyController::Services::withBuiltInLedgers(Clock* clock, Dialogs* dialogs,
+                                                                  CredentialStore* credentials,
+                                                                  QSettings* settings)
+{
+    return {clock, dialogs, credentials, settings, LedgerResources::defaultLedger(),
+            LedgerResources::sampleLedgerFile()};
+}
+
+MyController::MyController(Services services, QObject* parent)
+    : QObject(parent), m_services(std::move(services))
+{
+}
+
+MyController::~MyController() = default;
+
+QMainWindow* MyController::mainWindow() const
+{
+    return MainWindow.get();
+}
+
+QString MyController::myStringFromDate(const QDateTime& date, const QString& pattern) const
+{
+    return date.toLocalTime().toString(pattern);
+}
+
+void MyController::alert(const QString& message, const QString& informative)
+{
+    m_services.dialogs->alert(MainWindow.get(), {message, informative, {QStringLiteral("好")}});
+}

@@ -1,0 +1,169 @@
+#pragma once
+
+#include "app/web_site.h"
+#include "ledger/ledger_folder.h"
+#include "ledger/model.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <memory>
+
+class Clock;
+class CredentialStore;
+class Dialogs;
+class MainWindowFrame;
+class QDialog;
+class QMainWindow;
+class QMenu;
+class QSettings;
+class QToolBar;
+class QWidget;
+class KVSplitView;
+
+namespace Ui {
+class MainWindow;
+class PrefWindow;
+}  // namespace Ui
+
+// The application's controller: owns the open ledger, the ledger list and every window,
+// and handles every action. Its handlers are spread over the subsystem folders.
+class MyController final : public QObject {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(MyController)
+
+public:
+    // What the controller works with; tests hand in their own.
+    struct Services {
+        Clock* clock = nullptr;
+        Dialogs* dialogs = nullptr;
+        CredentialStore* credentials = nullptr;
+        QSettings* settings = nullptr;
+        std::optional<Ledger> defaultLedger;       // content of ledgers without a file
+        std::optional<QByteArray> sampleLedger;    // copied in on the first run
+        static Services withBuiltInLedgers(Clock*, Dialogs*, CredentialStore*, QSettings*);
+    };
+
+    explicit MyController(Services services, QObject* parent = nullptr);
+    ~MyController() override;
+
+    // Start-up, in this order; the main window is shown afterwards.
+    void init();
+    void awakeFromNib();
+    void applicationWillFinishLaunching();
+    void showMainWindow();
+
+    // Closing and quitting. The decision functions may ask the user.
+    bool windowShouldClose();
+    bool applicationShouldTerminate();
+    void applicationWillTerminate();
+    bool applicationShouldHandleReopen(bool hasVisibleWindows);
+    // Ctrl+Q: asks, then stores the run's state and ends.
+    void requestQuit();
+
+    // Ledger file.
+    void loadData();
+    bool saveData();
+    void setDatabaseEdited(bool edited);
+    void Main_Save();
+
+    // Preferences panel.
+    void Menu_OpenPref();
+    void Pref_Done();
+
+    // Date scopes.
+    void initDateScope();
+    void showDateScope();
+
+    // Balances and accounts.
+    void initAccounts();
+    void showAccounts();
+    void chooseType();
+    void initAmountFormat();
+
+    // Record list and entry form.
+    void showMainData();
+    void MainEdit_New();
+    void setRowColor(int tag);
+
+    // Statement and chart.
+    void initIES();
+    void showIES();
+    void showChart(const QString& account);
+
+    // Ledger management and settings.
+    void Main_OpenDataBase();
+    void Main_OpenAs(const QString& name);
+    void Main_OpenSet();
+
+    // `pattern` in the local time zone, with the controller's one formatter.
+    QString myStringFromDate(const QDateTime& date, const QString& pattern) const;
+
+    QMainWindow* mainWindow() const;
+    QDialog* prefWindow() const { return PrefWindow; }
+    const LedgerFolder& ledgerFolder() const { return *m_folder; }
+
+    // The ledger list and the open ledger.
+    QList<LedgerListEntry> DataBase;
+    QList<Account> Accounts;
+    QList<Record> MainData;
+    QList<::DateScope> DateScope;
+    QList<InvoiceEntry> PayNum;
+
+    QString databasePath;
+    QString databaseFile;
+    QString databaseName;
+    QString paynumFile;
+    bool databaseEdited = false;
+    bool settingEdited = false;
+    bool settingEdited_Accounts = false;
+    bool settingEdited_DateScope = false;
+    QString searchString;
+    QString downURL;
+    QString clearURL;
+
+signals:
+    // The run is over: the caller ends the event loop.
+    void terminated();
+
+private:
+    void openingSequence();
+    void superToolbar();
+    QWidget* toolbarItem(const QString& identifier);
+    void buildActionMenu();
+    void buildRecordContextMenu();
+    void rebuildLedgerMenu();
+    void setWindowTitleForLedger();
+    void restorePreferences();
+    void restoreWebServiceLogin();
+    void selectStartTab();
+    void tabView_didSelectTabViewItem(int index);
+    void placeContentView(QWidget* view);
+    void storePreferences();
+    void storeWebServiceLogin();
+    void setDownloadButtonsEnabled(bool enabled);
+    void applyRowHeight(int segment);
+    bool askToSaveBeforeClosing();
+    void alert(const QString& message, const QString& informative);
+
+    Services m_services;
+    std::unique_ptr<LedgerFolder> m_folder;
+    // Top-level keys of the open ledger file that the program does not use.
+    QVariantMap m_ledgerExtra;
+    qint64 m_amountFormat1 = 0;
+    qint64 m_amountFormat2 = 1;
+    qint64 m_amountFormat3 = 1;
+    // False while saving must not write the ledger file (see LedgerFolder::LoadResult).
+    bool m_ledgerWritable = true;
+    WebSite m_webSite;
+    bool m_terminating = false;
+    bool m_loadingNote = false;
+    int m_chartStyle = 0;
+
+    std::unique_ptr<MainWindowFrame> MainWindow;
+    std::unique_ptr<Ui::MainWindow> ui;
+    QDialog* PrefWindow = nullptr;  // a child of the main window
+    std::unique_ptr<Ui::PrefWindow> prefUi;
+    QToolBar* m_toolbar = nullptr;
+    QMenu* m_actionMenu = nullptr;
+};

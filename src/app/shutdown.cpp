@@ -1,0 +1,73 @@
+// Closing the window, quitting, and what is remembered for the next run.
+#include "app/MyController.h"
+
+#include "app/dialogs.h"
+#include "app/main_window.h"
+#include "app/preferences.h"
+#include "ui_MainWindow.h"
+#include "ui_PrefWindow.h"
+
+#include <QFile>
+#include <QSettings>
+
+bool MyController::askToSaveBeforeClosing()
+{
+    if (prefUi->Pref_AutoSave->isChecked() && databaseEdited)
+        return saveData();
+    if (!MainWindow->isWindowModified())
+        return true;
+    const int answer = m_services.dialogs->alert(
+        MainWindow.get(), {QStringLiteral("要在關閉前儲存帳本所作的更動嗎？"),
+                           QStringLiteral("若不儲存，您所作的更動將會遺失。"),
+                           {QStringLiteral("儲存"), QStringLiteral("取消"), QStringLiteral("不儲存")}});
+    switch (answer) {
+    case 0:
+        return saveData();  // a failed save keeps the program open with the changes
+    case 2:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool MyController::windowShouldClose()
+{
+    return m_terminating || askToSaveBeforeClosing();
+}
+
+bool MyController::applicationShouldTerminate()
+{
+    return askToSaveBeforeClosing();
+}
+
+void MyController::requestQuit()
+{
+    if (!applicationShouldTerminate())
+        return;
+    applicationWillTerminate();
+    m_terminating = true;
+    MainWindow->close();
+    emit terminated();
+}
+
+void MyController::applicationWillTerminate()
+{
+    QSettings& settings = *m_services.settings;
+    settings.setValue(PrefKey::MainView1Frame, float(ui->Main_View1->width()));
+    settings.setValue(PrefKey::LastDataBase, databaseName);
+    settings.setValue(PrefKey::DateScope, ui->Main_DateScope->currentIndex());
+    settings.sync();
+    const QString buffer = m_folder->downloadBuffer();
+    if (QFile::exists(buffer))
+        QFile::remove(buffer);
+}
+
+bool MyController::applicationShouldHandleReopen(bool hasVisibleWindows)
+{
+    if (!hasVisibleWindows) {
+        MainWindow->show();
+        MainWindow->raise();
+        MainWindow->activateWindow();
+    }
+    return false;
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+
+// Keys of the ledger files, exactly as they are stored.
+namespace Key {
+inline const QString Accounts = QStringLiteral("Accounts");
+inline const QString MainData = QStringLiteral("MainData");
+inline const QString DateScope = QStringLiteral("DateScope");
+inline const QString Note = QStringLiteral("Note");
+inline const QString AmountFormat1 = QStringLiteral("Amount Format1");
+inline const QString AmountFormat2 = QStringLiteral("Amount Format2");
+inline const QString AmountFormat3 = QStringLiteral("Amount Format3");
+
+inline const QString Date = QStringLiteral("Date");
+inline const QString Account1 = QStringLiteral("Account1");
+inline const QString Account2 = QStringLiteral("Account2");
+inline const QString Amount = QStringLiteral("Amount");
+inline const QString Note1 = QStringLiteral("Note1");
+inline const QString Note2 = QStringLiteral("Note2");
+inline const QString PayNum = QStringLiteral("PayNum");
+inline const QString Color = QStringLiteral("Color");
+inline const QString Photo = QStringLiteral("Photo");
+inline const QString Lock = QStringLiteral("Lock");
+inline const QString Done = QStringLiteral("Done");
+
+inline const QString Type = QStringLiteral("Type");
+inline const QString Name = QStringLiteral("Name");
+inline const QString TypeNote = QStringLiteral("TypeNote");
+inline const QString State = QStringLiteral("State");
+inline const QString Hide = QStringLiteral("Hide");
+
+inline const QString Date1 = QStringLiteral("Date1");
+inline const QString Date2 = QStringLiteral("Date2");
+inline const QString Day = QStringLiteral("Day");
+inline const QString Budget = QStringLiteral("Budget");
+inline const QString Account = QStringLiteral("Account");
+
+inline const QString Count = QStringLiteral("Count");
+}  // namespace Key
+
+// File names inside the ledger folder.
+namespace LedgerFileName {
+inline const QString FolderName = QStringLiteral("Kelvaro");
+inline const QString LedgerList = QStringLiteral("DataBase.plist");
+inline const QString InvoiceList = QStringLiteral("PayNum.plist");
+inline const QString DownloadBuffer = QStringLiteral("down.tmp");
+inline const QString Extension = QStringLiteral(".plist");
+}  // namespace LedgerFileName

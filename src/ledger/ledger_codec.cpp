@@ -1,0 +1,386 @@
+#include "ledger_codec.h"
+
+#include "keys.h"
+
+namespace LedgerCodec {
+namespace {
+
+using LedgerCodec::toVariant;
+QVariantMap toVariant(const NoteEntry& note);
+QVariantMap toVariant(const BudgetEntry& entry);
+QVariantMap toVariant(const LedgerListEntry& entry);
+QVariantMap toVariant(const InvoiceEntry& entry);
+
+// Takes known keys out of a dictionary, each only when its value has the expected kind.
+// Whatever is left over becomes the struct's `extra`.
+class Fields {
+public:
+    explicit Fields(const QVariant& value) : m_map(value.toMap()) {}
+
+    std::optional<QString> string(const QString& key)
+    {
+        return take(key, [](const QVariant& v) -> std::optional<QString> {
+            if (v.typeId() == QMetaType::QString)
+                return v.toString();
+            return std::nullopt;
+        });
+    }
+
+    std::optional<double> real(const QString& key)
+    {
+        return take(key, [](const QVariant& v) -> std::optional<double> {
+            switch (v.typeId()) {
+            case QMetaType::Double:
+            case QMetaType::LongLong:
+            case QMetaType::Int:
+                return v.toDouble();
+            default:
+                return std::nullopt;
+            }
+        });
+    }
+
+    std::optional<qint64> integer(const QString& key)
+    {
+        return take(key, [](const QVariant& v) -> std::optional<qint64> {
+            switch (v.typeId()) {
+            case QMetaType::LongLong:
+            case QMetaType::Int:
+                return v.toLongLong();
+            case QMetaType::Bool:
+                return v.toBool() ? 1 : 0;
+            default:
+                return std::nullopt;
+            }
+        });
+    }
+
+    std::optional<QDateTime> date(const QString& key)
+    {
+        return take(key, [](const QVariant& v) -> std::optional<QDateTime> {
+            if (v.typeId() == QMetaType::QDateTime)
+                return v.toDateTime();
+            return std::nullopt;
+        });
+    }
+
+    std::optional<QByteArray> data(const QString& key)
+    {
+        return take(key, [](const QVariant& v) -> std::optional<QByteArray> {
+            if (v.typeId() == QMetaType::QByteArray)
+                return v.toByteArray();
+            return std::nullopt;
+        });
+    }
+
+    std::optional<QVariantList> list(const QString& key)
+    {
+        return take(key, [](const QVariant& v) -> std::optional<QVariantList> {
+            if (v.typeId() == QMetaType::QVariantList)
+                return v.toList();
+            return std::nullopt;
+        });
+    }
+
+    Flag flag(const QString& key) { return take(key, &Flag::fromVariant).value_or(Flag()); }
+
+    QVariantMap rest() { return std::move(m_map); }
+
+private:
+    template <typename Convert>
+    auto take(const QString& key, Convert convert) -> decltype(convert(QVariant()))
+    {
+        const auto it = m_map.find(key);
+        if (it == m_map.end())
+            return std::nullopt;
+        auto value = convert(*it);
+        if (value)
+            m_map.erase(it);
+        return value;
+    }
+
+    QVariantMap m_map;
+};
+
+// Builds a dictionary on top of the keys a struct did not know. A key whose stored value
+// had an unexpected kind is still in `extra`; it is written back as it was unless the
+// struct now holds a real value for it.
+class Out {
+public:
+    explicit Out(const QVariantMap& extra) : m_map(extra) {}
+
+    template <typename T>
+    void put(const QString& key, const T& value)
+    {
+        m_map.insert(key, QVariant::fromValue(value));
+    }
+    void putUnlessKept(const QString& key, const QString& value)
+    {
+        if (!value.isEmpty() || !m_map.contains(key))
+            m_map.insert(key, value);
+    }
+    void putUnlessKept(const QString& key, const QVariantList& value)
+    {
+        if (!value.isEmpty() || !m_map.contains(key))
+            m_map.insert(key, value);
+    }
+    template <typename T>
+    void putOptional(const QString& key, const std::optional<T>& value)
+    {
+        if (value)
+            put(key, *value);
+    }
+    void putFlag(const QString& key, const Flag& flag)
+    {
+        if (flag.isPresent())
+            m_map.insert(key, flag.toVariant());
+    }
+
+    QVariantMap take() { return std::move(m_map); }
+
+private:
+    QVariantMap m_map;
+};
+
+template <typename T, typename Read>
+QList<T> readList(const std::optional<QVariantList>& list, Read read)
+{
+    QList<T> result;
+    if (list) {
+        result.reserve(list->size());
+        for (const QVariant& item : *list)
+            result.append(read(item));
+    }
+    return result;
+}
+
+template <typename T>
+QVariantList writeList(const QList<T>& list)
+{
+    QVariantList result;
+    result.reserve(list.size());
+    for (const T& item : list)
+        result.append(toVariant(item));
+    return result;
+}
+
+NoteEntry noteFromVariant(const QVariant& value)
+{
+    Fields f(value);
+    NoteEntry note;
+    note.note = f.string(Key::Note).value_or(QString());
+    note.extra = f.rest();
+    return note;
+}
+
+QVariantMap toVariant(const NoteEntry& note)
+{
+    Out out(note.extra);
+    out.putUnlessKept(Key::Note, note.note);
+    return out.take();
+}
+
+BudgetEntry budgetFromVariant(const QVariant& value)
+{
+    Fields f(value);
+    BudgetEntry entry;
+    entry.account = f.string(Key::Account).value_or(QString());
+    entry.amount = f.real(Key::Amount).value_or(0.0);
+    entry.extra = f.rest();
+    return entry;
+}
+
+QVariantMap toVariant(const BudgetEntry& entry)
+{
+    Out out(entry.extra);
+    out.putUnlessKept(Key::Account, entry.account);
+    out.put(Key::Amount, entry.amount);
+    return out.take();
+}
+
+LedgerListEntry ledgerListEntryFromVariant(const QVariant& value)
+{
+    Fields f(value);
+    LedgerListEntry entry;
+    entry.name = f.string(Key::Name).value_or(QString());
+    entry.count = f.integer(Key::Count).value_or(0);
+    entry.note = f.string(Key::Note);
+    entry.extra = f.rest();
+    return entry;
+}
+
+QVariantMap toVariant(const LedgerListEntry& entry)
+{
+    Out out(entry.extra);
+    out.putUnlessKept(Key::Name, entry.name);
+    out.put(Key::Count, entry.count);
+    out.putOptional(Key::Note, entry.note);
+    return out.take();
+}
+
+InvoiceEntry invoiceFromVariant(const QVariant& value)
+{
+    Fields f(value);
+    InvoiceEntry entry;
+    entry.date = f.date(Key::Date).value_or(QDateTime());
+    entry.payNum = f.string(Key::PayNum).value_or(QString());
+    entry.extra = f.rest();
+    return entry;
+}
+
+QVariantMap toVariant(const InvoiceEntry& entry)
+{
+    Out out(entry.extra);
+    if (entry.date.isValid())
+        out.put(Key::Date, entry.date);
+    out.putUnlessKept(Key::PayNum, entry.payNum);
+    return out.take();
+}
+
+}  // namespace
+
+Record recordFromVariant(const QVariant& value)
+{
+    Fields f(value);
+    Record record;
+    if (const auto date = f.date(Key::Date))
+        record.setDate(*date);
+    record.account1 = f.string(Key::Account1).value_or(QString());
+    record.account2 = f.string(Key::Account2).value_or(QString());
+    record.amount = f.real(Key::Amount).value_or(0.0);
+    record.note1 = f.string(Key::Note1).value_or(QString());
+    record.note2 = f.string(Key::Note2).value_or(QString());
+    record.payNum = f.string(Key::PayNum);
+    record.color = f.integer(Key::Color).value_or(0);
+    record.photo = f.data(Key::Photo);
+    record.lock = f.flag(Key::Lock);
+    record.done = f.flag(Key::Done);
+    record.extra = f.rest();
+    return record;
+}
+
+QVariantMap toVariant(const Record& record)
+{
+    Out out(record.extra);
+    if (record.date().isValid())
+        out.put(Key::Date, record.date());
+    out.putUnlessKept(Key::Account1, record.account1);
+    out.putUnlessKept(Key::Account2, record.account2);
+    out.put(Key::Amount, record.amount);
+    out.putUnlessKept(Key::Note1, record.note1);
+    out.putUnlessKept(Key::Note2, record.note2);
+    out.putOptional(Key::PayNum, record.payNum);
+    out.put(Key::Color, record.color);
+    out.putOptional(Key::Photo, record.photo);
+    out.putFlag(Key::Lock, record.lock);
+    out.putFlag(Key::Done, record.done);
+    return out.take();
+}
+
+Account accountFromVariant(const QVariant& value)
+{
+    Fields f(value);
+    Account account;
+    account.type = f.string(Key::Type).value_or(QString());
+    account.name = f.string(Key::Name).value_or(QString());
+    account.typeNote = f.string(Key::TypeNote);
+    account.state = f.flag(Key::State);
+    account.amount = f.real(Key::Amount);
+    account.hide = f.flag(Key::Hide);
+    account.note1 = f.string(Key::Note1);
+    if (const auto notes = f.list(Key::Note))
+        account.notes = readList<NoteEntry>(notes, noteFromVariant);
+    account.extra = f.rest();
+    return account;
+}
+
+QVariantMap toVariant(const Account& account)
+{
+    Out out(account.extra);
+    out.putUnlessKept(Key::Type, account.type);
+    out.putUnlessKept(Key::Name, account.name);
+    out.putOptional(Key::TypeNote, account.typeNote);
+    out.putFlag(Key::State, account.state);
+    out.putOptional(Key::Amount, account.amount);
+    out.putFlag(Key::Hide, account.hide);
+    out.putOptional(Key::Note1, account.note1);
+    if (account.notes)
+        out.put(Key::Note, writeList(*account.notes));
+    return out.take();
+}
+
+DateScope dateScopeFromVariant(const QVariant& value)
+{
+    Fields f(value);
+    DateScope scope;
+    scope.name = f.string(Key::Name).value_or(QString());
+    scope.date1 = f.date(Key::Date1);
+    scope.date2 = f.date(Key::Date2);
+    scope.day = f.integer(Key::Day);
+    if (const auto budget = f.list(Key::Budget))
+        scope.budget = readList<BudgetEntry>(budget, budgetFromVariant);
+    scope.extra = f.rest();
+    return scope;
+}
+
+QVariantMap toVariant(const DateScope& scope)
+{
+    Out out(scope.extra);
+    out.putUnlessKept(Key::Name, scope.name);
+    out.putOptional(Key::Date1, scope.date1);
+    out.putOptional(Key::Date2, scope.date2);
+    out.putOptional(Key::Day, scope.day);
+    if (scope.budget)
+        out.put(Key::Budget, writeList(*scope.budget));
+    return out.take();
+}
+
+Ledger ledgerFromVariant(const QVariant& value)
+{
+    Fields f(value);
+    Ledger ledger;
+    ledger.accounts = readList<Account>(f.list(Key::Accounts), accountFromVariant);
+    ledger.mainData = readList<Record>(f.list(Key::MainData), recordFromVariant);
+    ledger.dateScope = readList<DateScope>(f.list(Key::DateScope), dateScopeFromVariant);
+    ledger.note = f.string(Key::Note).value_or(QString());
+    ledger.amountFormat1 = f.integer(Key::AmountFormat1).value_or(0);
+    ledger.amountFormat2 = f.integer(Key::AmountFormat2).value_or(1);
+    ledger.amountFormat3 = f.integer(Key::AmountFormat3).value_or(1);
+    ledger.extra = f.rest();
+    return ledger;
+}
+
+QVariantMap toVariant(const Ledger& ledger)
+{
+    Out out(ledger.extra);
+    out.putUnlessKept(Key::Accounts, writeList(ledger.accounts));
+    out.putUnlessKept(Key::MainData, writeList(ledger.mainData));
+    out.putUnlessKept(Key::DateScope, writeList(ledger.dateScope));
+    out.putUnlessKept(Key::Note, ledger.note);
+    out.put(Key::AmountFormat1, ledger.amountFormat1);
+    out.put(Key::AmountFormat2, ledger.amountFormat2);
+    out.put(Key::AmountFormat3, ledger.amountFormat3);
+    return out.take();
+}
+
+QList<LedgerListEntry> ledgerListFromVariant(const QVariant& value)
+{
+    return readList<LedgerListEntry>(value.toList(), ledgerListEntryFromVariant);
+}
+
+QVariantList toVariant(const QList<LedgerListEntry>& list)
+{
+    return writeList(list);
+}
+
+QList<InvoiceEntry> invoiceListFromVariant(const QVariant& value)
+{
+    return readList<InvoiceEntry>(value.toList(), invoiceFromVariant);
+}
+
+QVariantList toVariant(const QList<InvoiceEntry>& list)
+{
+    return writeList(list);
+}
+
+}  // namespace LedgerCodec

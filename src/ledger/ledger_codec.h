@@ -1,0 +1,30 @@
+#pragma once
+
+#include "model.h"
+
+#include <QVariant>
+
+// Conversions between the ledger structures and property-list values. Reading never
+// fails: a missing key takes its default, a value of an unexpected kind is kept in
+// `extra` so that it is written back as it was.
+namespace LedgerCodec {
+
+Ledger ledgerFromVariant(const QVariant& value);
+QVariantMap toVariant(const Ledger& ledger);
+
+Record recordFromVariant(const QVariant& value);
+QVariantMap toVariant(const Record& record);
+
+Account accountFromVariant(const QVariant& value);
+QVariantMap toVariant(const Account& account);
+
+DateScope dateScopeFromVariant(const QVariant& value);
+QVariantMap toVariant(const DateScope& scope);
+
+QList<LedgerListEntry> ledgerListFromVariant(const QVariant& value);
+QVariantList toVariant(const QList<LedgerListEntry>& list);
+
+QList<InvoiceEntry> invoiceListFromVariant(const QVariant& value);
+QVariantList toVariant(const QList<InvoiceEntry>& list);
+
+}  // namespace LedgerCodec

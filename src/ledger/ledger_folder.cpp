@@ -1,0 +1,180 @@
+#include "ledger_folder.h"
+
+#include "keys.h"
+#include "ledger_codec.h"
+#include "plist.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+LedgerFolder::LedgerFolder(QString path) : m_path(std::move(path)) {}
+
+QString LedgerFolder::defaultPath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + u'/'
+        + LedgerFileName::FolderName;
+}
+
+QString LedgerFolder::pathFor(const QString& chosenFolder)
+{
+    if (chosenFolder.isEmpty())
+        return defaultPath();
+    return chosenFolder + u'/' + LedgerFileName::FolderName;
+}
+
+QString LedgerFolder::ledgerListFile() const
+{
+    return m_path + u'/' + LedgerFileName::LedgerList;
+}
+
+QString LedgerFolder::invoiceListFile() const
+{
+    return m_path + u'/' + LedgerFileName::InvoiceList;
+}
+
+QString LedgerFolder::downloadBuffer() const
+{
+    return m_path + u'/' + LedgerFileName::DownloadBuffer;
+}
+
+std::optional<QString> LedgerFolder::ledgerFile(const QString& name) const
+{
+    if (name.isEmpty() || name.startsWith(u'/') || name.contains(QChar(0)))
+        return std::nullopt;
+    const QString folder = QDir::cleanPath(m_path);
+    const QString file = QDir::cleanPath(folder + u'/' + name + LedgerFileName::Extension);
+    if (!file.startsWith(folder + u'/') || file.mid(folder.size() + 1).startsWith(u"../"))
+        return std::nullopt;
+    return m_path + u'/' + name + LedgerFileName::Extension;
+}
+
+void LedgerFolder::create() const
+{
+    if (QFileInfo::exists(m_path))
+        return;
+    if (isDefault())
+        QDir().mkpath(m_path);
+    else
+        QDir().mkdir(m_path);
+}
+
+QStringList LedgerFolder::findLedgerNames() const
+{
+    QStringList names;
+    const QDir folder(m_path);
+    QDirIterator it(m_path, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString relative = folder.relativeFilePath(it.next());
+        if (!relative.endsWith(LedgerFileName::Extension))
+            continue;
+        if (relative == LedgerFileName::LedgerList || relative == LedgerFileName::InvoiceList)
+            continue;
+        names.append(relative.chopped(LedgerFileName::Extension.size()));
+    }
+    names.sort();
+    return names;
+}
+
+QList<LedgerListEntry> LedgerFolder::setUpLedgerList(const std::optional<QByteArray>& sampleLedger) const
+{
+    create();
+    QList<LedgerListEntry> list;
+    const Plist::ReadResult stored = Plist::readFile(ledgerListFile());
+    const bool listWasRead = stored && stored.value->typeId() == QMetaType::QVariantList;
+    if (listWasRead)
+        list = LedgerCodec::ledgerListFromVariant(*stored.value);
+
+    const auto listed = [&list](const QString& name) {
+        return std::any_of(list.cbegin(), list.cend(),
+                           [&name](const LedgerListEntry& e) { return e.name == name; });
+    };
+    for (const QString& name : findLedgerNames()) {
+        if (!listed(name))
+            list.append(LedgerListEntry{name, 0, std::nullopt, {}});
+    }
+
+    if (!listWasRead && list.isEmpty()) {
+        const QString sampleName = QStringLiteral("Sample");
+        list.append(LedgerListEntry{sampleName, 12, std::nullopt, {}});
+        const std::optional<QString> samplePath = ledgerFile(sampleName);
+        if (sampleLedger && samplePath && !QFileInfo::exists(*samplePath)) {
+            QSaveFile file(*samplePath);
+            if (file.open(QIODevice::WriteOnly) && file.write(*sampleLedger) == sampleLedger->size())
+                file.commit();
+        }
+        list.append(LedgerListEntry{QStringLiteral("新帳本"), 0, std::nullopt, {}});
+    }
+
+    writeLedgerList(list);
+    return list;
+}
+
+bool LedgerFolder::writeLedgerList(const QList<LedgerListEntry>& list, QString* error) const
+{
+    return Plist::writeFile(ledgerListFile(), LedgerCodec::toVariant(list), error);
+}
+
+QString LedgerFolder::moveAside(const QString& path)
+{
+    const QString base = path + QStringLiteral(".unreadable");
+    QString target = base;
+    for (int i = 2; QFileInfo::exists(target); ++i)
+        target = base + u'-' + QString::number(i);
+    return QFile::rename(path, target) ? target : QString();
+}
+
+LedgerFolder::LoadResult LedgerFolder::loadLedger(const QString& name,
+                                                  const std::optional<Ledger>& defaultLedger) const
+{
+    LoadResult result;
+    const std::optional<QString> path = ledgerFile(name);
+    if (!path) {
+        result.writable = false;
+    } else if (QFileInfo::exists(*path)) {
+        const Plist::ReadResult read = Plist::readFile(*path);
+        if (read && read.value->typeId() == QMetaType::QVariantMap) {
+            result.ledger = LedgerCodec::ledgerFromVariant(*read.value);
+            result.source = LoadResult::Source::File;
+            return result;
+        }
+        result.unreadableError = read ? QStringLiteral("the file does not hold a ledger") : read.error;
+        result.movedAsideTo = moveAside(*path);
+        result.writable = !result.movedAsideTo.isEmpty();
+    }
+    if (defaultLedger) {
+        result.ledger = *defaultLedger;
+        result.source = LoadResult::Source::DefaultLedger;
+    }
+    return result;
+}
+
+bool LedgerFolder::saveLedger(const QString& name, const Ledger& ledger, QString* error) const
+{
+    const std::optional<QString> path = ledgerFile(name);
+    if (!path) {
+        if (error)
+            *error = QStringLiteral("the ledger name \"%1\" is not a file name inside the ledger folder").arg(name);
+        return false;
+    }
+    return Plist::writeFile(*path, LedgerCodec::toVariant(ledger), error);
+}
+
+LedgerFolder::InvoiceListResult LedgerFolder::loadInvoiceList() const
+{
+    InvoiceListResult result;
+    const QString path = invoiceListFile();
+    if (!QFileInfo::exists(path))
+        return result;
+    const Plist::ReadResult read = Plist::readFile(path);
+    if (read && read.value->typeId() == QMetaType::QVariantList) {
+        result.entries = LedgerCodec::invoiceListFromVariant(*read.value);
+        return result;
+    }
+    result.unreadableError = read ? QStringLiteral("the file does not hold an invoice list") : read.error;
+    result.movedAsideTo = moveAside(path);
+    return result;
+}

@@ -1,0 +1,121 @@
+#pragma once
+
+#include "flag.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QVariantMap>
+
+#include <optional>
+
+// The structures of a ledger file. Every struct keeps the keys it does not know in
+// `extra` and writes them back unchanged; optional members are keys that may be absent.
+
+namespace AccountType {
+inline const QString Asset = QStringLiteral("A-");
+inline const QString Liability = QStringLiteral("L-");
+inline const QString Income = QStringLiteral("I-");
+inline const QString Expense = QStringLiteral("E-");
+}  // namespace AccountType
+
+// yyyyMMdd of the moment in the local time zone, as an integer; 0 for no date.
+int dayNumber(const QDateTime& moment);
+
+struct NoteEntry {
+    QString note;
+    QVariantMap extra;
+};
+
+struct BudgetEntry {
+    QString account;  // a full account name or a type name
+    double amount = 0;
+    QVariantMap extra;
+};
+
+struct Account {
+    QString type;  // "A-", "L-", "I-" or "E-"
+    QString name;
+    std::optional<QString> typeNote;
+    Flag state;
+    std::optional<double> amount;  // initial amount
+    Flag hide;
+    std::optional<QString> note1;  // memo
+    std::optional<QList<NoteEntry>> notes;
+    QVariantMap extra;
+
+    QString fullName() const { return type + name; }
+    double initialAmount() const { return amount.value_or(0.0); }
+};
+
+class Record {
+public:
+    QString account1;
+    QString account2;
+    double amount = 0;
+    QString note1;
+    QString note2;
+    std::optional<QString> payNum;
+    qint64 color = 0;
+    std::optional<QByteArray> photo;
+    Flag lock;
+    Flag done;
+    QVariantMap extra;
+
+    const QDateTime& date() const { return m_date; }
+    int day() const { return m_day; }  // cached day number of date()
+    void setDate(const QDateTime& date)
+    {
+        m_date = date;
+        m_day = dayNumber(date);
+    }
+
+private:
+    QDateTime m_date;
+    int m_day = 0;
+};
+
+struct DateScope {
+    enum class Kind { Fixed, Relative, Separator };
+
+    QString name;
+    std::optional<QDateTime> date1;
+    std::optional<QDateTime> date2;
+    std::optional<qint64> day;  // relative scopes: 1, 2, 7, 15, 30, 90, 180, 365
+    std::optional<QList<BudgetEntry>> budget;
+    QVariantMap extra;
+
+    Kind kind() const
+    {
+        if (day)
+            return Kind::Relative;
+        if (name == u"--" && !date1 && !date2 && !budget)
+            return Kind::Separator;
+        return Kind::Fixed;
+    }
+};
+
+struct Ledger {
+    QList<Account> accounts;
+    QList<Record> mainData;
+    QList<DateScope> dateScope;
+    QString note;
+    qint64 amountFormat1 = 0;  // two decimals
+    qint64 amountFormat2 = 1;  // thousands separator
+    qint64 amountFormat3 = 1;  // negatives in red
+    QVariantMap extra;
+};
+
+struct LedgerListEntry {
+    QString name;
+    qint64 count = 0;
+    std::optional<QString> note;
+    QVariantMap extra;
+};
+
+struct InvoiceEntry {
+    QDateTime date;
+    QString payNum;
+    QVariantMap extra;
+};

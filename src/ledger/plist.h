@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+
+class QIODevice;
+
+// XML property lists (version 1.0) to and from QVariant.
+//
+//   <string>  QString          <integer> qint64        <real> double
+//   <true/>   bool             <date>    QDateTime UTC  <data> QByteArray
+//   <array>   QVariantList     <dict>    QVariantMap
+//
+// Integers, reals and booleans stay distinct. Reals are written in the shortest form
+// that reads back to the same double; dates to the second as yyyy-MM-ddTHH:mm:ssZ.
+namespace Plist {
+
+struct ReadResult {
+    std::optional<QVariant> value;
+    QString error;  // set when value is empty
+
+    explicit operator bool() const { return value.has_value(); }
+};
+
+// Deeper nesting than this is refused rather than followed.
+inline constexpr int kMaxDepth = 256;
+
+ReadResult read(const QByteArray& xml);
+ReadResult read(QIODevice* device);
+ReadResult readFile(const QString& path);
+
+// Returns the whole document. Values of kinds a property list cannot hold are
+// written as empty strings; characters XML 1.0 cannot carry are left out.
+QByteArray write(const QVariant& root);
+bool write(QIODevice* device, const QVariant& root, QString* error = nullptr);
+// Writes whole or not at all: a temporary file replaces the old one on success.
+bool writeFile(const QString& path, const QVariant& root, QString* error = nullptr);
+
+}  // namespace Plist

@@ -1,0 +1,247 @@
+#include "ledger/plist.h"
+#include "support/variant_compare.h"
+
+#include <QBuffer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimeZone>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+QVariantMap referenceValue()
+{
+    QByteArray bytes;
+    for (int i = 0; i < 256; ++i)
+        bytes.append(char(i));
+    return {
+        {QStringLiteral("中文鍵"), QStringLiteral("繁體中文字串 & <標籤> \"引號\"")},
+        {QStringLiteral("negative"), qint64(-42)},
+        {QStringLiteral("big"), qint64(1) << 62},
+        {QStringLiteral("min"), std::numeric_limits<qint64>::min()},
+        {QStringLiteral("tenth"), 0.1},
+        {QStringLiteral("third"), 1.0 / 3.0},
+        {QStringLiteral("tiny"), 5e-324},
+        {QStringLiteral("huge"), 1.7976931348623157e308},
+        {QStringLiteral("whole"), 100.0},
+        {QStringLiteral("negzero"), -0.0},
+        {QStringLiteral("yes"), true},
+        {QStringLiteral("no"), false},
+        {QStringLiteral("date"), QDateTime(QDate(2026, 12, 18), QTime(3, 4, 5), QTimeZone::utc())},
+        {QStringLiteral("data"), bytes},
+        {QStringLiteral("empty"), QString()},
+        {QStringLiteral("emptyList"), QVariantList()},
+        {QStringLiteral("emptyDict"), QVariantMap()},
+        {QStringLiteral("nested"),
+         QVariantList{QVariantMap{{QStringLiteral("a"),
+                                   QVariantList{qint64(1), QVariantList{2.5, QVariantList{QStringLiteral("深")}}}}},
+                      QStringLiteral("x")}},
+        {QStringLiteral("multiline"), QStringLiteral("第一行\n第二行\t定位  ")},
+    };
+}
+
+QString interopScript()
+{
+    return qEnvironmentVariable("KELVARO_FIXTURES") + QStringLiteral("/plist_interop.py");
+}
+
+QByteArray document(const QByteArray& body)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+           "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n<plist version=\"1.0\">"
+        + body + "</plist>\n";
+}
+
+// A device that takes no bytes.
+class FullDevice final : public QIODevice {
+public:
+    FullDevice() { open(QIODevice::WriteOnly); }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char*, qint64) override { return -1; }
+};
+
+}  // namespace
+
+class TestPlist final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void roundTrip_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::newRow("reference dictionary") << QVariant(referenceValue());
+        QTest::newRow("string with markup and CR") << QVariant(QStringLiteral("a\r\nb & <c> ]]> \"d\" 'e'"));
+        QTest::newRow("leading and trailing blanks") << QVariant(QStringLiteral("  \n 中 \t "));
+        QTest::newRow("emoji outside the BMP") << QVariant(QStringLiteral("記帳 \U0001F4B0"));
+        QTest::newRow("max integer") << QVariant(std::numeric_limits<qint64>::max());
+        QTest::newRow("zero integer") << QVariant(qint64(0));
+        QTest::newRow("real 0.1 + 0.2") << QVariant(0.1 + 0.2);
+        QTest::newRow("real infinity") << QVariant(std::numeric_limits<double>::infinity());
+        QTest::newRow("real -infinity") << QVariant(-std::numeric_limits<double>::infinity());
+        QTest::newRow("empty data") << QVariant(QByteArray());
+        QTest::newRow("array root") << QVariant(QVariantList{true, qint64(-1), QStringLiteral("x")});
+        QTest::newRow("date before 1970")
+            << QVariant(QDateTime(QDate(1911, 1, 1), QTime(0, 0, 0), QTimeZone::utc()));
+    }
+
+    void roundTrip()
+    {
+        QFETCH(QVariant, value);
+        const Plist::ReadResult read = Plist::read(Plist::write(value));
+        QVERIFY2(read, qPrintable(read.error));
+        const QString difference = plistDifference(*read.value, value);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    }
+
+    void writesWhatXmlCannotCarryAsReadableText()
+    {
+        // Control characters cannot appear in XML 1.0: they are left out rather than
+        // producing a file that no reader accepts.
+        const QString text = QStringLiteral("a") + QChar(0x01) + QStringLiteral("b") + QChar(0xFFFF) + u'c';
+        const Plist::ReadResult read = Plist::read(Plist::write(text));
+        QVERIFY2(read, qPrintable(read.error));
+        QCOMPARE(read.value->toString(), QStringLiteral("abc"));
+    }
+
+    void readsFormsOtherWritersUse_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QVariant>("expected");
+        QTest::newRow("real without fraction") << QByteArray("<real>100</real>") << QVariant(100.0);
+        QTest::newRow("real with exponent") << QByteArray("<real> 1.5E+3 </real>") << QVariant(1500.0);
+        QTest::newRow("hex integer") << QByteArray("<integer>0x1F</integer>") << QVariant(qint64(31));
+        QTest::newRow("integer with plus") << QByteArray("<integer>+7</integer>") << QVariant(qint64(7));
+        QTest::newRow("date without time")
+            << QByteArray("<date>2024-02-29Z</date>")
+            << QVariant(QDateTime(QDate(2024, 2, 29), QTime(0, 0), QTimeZone::utc()));
+        QTest::newRow("self-closing string") << QByteArray("<string/>") << QVariant(QString());
+        QTest::newRow("character references") << QByteArray("<string>&#x4E2D;&amp;&#13;</string>")
+                                              << QVariant(QStringLiteral("中&\r"));
+        QTest::newRow("CDATA") << QByteArray("<string><![CDATA[<b>]]></string>") << QVariant(QStringLiteral("<b>"));
+        QTest::newRow("comments between values")
+            << QByteArray("<array><!-- x --><true/><!-- y --></array>") << QVariant(QVariantList{true});
+        QTest::newRow("duplicate key, last wins")
+            << QByteArray("<dict><key>k</key><integer>1</integer><key>k</key><integer>2</integer></dict>")
+            << QVariant(QVariantMap{{QStringLiteral("k"), qint64(2)}});
+        QTest::newRow("data with line breaks") << QByteArray("<data>\n\tAAEC\n\tAw==\n</data>")
+                                               << QVariant(QByteArray("\x00\x01\x02\x03", 4));
+    }
+
+    void readsFormsOtherWritersUse()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QVariant, expected);
+        const Plist::ReadResult read = Plist::read(document(body));
+        QVERIFY2(read, qPrintable(read.error));
+        const QString difference = plistDifference(*read.value, expected);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    }
+
+    void refusesWhatIsNotAPropertyList_data()
+    {
+        QTest::addColumn<QByteArray>("xml");
+        const QByteArray good = document("<dict><key>a</key><string>b</string></dict>");
+        QTest::newRow("empty file") << QByteArray();
+        QTest::newRow("truncated") << good.left(good.size() - 20);
+        QTest::newRow("plain text") << QByteArray("hello\n");
+        QTest::newRow("wrong root") << QByteArray("<html><body/></html>");
+        QTest::newRow("empty plist") << document("");
+        QTest::newRow("two values") << document("<true/><false/>");
+        QTest::newRow("unknown element") << document("<number>1</number>");
+        QTest::newRow("bad base64") << document("<data>@@@@</data>");
+        QTest::newRow("bad date") << document("<date>2024-13-01T00:00:00Z</date>");
+        QTest::newRow("date without Z") << document("<date>2024-01-01T00:00:00</date>");
+        QTest::newRow("bad integer") << document("<integer>12abc</integer>");
+        QTest::newRow("integer overflow") << document("<integer>9223372036854775808</integer>");
+        QTest::newRow("bad real") << document("<real>1,5</real>");
+        QTest::newRow("key without value") << document("<dict><key>a</key></dict>");
+        QTest::newRow("value without key") << document("<dict><string>a</string></dict>");
+        QTest::newRow("text inside dict") << document("<dict>x<key>a</key><true/></dict>");
+        QTest::newRow("element inside string") << document("<string>a<b/></string>");
+        QByteArray deep = "<array>";
+        for (int i = 0; i < 100000; ++i)
+            deep += "<array>";
+        QTest::newRow("deep nesting") << document(deep);
+        QTest::newRow("external entity") << QByteArray(
+            "<?xml version=\"1.0\"?><!DOCTYPE plist [<!ENTITY x SYSTEM \"file:///etc/passwd\">]>"
+            "<plist><string>&x;</string></plist>");
+        QTest::newRow("entity expansion") << QByteArray(
+            "<?xml version=\"1.0\"?><!DOCTYPE plist [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;\">]>"
+            "<plist><string>&b;&b;&b;</string></plist>");
+        QTest::newRow("undeclared entity") << document("<string>&nbsp;</string>");
+        QTest::newRow("Latin-1 bytes") << document("<string>caf\xe9</string>");
+        QTest::newRow("declared Latin-1") << QByteArray(
+            "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><plist><string>x</string></plist>");
+        QTest::newRow("other document type") << QByteArray(
+            "<?xml version=\"1.0\"?><!DOCTYPE html><plist><true/></plist>");
+    }
+
+    void refusesWhatIsNotAPropertyList()
+    {
+        QFETCH(QByteArray, xml);
+        const Plist::ReadResult read = Plist::read(xml);
+        QVERIFY(!read);
+        QVERIFY(!read.error.isEmpty());
+    }
+
+    void deepButAllowedNestingReads()
+    {
+        QByteArray body;
+        for (int i = 0; i < Plist::kMaxDepth - 1; ++i)
+            body += "<array>";
+        for (int i = 0; i < Plist::kMaxDepth - 1; ++i)
+            body += "</array>";
+        QVERIFY(Plist::read(document(body)));
+    }
+
+    void failingDeviceReportsAnError()
+    {
+        FullDevice device;
+        QString error;
+        QVERIFY(!Plist::write(&device, QVariant(qint64(1)), &error));
+        QBuffer unreadable;
+        QVERIFY(!Plist::read(&unreadable));
+    }
+
+    void failedFileWriteKeepsTheOldFile()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("keep.plist"));
+        QVERIFY(Plist::writeFile(path, QVariant(QStringLiteral("old"))));
+        QString error;
+        QVERIFY(!Plist::writeFile(dir.filePath(QStringLiteral("missing/x.plist")), QVariant(1), &error));
+        QVERIFY(!error.isEmpty());
+        QCOMPARE(Plist::readFile(path).value->toString(), QStringLiteral("old"));
+    }
+
+    void readsWhatPlistlibWrites()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("python.plist"));
+        QCOMPARE(QProcess::execute(QStringLiteral("python3"), {interopScript(), QStringLiteral("write"), path}), 0);
+        const Plist::ReadResult read = Plist::readFile(path);
+        QVERIFY2(read, qPrintable(read.error));
+        const QString difference = plistDifference(*read.value, referenceValue());
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    }
+
+    void plistlibReadsWhatWeWrite()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("ours.plist"));
+        QVERIFY(Plist::writeFile(path, referenceValue()));
+        QProcess python;
+        python.start(QStringLiteral("python3"), {interopScript(), QStringLiteral("check"), path});
+        QVERIFY(python.waitForFinished());
+        QVERIFY2(python.exitCode() == 0, python.readAllStandardOutput().constData());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPlist)
+#include "tst_plist.moc"
