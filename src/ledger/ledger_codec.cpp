@@ -114,15 +114,11 @@ public:
     {
         m_map.insert(key, QVariant::fromValue(value));
     }
-    void putUnlessKept(const QString& key, const QString& value)
+    template <typename T>
+    void putUnlessKept(const QString& key, const T& value, const T& unset = T{})
     {
-        if (!value.isEmpty() || !m_map.contains(key))
-            m_map.insert(key, value);
-    }
-    void putUnlessKept(const QString& key, const QVariantList& value)
-    {
-        if (!value.isEmpty() || !m_map.contains(key))
-            m_map.insert(key, value);
+        if (value != unset || !m_map.contains(key))
+            m_map.insert(key, QVariant::fromValue(value));
     }
     template <typename T>
     void putOptional(const QString& key, const std::optional<T>& value)
@@ -194,7 +190,7 @@ QVariantMap toVariant(const BudgetEntry& entry)
 {
     Out out(entry.extra);
     out.putUnlessKept(Key::Account, entry.account);
-    out.put(Key::Amount, entry.amount);
+    out.putUnlessKept(Key::Amount, entry.amount);
     return out.take();
 }
 
@@ -213,7 +209,7 @@ QVariantMap toVariant(const LedgerListEntry& entry)
 {
     Out out(entry.extra);
     out.putUnlessKept(Key::Name, entry.name);
-    out.put(Key::Count, entry.count);
+    out.putUnlessKept(Key::Count, entry.count);
     out.putOptional(Key::Note, entry.note);
     return out.take();
 }
@@ -266,11 +262,11 @@ QVariantMap toVariant(const Record& record)
         out.put(Key::Date, record.date());
     out.putUnlessKept(Key::Account1, record.account1);
     out.putUnlessKept(Key::Account2, record.account2);
-    out.put(Key::Amount, record.amount);
+    out.putUnlessKept(Key::Amount, record.amount);
     out.putUnlessKept(Key::Note1, record.note1);
     out.putUnlessKept(Key::Note2, record.note2);
     out.putOptional(Key::PayNum, record.payNum);
-    out.put(Key::Color, record.color);
+    out.putUnlessKept(Key::Color, record.color);
     out.putOptional(Key::Photo, record.photo);
     out.putFlag(Key::Lock, record.lock);
     out.putFlag(Key::Done, record.done);
@@ -357,9 +353,9 @@ QVariantMap toVariant(const Ledger& ledger)
     out.putUnlessKept(Key::MainData, writeList(ledger.mainData));
     out.putUnlessKept(Key::DateScope, writeList(ledger.dateScope));
     out.putUnlessKept(Key::Note, ledger.note);
-    out.put(Key::AmountFormat1, ledger.amountFormat1);
-    out.put(Key::AmountFormat2, ledger.amountFormat2);
-    out.put(Key::AmountFormat3, ledger.amountFormat3);
+    out.putUnlessKept(Key::AmountFormat1, ledger.amountFormat1, qint64(0));
+    out.putUnlessKept(Key::AmountFormat2, ledger.amountFormat2, qint64(1));
+    out.putUnlessKept(Key::AmountFormat3, ledger.amountFormat3, qint64(1));
     return out.take();
 }
 

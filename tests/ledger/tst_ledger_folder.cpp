@@ -1,1 +1,211 @@
-int main() { return 0; }
+#include "ledger/ledger_codec.h"
+#include "ledger/ledger_folder.h"
+#include "ledger/plist.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+void writeText(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(path.section(u'/', 0, -2));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray readBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeLedger(const QString& path, const Ledger& ledger)
+{
+    QDir().mkpath(path.section(u'/', 0, -2));
+    QVERIFY(Plist::writeFile(path, LedgerCodec::toVariant(ledger)));
+}
+
+QStringList names(const QList<LedgerListEntry>& list)
+{
+    QStringList result;
+    for (const LedgerListEntry& entry : list)
+        result.append(QStringLiteral("%1:%2").arg(entry.name).arg(entry.count));
+    return result;
+}
+
+Ledger ledgerWithNote(const QString& note)
+{
+    Ledger ledger;
+    ledger.note = note;
+    return ledger;
+}
+
+}  // namespace
+
+class TestLedgerFolder final : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QString m_path;
+
+private slots:
+    void init()
+    {
+        QVERIFY(m_dir.isValid());
+        m_path = m_dir.filePath(QStringLiteral("Kelvaro-%1-%2").arg(QString::fromUtf8(QTest::currentTestFunction()), QString::fromUtf8(QTest::currentDataTag())));
+        QDir(m_path).removeRecursively();
+        QDir().mkpath(m_path);
+    }
+
+    void firstRunCreatesSampleAndNewLedger()
+    {
+        const LedgerFolder folder(m_path);
+        const QByteArray sample = Plist::write(LedgerCodec::toVariant(ledgerWithNote(QStringLiteral("範例"))));
+        const QList<LedgerListEntry> list = folder.setUpLedgerList(sample);
+        QCOMPARE(names(list), (QStringList{QStringLiteral("Sample:12"), QStringLiteral("新帳本:0")}));
+        QCOMPARE(readBytes(folder.ledgerFile(QStringLiteral("Sample")).value()), sample);
+        const auto stored = Plist::readFile(folder.ledgerListFile());
+        QVERIFY(stored);
+        QCOMPARE(names(LedgerCodec::ledgerListFromVariant(*stored.value)), names(list));
+    }
+
+    void firstRunWithoutSampleStillListsBoth()
+    {
+        const LedgerFolder folder(m_path);
+        const QList<LedgerListEntry> list = folder.setUpLedgerList(std::nullopt);
+        QCOMPARE(names(list), (QStringList{QStringLiteral("Sample:12"), QStringLiteral("新帳本:0")}));
+        QVERIFY(!QFile::exists(m_path + QStringLiteral("/Sample.plist")));
+        const auto loaded = folder.loadLedger(QStringLiteral("Sample"), ledgerWithNote(QStringLiteral("預設")));
+        QCOMPARE(loaded.source, LedgerFolder::LoadResult::Source::DefaultLedger);
+        QCOMPARE(loaded.ledger.note, QStringLiteral("預設"));
+    }
+
+    void folderFilesJoinTheList()
+    {
+        const LedgerFolder folder(m_path);
+        QVERIFY(folder.writeLedgerList({{QStringLiteral("家用"), 40, std::nullopt, {}},
+                                        {QStringLiteral("已刪除的檔案"), 3, std::nullopt, {}}}));
+        writeLedger(m_path + QStringLiteral("/家用.plist"), {});
+        writeLedger(m_path + QStringLiteral("/手動放入.plist"), {});
+        writeLedger(m_path + QStringLiteral("/舊資料/2019.plist"), {});
+        writeText(m_path + QStringLiteral("/PayNum.plist"), Plist::write(QVariantList()));
+        writeText(m_path + QStringLiteral("/筆記.txt"), "not a ledger");
+        writeText(m_path + QStringLiteral("/家用.plist.unreadable"), "broken");
+        const QList<LedgerListEntry> list = folder.setUpLedgerList(QByteArray("unused"));
+        QCOMPARE(names(list), (QStringList{QStringLiteral("家用:40"), QStringLiteral("已刪除的檔案:3"),
+                                           QStringLiteral("手動放入:0"), QStringLiteral("舊資料/2019:0")}));
+        QVERIFY(!QFile::exists(m_path + QStringLiteral("/Sample.plist")));
+    }
+
+    void unreadableListIsRebuiltFromTheFolder()
+    {
+        const LedgerFolder folder(m_path);
+        writeText(folder.ledgerListFile(), "<plist><dict>");
+        writeLedger(m_path + QStringLiteral("/家用.plist"), {});
+        QCOMPARE(names(folder.setUpLedgerList(std::nullopt)), QStringList{QStringLiteral("家用:0")});
+    }
+
+    void namesStayInsideTheFolder_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("allowed");
+        QTest::newRow("plain") << QStringLiteral("家用帳本") << true;
+        QTest::newRow("sub-folder") << QStringLiteral("舊資料/2019") << true;
+        QTest::newRow("dots inside a name") << QStringLiteral("v1..2") << true;
+        QTest::newRow("parent") << QStringLiteral("../外面") << false;
+        QTest::newRow("parent inside") << QStringLiteral("a/../../外面") << false;
+        QTest::newRow("absolute") << QStringLiteral("/etc/passwd") << false;
+        QTest::newRow("empty") << QString() << false;
+    }
+
+    void namesStayInsideTheFolder()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, allowed);
+        const LedgerFolder folder(m_path);
+        QCOMPARE(folder.ledgerFile(name).has_value(), allowed);
+        if (!allowed) {
+            QString error;
+            QVERIFY(!folder.saveLedger(name, {}, &error));
+            QVERIFY(!error.isEmpty());
+            QVERIFY(!folder.loadLedger(name, std::nullopt).writable);
+        }
+    }
+
+    void unreadableLedgerIsMovedAsideNotOverwritten()
+    {
+        const LedgerFolder folder(m_path);
+        const QString path = *folder.ledgerFile(QStringLiteral("家用"));
+        writeText(path, "<plist><dict><key>Note</key>");
+        writeText(path + QStringLiteral(".unreadable"), "an earlier one");
+
+        const auto loaded = folder.loadLedger(QStringLiteral("家用"), ledgerWithNote(QStringLiteral("預設")));
+        QCOMPARE(loaded.source, LedgerFolder::LoadResult::Source::DefaultLedger);
+        QVERIFY(!loaded.unreadableError.isEmpty());
+        QCOMPARE(loaded.movedAsideTo, path + QStringLiteral(".unreadable-2"));
+        QVERIFY(loaded.writable);
+        QCOMPARE(readBytes(loaded.movedAsideTo), QByteArray("<plist><dict><key>Note</key>"));
+        QCOMPARE(readBytes(path + QStringLiteral(".unreadable")), QByteArray("an earlier one"));
+
+        QVERIFY(folder.saveLedger(QStringLiteral("家用"), loaded.ledger));
+        QCOMPARE(readBytes(loaded.movedAsideTo), QByteArray("<plist><dict><key>Note</key>"));
+    }
+
+    void ledgerThatIsNotADictionaryCountsAsUnreadable()
+    {
+        const LedgerFolder folder(m_path);
+        const QString path = *folder.ledgerFile(QStringLiteral("陣列"));
+        writeText(path, Plist::write(QVariantList{qint64(1)}));
+        const auto loaded = folder.loadLedger(QStringLiteral("陣列"), std::nullopt);
+        QCOMPARE(loaded.source, LedgerFolder::LoadResult::Source::Nothing);
+        QVERIFY(QFile::exists(loaded.movedAsideTo));
+    }
+
+    void savedLedgerLoadsBack()
+    {
+        const LedgerFolder folder(m_path);
+        Ledger ledger = ledgerWithNote(QStringLiteral("筆記"));
+        ledger.amountFormat1 = 1;
+        ledger.extra.insert(QStringLiteral("x"), qint64(1));
+        QVERIFY(folder.saveLedger(QStringLiteral("家用"), ledger));
+        const auto loaded = folder.loadLedger(QStringLiteral("家用"), std::nullopt);
+        QCOMPARE(loaded.source, LedgerFolder::LoadResult::Source::File);
+        QCOMPARE(loaded.ledger.note, QStringLiteral("筆記"));
+        QCOMPARE(loaded.ledger.amountFormat1, 1);
+        QCOMPARE(loaded.ledger.extra, ledger.extra);
+    }
+
+    void invoiceList()
+    {
+        const LedgerFolder folder(m_path);
+        QVERIFY(folder.loadInvoiceList().entries.isEmpty());
+        writeText(folder.invoiceListFile(),
+                  Plist::write(QVariantList{QVariantMap{{QStringLiteral("PayNum"), QStringLiteral("12345678")}}}));
+        QCOMPARE(folder.loadInvoiceList().entries.at(0).payNum, QStringLiteral("12345678"));
+        writeText(folder.invoiceListFile(), "garbage");
+        const auto broken = folder.loadInvoiceList();
+        QVERIFY(broken.entries.isEmpty());
+        QCOMPARE(readBytes(broken.movedAsideTo), QByteArray("garbage"));
+    }
+
+    void defaultFolderIsThePerUserDataFolder()
+    {
+        qputenv("XDG_DATA_HOME", m_dir.filePath(QStringLiteral("data")).toUtf8());
+        QCOMPARE(LedgerFolder::defaultPath(), m_dir.filePath(QStringLiteral("data/Kelvaro")));
+        QCOMPARE(LedgerFolder::pathFor(QStringLiteral("/mnt/Dropbox")), QStringLiteral("/mnt/Dropbox/Kelvaro"));
+        LedgerFolder(LedgerFolder::defaultPath()).create();
+        QVERIFY(QFileInfo(LedgerFolder::defaultPath()).isDir());
+        // A chosen folder whose parent is missing is not created.
+        const LedgerFolder chosen(LedgerFolder::pathFor(m_dir.filePath(QStringLiteral("gone"))));
+        chosen.create();
+        QVERIFY(!QFileInfo::exists(chosen.path()));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLedgerFolder)
+#include "tst_ledger_folder.moc"
