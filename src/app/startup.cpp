@@ -408,6 +408,7 @@ void MyController::applyRowHeight(int segment)
 {
     QTableView* list = ui->TableView_MainDataShow;
     const bool compact = segment == 1;
+    list->verticalHeader()->setMinimumSectionSize(compact ? 17 : 30);
     list->verticalHeader()->setDefaultSectionSize(compact ? 17 : 30);
     list->setAlternatingRowColors(compact);
     list->setShowGrid(!compact);

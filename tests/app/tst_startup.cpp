@@ -1,1 +1,342 @@
-int main() { return 0; }
+#include "app/MyController.h"
+#include "ledger/ledger_codec.h"
+#include "ledger/plist.h"
+#include "support/controller_fixture.h"
+#include "ui/SegmentedControl.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QTableView>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+
+QByteArray readBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+Ledger readLedger(const QString& path)
+{
+    const auto read = Plist::readFile(path);
+    return read ? LedgerCodec::ledgerFromVariant(*read.value) : Ledger();
+}
+
+}  // namespace
+
+class TestStartup final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void firstStartWithoutPreferences()
+    {
+        ControllerFixture f;
+        MyController& c = f.start();
+        QCOMPARE(c.databaseName, QStringLiteral("新帳本"));
+        QCOMPARE(c.databasePath, f.ledgerFolder());
+        QCOMPARE(c.DataBase.size(), 2);
+        QCOMPARE(c.DataBase.at(0).name, QStringLiteral("Sample"));
+        QCOMPARE(c.DataBase.at(0).count, 12);
+        QCOMPARE(readLedger(f.ledgerFolder() + QStringLiteral("/Sample.plist")).mainData.size(), 12);
+        // The new ledger shows the starter chart of accounts, not yet saved.
+        QVERIFY(c.Accounts.size() >= 20);
+        QVERIFY(!QFile::exists(f.ledgerFolder() + QStringLiteral("/新帳本.plist")));
+
+        auto* scope = f.widget<QComboBox>(QStringLiteral("Main_DateScope"));
+        QCOMPARE(scope->currentIndex(), 0);
+        QCOMPARE(scope->currentText(), QStringLiteral("所有日期"));
+        QCOMPARE(scope->itemText(scope->count() - 1), QStringLiteral("編輯日期範圍"));
+        QVERIFY(!f.widget<QWidget>(QStringLiteral("Main_ChartView"))->isHidden());
+        QVERIFY(f.widget<QWidget>(QStringLiteral("Main_RecordView"))->isHidden());
+        QVERIFY(!f.widget<QPushButton>(QStringLiteral("MainDown_Connect"))->isEnabled());
+        QVERIFY(!f.widget<QPushButton>(QStringLiteral("MainDown_Clear"))->isEnabled());
+        QCOMPARE(c.mainWindow()->windowTitle(), QStringLiteral("Kelvaro 凱瓦帳簿 - 新帳本[*]"));
+        QVERIFY(!c.mainWindow()->isWindowModified());
+        QCOMPARE(f.widget<QPushButton>(QStringLiteral("Pref_OpenPasswd"))->text(), QStringLiteral("設定密碼"));
+        QVERIFY(f.dialogs.alerts.isEmpty());
+        // Every account gets "State" on load.
+        for (const Account& account : c.Accounts)
+            QVERIFY(account.state.isOn());
+    }
+
+    void toolbarAndMenus()
+    {
+        ControllerFixture f;
+        MyController& c = f.start();
+        auto* toolbar = c.mainWindow()->findChild<QToolBar*>(QStringLiteral("mainToolbar"));
+        QVERIFY(toolbar);
+        QStringList items;
+        for (QAction* action : toolbar->actions()) {
+            if (action->isSeparator())
+                items.append(QStringLiteral("|"));
+            else if (QWidget* w = toolbar->widgetForAction(action))
+                items.append(w->objectName());
+        }
+        QCOMPARE(items, (QStringList{QStringLiteral("toolbarItem_DateScope"), QStringLiteral("toolbarItem_DateScope2"),
+                                     QStringLiteral("|"), QStringLiteral("toolbarItem_Action"), QString(),
+                                     QStringLiteral("toolbarItem_Search")}));
+        QCOMPARE(f.widget<QLabel>(QStringLiteral("toolbarLabel_DateScope"))->text(), QStringLiteral("日期範圍"));
+        QCOMPARE(f.widget<QLabel>(QStringLiteral("toolbarLabel_Search"))->text(), QStringLiteral("搜尋"));
+
+        // The ledger menu after the fixed items offers every other ledger.
+        QMenu* menu = f.widget<QToolButton>(QStringLiteral("Main_Action"))->menu();
+        const QList<QAction*> actions = menu->actions();
+        QCOMPARE(actions.size(), 9 + 2);
+        QVERIFY(actions.at(9)->isSeparator());
+        QCOMPARE(actions.at(10)->text(), QStringLiteral("Sample"));
+
+        auto* context = c.mainWindow()->findChild<QMenu*>(QStringLiteral("recordContextMenu"));
+        QStringList tags;
+        for (QAction* action : context->actions())
+            tags.append(action->isSeparator() ? QStringLiteral("-") : action->data().toString());
+        QCOMPARE(tags.join(u' '), QStringLiteral("99 - 80 - 90 91 - 92 93 - 94 95 - 70 71 - 0 1 2 3 4 5 6"));
+    }
+
+    void restoresStoredWindowState_data()
+    {
+        QTest::addColumn<QString>("tab");
+        QTest::addColumn<QString>("shownView");
+        QTest::addColumn<QString>("selectedTab");
+        QTest::newRow("chart") << QStringLiteral("info") << QStringLiteral("Main_ChartView") << QStringLiteral("info");
+        QTest::newRow("entry") << QStringLiteral("edit") << QStringLiteral("Main_RecordView") << QStringLiteral("edit");
+        QTest::newRow("statement") << QStringLiteral("note") << QStringLiteral("Main_IESView") << QStringLiteral("note");
+        QTest::newRow("other tab name") << QStringLiteral("search") << QString() << QStringLiteral("search");
+    }
+
+    void restoresStoredWindowState()
+    {
+        QFETCH(QString, tab);
+        QFETCH(QString, shownView);
+        QFETCH(QString, selectedTab);
+        ControllerFixture f;
+        f.settings->setValue(QStringLiteral("Pref SelectTab"), tab);
+        f.settings->setValue(QStringLiteral("NSView Frame mainView1"), 300.0f);
+        f.settings->setValue(QStringLiteral("Pref Rowheight"), 1);
+        f.settings->setValue(QStringLiteral("Pref AutoSave"), 1);
+        MyController& c = f.start();
+        for (const QString& view : {QStringLiteral("Main_ChartView"), QStringLiteral("Main_RecordView"),
+                                   QStringLiteral("Main_IESView")})
+            QCOMPARE(!f.widget<QWidget>(view)->isHidden(), view == shownView);
+        auto* tabs = f.widget<QTabWidget>(QStringLiteral("Main_Tab"));
+        QCOMPARE(tabs->currentWidget()->objectName(), selectedTab);
+        QCOMPARE(tabs->widget(3)->objectName(), QStringLiteral("down"));
+        QCOMPARE(f.widget<QWidget>(QStringLiteral("Main_View1"))->maximumWidth(), 300);
+        QCOMPARE(f.widget<SegmentedControl>(QStringLiteral("Pref_Rowheight"))->selectedSegment(), 1);
+        QCOMPARE(f.widget<QTableView>(QStringLiteral("TableView_MainDataShow"))->verticalHeader()->defaultSectionSize(), 17);
+        QVERIFY(f.widget<QCheckBox>(QStringLiteral("Pref_AutoSave"))->isChecked());
+        Q_UNUSED(c);
+    }
+
+    void reopensTheLastLedgerAndScope()
+    {
+        ControllerFixture f;
+        {
+            MyController& c = f.start();
+            c.databaseName = QStringLiteral("Sample");
+            c.loadData();
+            c.initDateScope();
+            f.widget<QComboBox>(QStringLiteral("Main_DateScope"))->setCurrentIndex(2);
+            c.requestQuit();
+        }
+        MyController& c = f.restart();
+        QCOMPARE(c.databaseName, QStringLiteral("Sample"));
+        QCOMPARE(c.MainData.size(), 12);
+        QCOMPARE(f.widget<QComboBox>(QStringLiteral("Main_DateScope"))->currentIndex(), 2);
+        // A stored position the pop-up does not have is ignored.
+        f.settings->setValue(QStringLiteral("DateScope"), 99);
+        QCOMPARE(f.widget<QComboBox>(QStringLiteral("Main_DateScope"))->currentIndex(), 2);
+        QCOMPARE(f.restart().databaseName, QStringLiteral("Sample"));
+        QCOMPARE(f.widget<QComboBox>(QStringLiteral("Main_DateScope"))->currentIndex(), 0);
+    }
+
+    void storedLedgerNameOutsideTheFolderIsNotUsed()
+    {
+        ControllerFixture f;
+        f.settings->setValue(QStringLiteral("LastDataBase"), QStringLiteral("../../escape"));
+        QCOMPARE(f.start().databaseName, QStringLiteral("新帳本"));
+    }
+
+    void quitWithChanges_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("quits");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("儲存") << 0 << true << true;
+        QTest::newRow("取消") << 1 << false << false;
+        QTest::newRow("不儲存") << 2 << true << false;
+    }
+
+    void quitWithChanges()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, quits);
+        QFETCH(bool, saved);
+        ControllerFixture f;
+        MyController& c = f.start();
+        c.databaseName = QStringLiteral("Sample");
+        c.loadData();
+        const QString file = f.ledgerFolder() + QStringLiteral("/Sample.plist");
+        const QByteArray before = readBytes(file);
+        f.widget<QPlainTextEdit>(QStringLiteral("MainNote_Note"))->setPlainText(QStringLiteral("改過的備註"));
+        QVERIFY(c.databaseEdited);
+        QVERIFY(c.mainWindow()->isWindowModified());
+
+        QSignalSpy terminated(&c, &MyController::terminated);
+        f.dialogs.alertAnswers.enqueue(answer);
+        c.requestQuit();
+        QCOMPARE(f.dialogs.alerts.size(), 1);
+        const Dialogs::Alert& alert = f.dialogs.alerts.at(0);
+        QCOMPARE(alert.message, QStringLiteral("要在關閉前儲存帳本所作的更動嗎？"));
+        QCOMPARE(alert.informativeText, QStringLiteral("若不儲存，您所作的更動將會遺失。"));
+        QCOMPARE(alert.buttons, (QStringList{QStringLiteral("儲存"), QStringLiteral("取消"), QStringLiteral("不儲存")}));
+        QCOMPARE(terminated.size(), quits ? 1 : 0);
+        QCOMPARE(c.databaseEdited, !saved);
+        if (saved) {
+            QCOMPARE(readLedger(file).note, QStringLiteral("改過的備註"));
+            QCOMPARE(c.DataBase.at(0).count, 12);
+        } else {
+            QCOMPARE(readBytes(file), before);
+        }
+        f.settings->sync();
+        QCOMPARE(f.settings->contains(QStringLiteral("LastDataBase")), quits);
+    }
+
+    void quitWithAutoSaveSavesWithoutAsking()
+    {
+        ControllerFixture f;
+        f.settings->setValue(QStringLiteral("Pref AutoSave"), 1);
+        MyController& c = f.start();
+        c.setDatabaseEdited(true);
+        QVERIFY(!c.mainWindow()->isWindowModified());  // the mark stays off with auto-save
+        QSignalSpy terminated(&c, &MyController::terminated);
+        c.requestQuit();
+        QVERIFY(f.dialogs.alerts.isEmpty());
+        QCOMPARE(terminated.size(), 1);
+        QVERIFY(QFile::exists(f.ledgerFolder() + QStringLiteral("/新帳本.plist")));
+    }
+
+    void quitWithoutChangesSavesNothing()
+    {
+        ControllerFixture f;
+        MyController& c = f.start();
+        QSignalSpy terminated(&c, &MyController::terminated);
+        c.requestQuit();
+        QVERIFY(f.dialogs.alerts.isEmpty());
+        QCOMPARE(terminated.size(), 1);
+        QVERIFY(!QFile::exists(f.ledgerFolder() + QStringLiteral("/新帳本.plist")));
+    }
+
+    void closingTheWindowAsksLikeQuitting()
+    {
+        ControllerFixture f;
+        MyController& c = f.start();
+        c.showMainWindow();
+        c.setDatabaseEdited(true);
+        QSignalSpy terminated(&c, &MyController::terminated);
+        f.dialogs.alertAnswers.enqueue(1);
+        QVERIFY(!c.mainWindow()->close());
+        QVERIFY(c.mainWindow()->isVisible());
+        f.dialogs.alertAnswers.enqueue(2);
+        QVERIFY(c.mainWindow()->close());
+        QCOMPARE(terminated.size(), 1);
+        QCOMPARE(f.dialogs.alerts.size(), 2);
+        QVERIFY(!c.applicationShouldHandleReopen(false));
+        QVERIFY(c.mainWindow()->isVisible());
+    }
+
+    void failedSaveKeepsTheChangesMarked()
+    {
+        ControllerFixture f;
+        MyController& c = f.start();
+        // A folder where the ledger file should be makes every write fail.
+        QVERIFY(QDir().mkpath(f.ledgerFolder() + QStringLiteral("/新帳本.plist")));
+        c.setDatabaseEdited(true);
+        QSignalSpy terminated(&c, &MyController::terminated);
+        f.dialogs.alertAnswers.enqueue(0);  // 儲存
+        c.requestQuit();
+        QCOMPARE(terminated.size(), 0);
+        QVERIFY(c.databaseEdited);
+        QCOMPARE(f.dialogs.alerts.size(), 2);
+        QCOMPARE(f.dialogs.alerts.at(1).message, QStringLiteral("帳本「新帳本」無法儲存！"));
+    }
+
+    void savingALedgerMissingFromTheListAddsIt()
+    {
+        ControllerFixture f;
+        MyController& c = f.start();
+        c.DataBase.removeLast();  // "新帳本", the open one
+        c.Main_Save();
+        QCOMPARE(c.DataBase.last().name, QStringLiteral("新帳本"));
+        QCOMPARE(c.DataBase.last().note, QString());
+        QCOMPARE(c.DataBase.last().count, 0);
+        const auto list = Plist::readFile(f.ledgerFolder() + QStringLiteral("/DataBase.plist"));
+        QCOMPARE(LedgerCodec::ledgerListFromVariant(*list.value).size(), 2);
+    }
+
+    void unreadableLedgerIsKeptAndReported()
+    {
+        ControllerFixture f;
+        QDir().mkpath(f.ledgerFolder());
+        const QString file = f.ledgerFolder() + QStringLiteral("/新帳本.plist");
+        {
+            QFile broken(file);
+            QVERIFY(broken.open(QIODevice::WriteOnly));
+            broken.write("<?xml version=\"1.0\"?><plist><dict><key>MainData</key><array>");
+        }
+        MyController& c = f.start();
+        QCOMPARE(f.dialogs.alerts.size(), 1);
+        QCOMPARE(f.dialogs.alerts.at(0).message, QStringLiteral("帳本檔案「新帳本.plist」無法讀取。"));
+        QVERIFY(f.dialogs.alerts.at(0).informativeText.contains(QStringLiteral("新帳本.plist.unreadable")));
+        QVERIFY(c.Accounts.size() >= 20);  // opened as the default ledger
+
+        c.Main_Save();
+        QVERIFY(Plist::readFile(file));
+        QVERIFY(readBytes(file + QStringLiteral(".unreadable")).startsWith("<?xml version=\"1.0\"?><plist><dict>"));
+        // The kept file is no ledger of the list.
+        QCOMPARE(c.DataBase.size(), 1);
+        QCOMPARE(f.restart().DataBase.size(), 1);
+        QCOMPARE(f.dialogs.alerts.size(), 1);
+    }
+
+    void chosenFolderShowsInTheTitle()
+    {
+        ControllerFixture f;
+        const QString chosen = f.dir.filePath(QStringLiteral("Dropbox"));
+        QDir().mkpath(chosen);
+        f.settings->setValue(QStringLiteral("Pref Dropbox"), chosen);
+        MyController& c = f.start();
+        QCOMPARE(c.databasePath, chosen + QStringLiteral("/Kelvaro"));
+        QVERIFY(QFileInfo(c.databasePath).isDir());
+        QCOMPARE(c.mainWindow()->windowTitle(), QStringLiteral("Kelvaro 凱瓦帳簿 - 新帳本 (%1)[*]").arg(chosen));
+    }
+
+    void quittingDeletesTheDownloadBuffer()
+    {
+        ControllerFixture f;
+        MyController& c = f.start();
+        QFile buffer(f.ledgerFolder() + QStringLiteral("/down.tmp"));
+        QVERIFY(buffer.open(QIODevice::WriteOnly));
+        buffer.close();
+        c.requestQuit();
+        QVERIFY(!buffer.exists());
+        f.settings->sync();
+        QCOMPARE(f.settings->value(QStringLiteral("DateScope")).toInt(), 0);
+        QVERIFY(f.settings->value(QStringLiteral("NSView Frame mainView1")).toFloat() > 200);
+    }
+};
+
+QTEST_MAIN(TestStartup)
+#include "tst_startup.moc"

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "app/MyController.h"
+#include "app/credential_store.h"
+#include "ledger/clock.h"
+#include "ledger/resources.h"
+#include "support/scripted_dialogs.h"
+
+#include <QDialog>
+#include <QHash>
+#include <QMainWindow>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTimeZone>
+
+#include <memory>
+
+// Passwords kept in memory, for tests that are not about the keyring.
+class MemoryCredentialStore final : public CredentialStore {
+public:
+    QHash<QString, QString> passwords;
+
+    std::optional<QString> readPassword(const QString& user, QString*) override
+    {
+        if (!passwords.contains(user))
+            return std::nullopt;
+        return passwords.value(user);
+    }
+    bool writePassword(const QString& user, const QString& password, QString*) override
+    {
+        passwords.insert(user, password);
+        return true;
+    }
+    bool removePassword(const QString& user, QString*) override
+    {
+        passwords.remove(user);
+        return true;
+    }
+};
+
+// A private data folder and preferences file, and a controller started on them the way
+// the program starts.
+class ControllerFixture {
+public:
+    QTemporaryDir dir;
+    FixedClock clock{QDateTime(QDate(2026, 12, 18), QTime(10, 30), QTimeZone::utc())};
+    ScriptedDialogs dialogs;
+    MemoryCredentialStore memoryCredentials;
+    CredentialStore* credentials = &memoryCredentials;
+    std::unique_ptr<QSettings> settings;
+    std::unique_ptr<MyController> controller;
+
+    ControllerFixture()
+    {
+        qputenv("XDG_DATA_HOME", dir.filePath(QStringLiteral("data")).toUtf8());
+        settings = std::make_unique<QSettings>(dir.filePath(QStringLiteral("prefs.ini")), QSettings::IniFormat);
+    }
+
+    QString ledgerFolder() const { return dir.filePath(QStringLiteral("data/Kelvaro")); }
+
+    MyController& start()
+    {
+        settings->sync();
+        controller = std::make_unique<MyController>(
+            MyController::Services::withBuiltInLedgers(&clock, &dialogs, credentials, settings.get()));
+        controller->init();
+        controller->awakeFromNib();
+        controller->applicationWillFinishLaunching();
+        return *controller;
+    }
+
+    // Ends the run the way quitting does, then starts a new one on the same files.
+    MyController& restart()
+    {
+        controller.reset();
+        settings = std::make_unique<QSettings>(dir.filePath(QStringLiteral("prefs.ini")), QSettings::IniFormat);
+        return start();
+    }
+
+    template <typename T>
+    T* widget(const QString& name) const
+    {
+        QWidget* window = controller->mainWindow();
+        if (T* found = window->findChild<T*>(name))
+            return found;
+        return controller->prefWindow()->findChild<T*>(name);
+    }
+};
