@@ -1,6 +1,5 @@
 // kelvaro-cli: prints what a ledger file holds, as JSON.
 #include "ledger/ledger_codec.h"
-#include "ledger/plist.h"
 
 #include <QCoreApplication>
 
@@ -16,13 +15,12 @@ int usage()
 
 int info(const QString& path)
 {
-    const Plist::ReadResult read = Plist::readFile(path);
-    if (!read || read.value->typeId() != QMetaType::QVariantMap) {
-        const QString reason = read ? QStringLiteral("the file does not hold a ledger") : read.error;
-        std::fprintf(stderr, "kelvaro-cli: cannot read %s: %s\n", qPrintable(path), qPrintable(reason));
+    const LedgerCodec::FileResult read = LedgerCodec::readLedgerFile(path);
+    if (!read.ledger) {
+        std::fprintf(stderr, "kelvaro-cli: cannot read %s: %s\n", qPrintable(path), qPrintable(read.error));
         return 2;
     }
-    const Ledger ledger = LedgerCodec::ledgerFromVariant(*read.value);
+    const Ledger& ledger = *read.ledger;
     std::printf("{\"records\": %lld, \"accounts\": %lld, \"scopes\": %lld}\n",
                 static_cast<long long>(ledger.mainData.size()), static_cast<long long>(ledger.accounts.size()),
                 static_cast<long long>(ledger.dateScope.size()));

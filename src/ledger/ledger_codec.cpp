@@ -1,6 +1,9 @@
 #include "ledger_codec.h"
 
 #include "keys.h"
+#include "plist.h"
+
+#include <QHash>
 
 namespace LedgerCodec {
 namespace {
@@ -16,6 +19,7 @@ QVariantMap toVariant(const InvoiceEntry& entry);
 class Fields {
 public:
     explicit Fields(const QVariant& value) : m_map(value.toMap()) {}
+    explicit Fields(QVariantMap&& map) : m_map(std::move(map)) {}
 
     std::optional<QString> string(const QString& key)
     {
@@ -233,19 +237,36 @@ QVariantMap toVariant(const InvoiceEntry& entry)
     return out.take();
 }
 
-}  // namespace
 
-Record recordFromVariant(const QVariant& value)
+// Texts that repeat from record to record (account names, line items) share one copy.
+class StringPool {
+public:
+    QString intern(QString text)
+    {
+        if (text.size() > 24)
+            return text;
+        const auto it = m_pool.constFind(text);
+        if (it != m_pool.cend())
+            return *it;
+        m_pool.insert(text, text);
+        return text;
+    }
+
+private:
+    QHash<QString, QString> m_pool;
+};
+
+Record recordFromFields(Fields& f, StringPool* pool)
 {
-    Fields f(value);
+    const auto shared = [pool](QString text) { return pool ? pool->intern(std::move(text)) : text; };
     Record record;
     if (const auto date = f.date(Key::Date))
         record.setDate(*date);
-    record.account1 = f.string(Key::Account1).value_or(QString());
-    record.account2 = f.string(Key::Account2).value_or(QString());
+    record.account1 = shared(f.string(Key::Account1).value_or(QString()));
+    record.account2 = shared(f.string(Key::Account2).value_or(QString()));
     record.amount = f.real(Key::Amount).value_or(0.0);
-    record.note1 = f.string(Key::Note1).value_or(QString());
-    record.note2 = f.string(Key::Note2).value_or(QString());
+    record.note1 = shared(f.string(Key::Note1).value_or(QString()));
+    record.note2 = shared(f.string(Key::Note2).value_or(QString()));
     record.payNum = f.string(Key::PayNum);
     record.color = f.integer(Key::Color).value_or(0);
     record.photo = f.data(Key::Photo);
@@ -253,6 +274,14 @@ Record recordFromVariant(const QVariant& value)
     record.done = f.flag(Key::Done);
     record.extra = f.rest();
     return record;
+}
+
+}  // namespace
+
+Record recordFromVariant(const QVariant& value)
+{
+    Fields f(value);
+    return recordFromFields(f, nullptr);
 }
 
 QVariantMap toVariant(const Record& record)
@@ -357,6 +386,47 @@ QVariantMap toVariant(const Ledger& ledger)
     out.putUnlessKept(Key::AmountFormat2, ledger.amountFormat2, qint64(1));
     out.putUnlessKept(Key::AmountFormat3, ledger.amountFormat3, qint64(1));
     return out.take();
+}
+
+FileResult readLedgerFile(const QString& path)
+{
+    QList<Record> records;
+    StringPool pool;
+    const Plist::StreamedArray streamed{Key::MainData, [&records, &pool](QVariant&& value) {
+                                            QVariantMap map = value.toMap();
+                                            value = QVariant();  // the map is now the only owner
+                                            Fields f(std::move(map));
+                                            records.append(recordFromFields(f, &pool));
+                                        }};
+    const Plist::ReadResult read = Plist::readFile(path, &streamed);
+    if (!read)
+        return {std::nullopt, read.error};
+    if (read.value->typeId() != QMetaType::QVariantMap)
+        return {std::nullopt, QStringLiteral("the file does not hold a ledger")};
+    Ledger ledger = ledgerFromVariant(*read.value);
+    if (!records.isEmpty())
+        ledger.mainData = std::move(records);
+    return {std::move(ledger), {}};
+}
+
+bool writeLedgerFile(const QString& path, const Ledger& ledger, QString* error)
+{
+    if (ledger.mainData.isEmpty())
+        return Plist::writeFile(path, toVariant(ledger), error);
+    // The records are left out of the dictionary and written one by one.
+    Ledger withoutRecords;
+    withoutRecords.accounts = ledger.accounts;
+    withoutRecords.dateScope = ledger.dateScope;
+    withoutRecords.note = ledger.note;
+    withoutRecords.amountFormat1 = ledger.amountFormat1;
+    withoutRecords.amountFormat2 = ledger.amountFormat2;
+    withoutRecords.amountFormat3 = ledger.amountFormat3;
+    withoutRecords.extra = ledger.extra;
+    QVariantMap root = toVariant(withoutRecords);
+    root.insert(Key::MainData, QVariantList());
+    const Plist::StreamedElements records{Key::MainData, ledger.mainData.size(),
+                                          [&ledger](qsizetype i) { return QVariant(toVariant(ledger.mainData.at(i))); }};
+    return Plist::writeFile(path, root, error, &records);
 }
 
 QList<LedgerListEntry> ledgerListFromVariant(const QVariant& value)

@@ -21,6 +21,16 @@ QVariantMap toVariant(const Account& account);
 DateScope dateScopeFromVariant(const QVariant& value);
 QVariantMap toVariant(const DateScope& scope);
 
+// Reads a ledger file; records are converted while the file is read, so a large ledger is
+// never held twice. Nothing, with the reason, when the file does not hold a ledger.
+struct FileResult {
+    std::optional<Ledger> ledger;
+    QString error;
+};
+FileResult readLedgerFile(const QString& path);
+// Writes a ledger file whole or not at all, making each record's dictionary as it goes.
+bool writeLedgerFile(const QString& path, const Ledger& ledger, QString* error = nullptr);
+
 QList<LedgerListEntry> ledgerListFromVariant(const QVariant& value);
 QVariantList toVariant(const QList<LedgerListEntry>& list);
 

@@ -135,13 +135,13 @@ LedgerFolder::LoadResult LedgerFolder::loadLedger(const QString& name,
     if (!path) {
         result.writable = false;
     } else if (QFileInfo::exists(*path)) {
-        const Plist::ReadResult read = Plist::readFile(*path);
-        if (read && read.value->typeId() == QMetaType::QVariantMap) {
-            result.ledger = LedgerCodec::ledgerFromVariant(*read.value);
+        LedgerCodec::FileResult read = LedgerCodec::readLedgerFile(*path);
+        if (read.ledger) {
+            result.ledger = std::move(*read.ledger);
             result.source = LoadResult::Source::File;
             return result;
         }
-        result.unreadableError = read ? QStringLiteral("the file does not hold a ledger") : read.error;
+        result.unreadableError = read.error;
         result.movedAsideTo = moveAside(*path);
         result.writable = !result.movedAsideTo.isEmpty();
     }
@@ -160,7 +160,7 @@ bool LedgerFolder::saveLedger(const QString& name, const Ledger& ledger, QString
             *error = QStringLiteral("the ledger name \"%1\" is not a file name inside the ledger folder").arg(name);
         return false;
     }
-    return Plist::writeFile(*path, LedgerCodec::toVariant(ledger), error);
+    return LedgerCodec::writeLedgerFile(*path, ledger, error);
 }
 
 LedgerFolder::InvoiceListResult LedgerFolder::loadInvoiceList() const

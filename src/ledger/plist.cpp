@@ -5,10 +5,11 @@
 #include <QSaveFile>
 #include <QSet>
 #include <QTimeZone>
-#include <QXmlStreamReader>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 namespace Plist {
 namespace {
@@ -141,131 +142,321 @@ std::optional<QDateTime> parseDate(QStringView text)
     return QDateTime(date, time, QTimeZone::utc());
 }
 
+// A reader for the XML that property lists use: elements without namespaces, text with
+// the predefined entities, character references and CDATA, comments and processing
+// instructions. A document type may name an external DTD (it is never fetched) but may not
+// declare anything itself, so no entity can expand or reach outside the file.
 class Reader {
 public:
-    explicit Reader(const QByteArray& xml) : m_xml(xml) {}
+    Reader(const QByteArray& xml, const StreamedArray* streamed)
+        : m_p(xml.constData()), m_begin(xml.constData()), m_end(xml.constData() + xml.size()), m_streamed(streamed)
+    {
+    }
 
     ReadResult run()
     {
+        if (m_end - m_p >= 3 && std::memcmp(m_p, "\xEF\xBB\xBF", 3) == 0)
+            m_p += 3;
         std::optional<QVariant> root;
-        while (!m_xml.atEnd() && m_error.isEmpty()) {
-            switch (m_xml.readNext()) {
-            case QXmlStreamReader::StartDocument:
-                checkEncoding();
-                break;
-            case QXmlStreamReader::DTD:
-                if (m_xml.dtdName() != u"plist")
-                    fail(QStringLiteral("the document type is not plist"));
-                else if (!m_xml.entityDeclarations().isEmpty())
-                    fail(QStringLiteral("entity declarations are not allowed"));
-                break;
-            case QXmlStreamReader::StartElement:
-                if (root) {
-                    fail(QStringLiteral("more than one root element"));
-                } else if (m_xml.name() == u"plist") {
-                    root = readPlistElement();
-                } else {
-                    root = readValue(0);
-                }
-                break;
-            case QXmlStreamReader::Characters:
-                if (!m_xml.isWhitespace())
-                    fail(QStringLiteral("text outside the root element"));
-                break;
-            case QXmlStreamReader::EntityReference:
-                failUnresolvedEntity();
-                break;
-            default:
-                break;
-            }
+        skipProlog();
+        if (ok()) {
+            if (atEnd())
+                fail(QStringLiteral("the document holds no value"));
+            else
+                root = readRoot();
         }
-        if (m_error.isEmpty() && m_xml.hasError())
-            m_error = m_xml.errorString();
-        if (m_error.isEmpty() && !root)
-            m_error = QStringLiteral("the document holds no value");
-        if (!m_error.isEmpty()) {
-            if (m_xml.lineNumber() > 0)
-                m_error += QStringLiteral(" (line %1)").arg(m_xml.lineNumber());
-            return {std::nullopt, m_error};
+        if (ok()) {
+            skipMisc();
+            if (ok() && !atEnd())
+                fail(QStringLiteral("content after the root element"));
         }
+        if (!ok())
+            return {std::nullopt, QStringLiteral("%1 (line %2)").arg(m_error).arg(lineNumber())};
         return {std::move(root), {}};
     }
 
 private:
+    enum class Tag { Dict, Array, Key, String, Integer, Real, True, False, Date, Data, Plist, Unknown };
+
+    bool ok() const { return m_error.isEmpty(); }
+    bool atEnd() const { return m_p >= m_end; }
+    bool startsWith(const char* text) const
+    {
+        const size_t n = std::strlen(text);
+        return size_t(m_end - m_p) >= n && std::memcmp(m_p, text, n) == 0;
+    }
+    static bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+    void skipSpace()
+    {
+        while (m_p < m_end && isSpace(*m_p))
+            ++m_p;
+    }
+
     void fail(const QString& message)
     {
         if (m_error.isEmpty())
             m_error = message;
+        m_p = m_end;
     }
 
-    void failUnresolvedEntity()
+    int lineNumber() const
     {
-        fail(QStringLiteral("unresolved entity &%1;").arg(m_xml.name()));
+        const char* stop = m_failedAt ? m_failedAt : m_p;
+        return 1 + int(std::count(m_begin, stop, '\n'));
     }
 
-    void checkEncoding()
+    // Skips to just past `terminator`; fails when it never comes.
+    void skipPast(const char* terminator, const QString& what)
     {
-        const QStringView encoding = m_xml.documentEncoding();
-        if (!encoding.isEmpty() && encoding.compare(u"UTF-8", Qt::CaseInsensitive) != 0)
-            fail(QStringLiteral("the encoding %1 is not UTF-8").arg(encoding));
+        const char* found = std::search(m_p, m_end, terminator, terminator + std::strlen(terminator));
+        if (found == m_end) {
+            fail(QStringLiteral("unterminated %1").arg(what));
+            return;
+        }
+        m_p = found + std::strlen(terminator);
     }
 
-    std::optional<QVariant> readPlistElement()
+    void skipProlog()
     {
-        std::optional<QVariant> value;
-        while (m_error.isEmpty()) {
-            switch (m_xml.readNext()) {
-            case QXmlStreamReader::StartElement:
-                if (value)
-                    fail(QStringLiteral("plist holds more than one value"));
-                else
-                    value = readValue(0);
-                break;
-            case QXmlStreamReader::EndElement:
-                if (!value)
-                    fail(QStringLiteral("plist holds no value"));
-                return value;
-            case QXmlStreamReader::Characters:
-                if (!m_xml.isWhitespace())
-                    fail(QStringLiteral("text inside plist"));
-                break;
-            case QXmlStreamReader::EntityReference:
-                failUnresolvedEntity();
-                break;
-            case QXmlStreamReader::Invalid:
-                return std::nullopt;
-            default:
-                break;
+        skipSpace();
+        if (startsWith("<?xml") && m_end - m_p > 5 && isSpace(m_p[5])) {
+            const char* start = m_p;
+            skipPast("?>", QStringLiteral("XML declaration"));
+            if (!ok())
+                return;
+            const QByteArray declaration(start, m_p - start);
+            const qsizetype at = declaration.indexOf("encoding");
+            if (at >= 0) {
+                qsizetype quote = declaration.indexOf('"', at);
+                if (const qsizetype single = declaration.indexOf('\'', at); quote < 0 || (single >= 0 && single < quote))
+                    quote = single;
+                const qsizetype close = quote < 0 ? -1 : declaration.indexOf(declaration.at(quote), quote + 1);
+                const QByteArray encoding = close < 0 ? QByteArray() : declaration.mid(quote + 1, close - quote - 1);
+                if (encoding.compare("UTF-8", Qt::CaseInsensitive) != 0)
+                    return fail(QStringLiteral("the encoding %1 is not UTF-8").arg(QString::fromLatin1(encoding)));
             }
         }
-        return std::nullopt;
+        skipMisc();
+        if (ok() && startsWith("<!DOCTYPE")) {
+            m_p += 9;
+            skipSpace();
+            const char* name = m_p;
+            while (m_p < m_end && !isSpace(*m_p) && *m_p != '>' && *m_p != '[')
+                ++m_p;
+            if (QByteArrayView(name, m_p - name) != "plist")
+                return fail(QStringLiteral("the document type is not plist"));
+            while (m_p < m_end && *m_p != '>') {
+                if (*m_p == '[')
+                    return fail(QStringLiteral("declarations inside the document type are not allowed"));
+                if (*m_p == '"' || *m_p == '\'') {
+                    const char quote = *m_p++;
+                    while (m_p < m_end && *m_p != quote)
+                        ++m_p;
+                }
+                if (m_p < m_end)
+                    ++m_p;
+            }
+            if (atEnd())
+                return fail(QStringLiteral("unterminated document type"));
+            ++m_p;
+            skipMisc();
+        }
     }
 
-    // Text content of the current element; fails on child elements and on
-    // entities the document does not define.
-    std::optional<QString> readText()
+    // White space, comments and processing instructions between elements.
+    void skipMisc()
     {
-        QString text;
-        while (m_error.isEmpty()) {
-            switch (m_xml.readNext()) {
-            case QXmlStreamReader::Characters:
-                text += m_xml.text();
+        for (;;) {
+            skipSpace();
+            if (startsWith("<!--"))
+                skipPast("-->", QStringLiteral("comment"));
+            else if (startsWith("<?"))
+                skipPast("?>", QStringLiteral("processing instruction"));
+            else
+                return;
+            if (!ok())
+                return;
+        }
+    }
+
+    static Tag tagOf(QByteArrayView name)
+    {
+        static const std::pair<QByteArrayView, Tag> kTags[] = {
+            {"key", Tag::Key},   {"string", Tag::String}, {"integer", Tag::Integer}, {"real", Tag::Real},
+            {"dict", Tag::Dict}, {"array", Tag::Array},   {"true", Tag::True},       {"false", Tag::False},
+            {"date", Tag::Date}, {"data", Tag::Data},     {"plist", Tag::Plist},
+        };
+        for (const auto& [text, tag] : kTags) {
+            if (name == text)
+                return tag;
+        }
+        return Tag::Unknown;
+    }
+
+    struct StartTag {
+        QByteArrayView name;
+        bool empty = false;  // <name/>
+    };
+
+    std::optional<StartTag> readStartTag()
+    {
+        if (atEnd() || *m_p != '<') {
+            fail(QStringLiteral("an element was expected"));
+            return std::nullopt;
+        }
+        ++m_p;
+        const char* name = m_p;
+        while (m_p < m_end && !isSpace(*m_p) && *m_p != '>' && *m_p != '/')
+            ++m_p;
+        StartTag tag{QByteArrayView(name, m_p - name)};
+        // Attributes (only <plist version="1.0"> has any) are passed over.
+        while (m_p < m_end && *m_p != '>' && *m_p != '/') {
+            if (*m_p == '"' || *m_p == '\'') {
+                const char quote = *m_p++;
+                while (m_p < m_end && *m_p != quote && *m_p != '<')
+                    ++m_p;
+            }
+            if (m_p < m_end)
+                ++m_p;
+        }
+        if (m_p < m_end && *m_p == '/') {
+            tag.empty = true;
+            ++m_p;
+        }
+        if (atEnd() || *m_p != '>' || tag.name.isEmpty()) {
+            fail(QStringLiteral("malformed start tag"));
+            return std::nullopt;
+        }
+        ++m_p;
+        return tag;
+    }
+
+    void readEndTag(QByteArrayView name)
+    {
+        // The caller stands on "</".
+        m_p += 2;
+        const char* start = m_p;
+        while (m_p < m_end && *m_p != '>' && !isSpace(*m_p))
+            ++m_p;
+        const QByteArrayView found(start, m_p - start);
+        skipSpace();
+        if (atEnd() || *m_p != '>' || found != name)
+            return fail(QStringLiteral("</%1> was expected").arg(QString::fromUtf8(name)));
+        ++m_p;
+    }
+
+    // Text up to the end tag of `name`, decoded.
+    std::optional<QString> readText(QByteArrayView name)
+    {
+        const char* start = m_p;
+        while (m_p < m_end && *m_p != '<' && *m_p != '&' && *m_p != '\r')
+            ++m_p;
+        if (startsWith("</")) {
+            // The common case: plain text.
+            const QString text = QString::fromUtf8(start, m_p - start);
+            readEndTag(name);
+            return ok() ? std::optional<QString>(text) : std::nullopt;
+        }
+        QByteArray bytes(start, m_p - start);
+        while (ok()) {
+            if (atEnd())
+                return fail(QStringLiteral("unterminated <%1>").arg(QString::fromUtf8(name))), std::nullopt;
+            const char c = *m_p;
+            if (c == '&') {
+                if (!readReference(bytes))
+                    return std::nullopt;
+            } else if (c == '\r') {
+                // Line ends read as "\n", as XML prescribes.
+                bytes += '\n';
+                ++m_p;
+                if (m_p < m_end && *m_p == '\n')
+                    ++m_p;
+            } else if (startsWith("</")) {
+                readEndTag(name);
                 break;
-            case QXmlStreamReader::EndElement:
-                return text;
-            case QXmlStreamReader::StartElement:
-                fail(QStringLiteral("unexpected element <%1>").arg(m_xml.name()));
-                break;
-            case QXmlStreamReader::EntityReference:
-                failUnresolvedEntity();
-                break;
-            case QXmlStreamReader::Invalid:
-                return std::nullopt;
-            default:
-                break;
+            } else if (startsWith("<![CDATA[")) {
+                m_p += 9;
+                const char* cdata = m_p;
+                skipPast("]]>", QStringLiteral("CDATA section"));
+                if (ok())
+                    bytes.append(cdata, m_p - 3 - cdata);
+            } else if (startsWith("<!--")) {
+                skipPast("-->", QStringLiteral("comment"));
+            } else if (startsWith("<?")) {
+                skipPast("?>", QStringLiteral("processing instruction"));
+            } else if (c == '<') {
+                return fail(QStringLiteral("unexpected element inside <%1>").arg(QString::fromUtf8(name))), std::nullopt;
+            } else {
+                bytes += c;
+                ++m_p;
             }
         }
-        return std::nullopt;
+        if (!ok())
+            return std::nullopt;
+        return QString::fromUtf8(bytes);
+    }
+
+    bool readReference(QByteArray& out)
+    {
+        const char* semicolon = std::find(m_p, std::min(m_end, m_p + 12), ';');
+        if (semicolon == std::min(m_end, m_p + 12)) {
+            fail(QStringLiteral("malformed entity reference"));
+            return false;
+        }
+        const QByteArrayView entity(m_p + 1, semicolon - m_p - 1);
+        static const std::pair<QByteArrayView, char> kPredefined[] = {
+            {"amp", '&'}, {"lt", '<'}, {"gt", '>'}, {"quot", '"'}, {"apos", '\''}};
+        for (const auto& [text, c] : kPredefined) {
+            if (entity == text) {
+                out += c;
+                m_p = semicolon + 1;
+                return true;
+            }
+        }
+        if (entity.startsWith("#")) {
+            const bool hex = entity.size() > 1 && (entity.at(1) == 'x' || entity.at(1) == 'X');
+            const char* first = entity.data() + (hex ? 2 : 1);
+            const char* last = entity.data() + entity.size();
+            quint32 code = 0;
+            const auto [end, ec] = std::from_chars(first, last, code, hex ? 16 : 10);
+            const bool valid = ec == std::errc() && end == last && first != last
+                && (code == 0x9 || code == 0xA || code == 0xD || (code >= 0x20 && code <= 0xD7FF)
+                    || (code >= 0xE000 && code <= 0xFFFD) || (code >= 0x10000 && code <= 0x10FFFF));
+            if (!valid) {
+                fail(QStringLiteral("bad character reference &%1;").arg(QString::fromUtf8(entity)));
+                return false;
+            }
+            const char32_t character = code;
+            out += QString::fromUcs4(&character, 1).toUtf8();
+            m_p = semicolon + 1;
+            return true;
+        }
+        fail(QStringLiteral("unresolved entity &%1;").arg(QString::fromUtf8(entity)));
+        return false;
+    }
+
+    std::optional<QVariant> readRoot()
+    {
+        const char* at = m_p;
+        const std::optional<StartTag> tag = readStartTag();
+        if (!tag)
+            return std::nullopt;
+        if (tagOf(tag->name) != Tag::Plist) {
+            m_p = at;
+            return readValue(0, false);
+        }
+        if (tag->empty)
+            return fail(QStringLiteral("plist holds no value")), std::nullopt;
+        skipMisc();
+        if (startsWith("</"))
+            return fail(QStringLiteral("plist holds no value")), std::nullopt;
+        std::optional<QVariant> value = readValue(0, true);
+        skipMisc();
+        if (ok() && !startsWith("</"))
+            return fail(QStringLiteral("plist holds more than one value")), std::nullopt;
+        if (ok())
+            readEndTag("plist");
+        return ok() ? std::move(value) : std::nullopt;
     }
 
     const QString& internKey(const QString& key)
@@ -276,148 +467,173 @@ private:
         return *it;
     }
 
-    // The current token is the value's start element.
-    std::optional<QVariant> readValue(int depth)
+    // Reads the element that starts here. `isRoot`: the value of the document, whose
+    // streamed array (if any) goes to the sink.
+    std::optional<QVariant> readValue(int depth, bool isRoot)
     {
-        if (depth >= kMaxDepth) {
-            fail(QStringLiteral("nesting deeper than %1 levels").arg(kMaxDepth));
+        if (depth >= kMaxDepth)
+            return fail(QStringLiteral("nesting deeper than %1 levels").arg(kMaxDepth)), std::nullopt;
+        m_failedAt = m_p;
+        const std::optional<StartTag> start = readStartTag();
+        if (!start)
             return std::nullopt;
-        }
-        const QStringView name = m_xml.name();
-        if (name == u"dict")
-            return readDict(depth);
-        if (name == u"array")
-            return readArray(depth);
-        if (name == u"true" || name == u"false") {
-            const bool value = name == u"true";
-            if (!readText())
+        m_failedAt = nullptr;
+        const Tag tag = tagOf(start->name);
+        if (tag == Tag::Dict)
+            return start->empty ? QVariant(QVariantMap()) : readDict(depth, isRoot);
+        if (tag == Tag::Array)
+            return start->empty ? QVariant(QVariantList()) : readArray(depth, nullptr);
+        if (tag == Tag::True || tag == Tag::False) {
+            if (!start->empty && !readText(start->name))
                 return std::nullopt;
-            return QVariant(value);
+            return QVariant(tag == Tag::True);
         }
-        const QString element = name.toString();
-        const std::optional<QString> text = readText();
+        if (tag == Tag::Unknown || tag == Tag::Key || tag == Tag::Plist)
+            return fail(QStringLiteral("unexpected element <%1>").arg(QString::fromUtf8(start->name))), std::nullopt;
+        const char* textStart = m_p;
+        const std::optional<QString> text = start->empty ? QString() : readText(start->name);
         if (!text)
             return std::nullopt;
-        if (element == u"string")
+        switch (tag) {
+        case Tag::String:
             return QVariant(*text);
-        if (element == u"integer") {
+        case Tag::Integer:
             if (const auto value = parseInteger(*text))
                 return QVariant(*value);
-            fail(QStringLiteral("bad integer \"%1\"").arg(text->left(40)));
-        } else if (element == u"real") {
+            break;
+        case Tag::Real:
             if (const auto value = parseReal(*text))
                 return QVariant(*value);
-            fail(QStringLiteral("bad real \"%1\"").arg(text->left(40)));
-        } else if (element == u"date") {
+            break;
+        case Tag::Date:
             if (const auto value = parseDate(*text))
                 return QVariant(*value);
-            fail(QStringLiteral("bad date \"%1\"").arg(text->left(40)));
-        } else if (element == u"data") {
+            break;
+        case Tag::Data: {
             QByteArray base64 = text->toLatin1();
-            base64.removeIf([](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; });
-            auto decoded = QByteArray::fromBase64Encoding(base64, QByteArray::AbortOnBase64DecodingErrors);
-            if (decoded)
+            base64.removeIf([](char c) { return isSpace(c); });
+            if (auto decoded = QByteArray::fromBase64Encoding(base64, QByteArray::AbortOnBase64DecodingErrors))
                 return QVariant(*decoded);
-            fail(QStringLiteral("bad base64 data"));
-        } else {
-            fail(QStringLiteral("unknown element <%1>").arg(element));
+            break;
         }
+        default:
+            break;
+        }
+        m_p = textStart;
+        m_failedAt = textStart;
+        fail(QStringLiteral("bad <%1> \"%2\"").arg(QString::fromUtf8(start->name), text->left(40)));
         return std::nullopt;
     }
 
-    std::optional<QVariant> readDict(int depth)
+    std::optional<QVariant> readDict(int depth, bool isRoot)
     {
         QVariantMap map;
-        std::optional<QString> key;
-        while (m_error.isEmpty()) {
-            switch (m_xml.readNext()) {
-            case QXmlStreamReader::StartElement:
-                if (!key) {
-                    if (m_xml.name() != u"key") {
-                        fail(QStringLiteral("<%1> where a dict key was expected").arg(m_xml.name()));
-                        break;
-                    }
-                    if (auto text = readText())
-                        key = internKey(*text);
-                } else {
-                    if (m_xml.name() == u"key") {
-                        fail(QStringLiteral("key \"%1\" has no value").arg(*key));
-                        break;
-                    }
-                    if (auto value = readValue(depth + 1))
-                        map.insert(*key, std::move(*value));
-                    key.reset();
-                }
-                break;
-            case QXmlStreamReader::EndElement:
-                if (key)
-                    fail(QStringLiteral("key \"%1\" has no value").arg(*key));
-                else
-                    return QVariant(std::move(map));
-                break;
-            case QXmlStreamReader::Characters:
-                if (!m_xml.isWhitespace())
-                    fail(QStringLiteral("text inside dict"));
-                break;
-            case QXmlStreamReader::EntityReference:
-                failUnresolvedEntity();
-                break;
-            case QXmlStreamReader::Invalid:
+        for (;;) {
+            skipMisc();
+            if (!ok())
                 return std::nullopt;
-            default:
-                break;
+            if (startsWith("</")) {
+                readEndTag("dict");
+                return ok() ? std::optional<QVariant>(std::move(map)) : std::nullopt;
             }
+            if (atEnd() || *m_p != '<')
+                return fail(QStringLiteral("text inside dict")), std::nullopt;
+            const std::optional<StartTag> keyTag = readStartTag();
+            if (!keyTag)
+                return std::nullopt;
+            if (tagOf(keyTag->name) != Tag::Key)
+                return fail(QStringLiteral("<%1> where a dict key was expected").arg(QString::fromUtf8(keyTag->name))),
+                       std::nullopt;
+            const std::optional<QString> keyText = keyTag->empty ? QString() : readText("key");
+            if (!keyText)
+                return std::nullopt;
+            const QString key = internKey(*keyText);
+            skipMisc();
+            if (!ok())
+                return std::nullopt;
+            if (atEnd() || *m_p != '<' || startsWith("</") || startsWith("<key"))
+                return fail(QStringLiteral("key \"%1\" has no value").arg(key)), std::nullopt;
+            std::optional<QVariant> value;
+            if (isRoot && m_streamed && key == m_streamed->key && startsWith("<array>")) {
+                m_p += 7;
+                value = readArray(depth + 1, &m_streamed->sink);
+            } else {
+                value = readValue(depth + 1, false);
+            }
+            if (!value)
+                return std::nullopt;
+            map.insert(key, std::move(*value));
         }
-        return std::nullopt;
     }
 
-    std::optional<QVariant> readArray(int depth)
+    std::optional<QVariant> readArray(int depth, const std::function<void(QVariant&&)>* sink)
     {
         QVariantList list;
-        while (m_error.isEmpty()) {
-            switch (m_xml.readNext()) {
-            case QXmlStreamReader::StartElement:
-                if (auto value = readValue(depth + 1))
-                    list.append(std::move(*value));
-                break;
-            case QXmlStreamReader::EndElement:
-                return QVariant(std::move(list));
-            case QXmlStreamReader::Characters:
-                if (!m_xml.isWhitespace())
-                    fail(QStringLiteral("text inside array"));
-                break;
-            case QXmlStreamReader::EntityReference:
-                failUnresolvedEntity();
-                break;
-            case QXmlStreamReader::Invalid:
+        for (;;) {
+            skipMisc();
+            if (!ok())
                 return std::nullopt;
-            default:
-                break;
+            if (startsWith("</")) {
+                readEndTag("array");
+                return ok() ? std::optional<QVariant>(std::move(list)) : std::nullopt;
             }
+            if (atEnd() || *m_p != '<')
+                return fail(QStringLiteral("text inside array")), std::nullopt;
+            std::optional<QVariant> value = readValue(depth + 1, false);
+            if (!value)
+                return std::nullopt;
+            if (sink)
+                (*sink)(std::move(*value));
+            else
+                list.append(std::move(*value));
         }
-        return std::nullopt;
     }
 
-    QXmlStreamReader m_xml;
+    const char* m_p;
+    const char* m_begin;
+    const char* m_end;
+    const char* m_failedAt = nullptr;
+    const StreamedArray* m_streamed;
     QString m_error;
     QSet<QString> m_keys;
 };
 
 class Writer {
 public:
+    Writer(QIODevice* device = nullptr, const StreamedElements* streamed = nullptr)
+        : m_device(device), m_streamed(streamed)
+    {
+    }
+
+    // With a device, the text goes there in pieces and the result is empty.
     QByteArray run(const QVariant& root)
     {
-        m_out.reserve(4096);
+        m_out.reserve(m_device ? kChunk + 4096 : 4096);
         m_out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                  "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
                  "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
                  "<plist version=\"1.0\">\n";
         writeValue(root, 0);
         m_out += "</plist>\n";
+        flush(true);
         return std::move(m_out);
     }
 
+    bool failed() const { return m_failed; }
+    QString errorString() const { return m_device ? m_device->errorString() : QString(); }
+
 private:
+    static constexpr qsizetype kChunk = 1 << 20;
+
+    void flush(bool all = false)
+    {
+        if (!m_device || (!all && m_out.size() < kChunk))
+            return;
+        if (!m_failed && m_device->write(m_out) != m_out.size())
+            m_failed = true;
+        m_out.clear();
+    }
+
     void indent(int depth) { m_out.append(depth, '\t'); }
 
     void element(const char* tag, const QByteArray& text, int depth)
@@ -514,12 +730,33 @@ private:
         }
         indent(depth);
         m_out += "<dict>\n";
+        const bool isRoot = depth == 0;
         for (auto it = map.cbegin(); it != map.cend(); ++it) {
             stringElement("key", it.key(), depth + 1);
-            writeValue(it.value(), depth + 1);
+            if (isRoot && m_streamed && it.key() == m_streamed->key)
+                writeStreamed(depth + 1);
+            else
+                writeValue(it.value(), depth + 1);
         }
         indent(depth);
         m_out += "</dict>\n";
+    }
+
+    void writeStreamed(int depth)
+    {
+        if (m_streamed->count == 0) {
+            indent(depth);
+            m_out += "<array/>\n";
+            return;
+        }
+        indent(depth);
+        m_out += "<array>\n";
+        for (qsizetype i = 0; i < m_streamed->count; ++i) {
+            writeValue(m_streamed->element(i), depth + 1);
+            flush();
+        }
+        indent(depth);
+        m_out += "</array>\n";
     }
 
     template <typename List>
@@ -599,15 +836,18 @@ private:
     }
 
     QByteArray m_out;
+    QIODevice* m_device;
+    const StreamedElements* m_streamed;
+    bool m_failed = false;
 };
 
 }  // namespace
 
-ReadResult read(const QByteArray& xml)
+ReadResult read(const QByteArray& xml, const StreamedArray* streamed)
 {
     if (!isValidUtf8(xml))
         return {std::nullopt, QStringLiteral("the file is not UTF-8 text")};
-    return Reader(xml).run();
+    return Reader(xml, streamed).run();
 }
 
 ReadResult read(QIODevice* device)
@@ -617,12 +857,12 @@ ReadResult read(QIODevice* device)
     return read(device->readAll());
 }
 
-ReadResult readFile(const QString& path)
+ReadResult readFile(const QString& path, const StreamedArray* streamed)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {std::nullopt, file.errorString()};
-    return read(&file);
+    return read(file.readAll(), streamed);
 }
 
 QByteArray write(const QVariant& root)
@@ -630,18 +870,24 @@ QByteArray write(const QVariant& root)
     return Writer().run(root);
 }
 
-bool write(QIODevice* device, const QVariant& root, QString* error)
+bool write(QIODevice* device, const QVariant& root, QString* error, const StreamedElements* streamed)
 {
-    const QByteArray bytes = write(root);
-    if (!device || device->write(bytes) != bytes.size()) {
+    if (!device || !device->isWritable()) {
         if (error)
-            *error = device ? device->errorString() : QStringLiteral("no device");
+            *error = QStringLiteral("the device cannot be written");
+        return false;
+    }
+    Writer writer(device, streamed);
+    writer.run(root);
+    if (writer.failed()) {
+        if (error)
+            *error = writer.errorString();
         return false;
     }
     return true;
 }
 
-bool writeFile(const QString& path, const QVariant& root, QString* error)
+bool writeFile(const QString& path, const QVariant& root, QString* error, const StreamedElements* streamed)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
@@ -649,7 +895,7 @@ bool writeFile(const QString& path, const QVariant& root, QString* error)
             *error = file.errorString();
         return false;
     }
-    if (!write(&file, root, error)) {
+    if (!write(&file, root, error, streamed)) {
         file.cancelWriting();
         return false;
     }

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <optional>
 
 class QIODevice;
@@ -28,15 +29,33 @@ struct ReadResult {
 // Deeper nesting than this is refused rather than followed.
 inline constexpr int kMaxDepth = 256;
 
-ReadResult read(const QByteArray& xml);
+// Hands each element of the array stored under `key` of the root dictionary to `sink`
+// as soon as it is read, instead of keeping it in the result (where the key then holds
+// an empty array), so that a large array is never held twice.
+struct StreamedArray {
+    QString key;
+    std::function<void(QVariant&&)> sink;
+};
+
+ReadResult read(const QByteArray& xml, const StreamedArray* streamed = nullptr);
 ReadResult read(QIODevice* device);
-ReadResult readFile(const QString& path);
+ReadResult readFile(const QString& path, const StreamedArray* streamed = nullptr);
+
+// The elements of the array under `key` of the root dictionary, made one at a time while
+// the file is written (the root then needs no copy of them).
+struct StreamedElements {
+    QString key;
+    qsizetype count = 0;
+    std::function<QVariant(qsizetype)> element;
+};
 
 // Returns the whole document. Values of kinds a property list cannot hold are
 // written as empty strings; characters XML 1.0 cannot carry are left out.
 QByteArray write(const QVariant& root);
-bool write(QIODevice* device, const QVariant& root, QString* error = nullptr);
+bool write(QIODevice* device, const QVariant& root, QString* error = nullptr,
+           const StreamedElements* streamed = nullptr);
 // Writes whole or not at all: a temporary file replaces the old one on success.
-bool writeFile(const QString& path, const QVariant& root, QString* error = nullptr);
+bool writeFile(const QString& path, const QVariant& root, QString* error = nullptr,
+               const StreamedElements* streamed = nullptr);
 
 }  // namespace Plist

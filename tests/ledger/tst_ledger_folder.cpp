@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimeZone>
 
 namespace {
 
@@ -172,12 +173,37 @@ private slots:
         Ledger ledger = ledgerWithNote(QStringLiteral("筆記"));
         ledger.amountFormat1 = 1;
         ledger.extra.insert(QStringLiteral("x"), qint64(1));
+        for (int i = 0; i < 3; ++i) {
+            Record record;
+            record.setDate(QDateTime(QDate(2026, 3, 1 + i), QTime(4, 0), QTimeZone::utc()));
+            record.account1 = QStringLiteral("E-餐飲");
+            record.account2 = QStringLiteral("A-現金");
+            record.amount = 10.5 * i;
+            record.note1 = QStringLiteral("第 %1 筆").arg(i);
+            record.extra.insert(QStringLiteral("Custom"), i);
+            ledger.mainData.append(record);
+        }
         QVERIFY(folder.saveLedger(QStringLiteral("家用"), ledger));
         const auto loaded = folder.loadLedger(QStringLiteral("家用"), std::nullopt);
         QCOMPARE(loaded.source, LedgerFolder::LoadResult::Source::File);
         QCOMPARE(loaded.ledger.note, QStringLiteral("筆記"));
         QCOMPARE(loaded.ledger.amountFormat1, 1);
         QCOMPARE(loaded.ledger.extra, ledger.extra);
+        QCOMPARE(LedgerCodec::toVariant(loaded.ledger), LedgerCodec::toVariant(ledger));
+        QCOMPARE(loaded.ledger.mainData.at(2).day(), 20260303);
+    }
+
+    void recordsOfAnUnexpectedKindSurvive()
+    {
+        // "MainData" that is not an array is kept as it was, not read as records.
+        const LedgerFolder folder(m_path);
+        const QString path = *folder.ledgerFile(QStringLiteral("怪"));
+        writeText(path, Plist::write(QVariantMap{{QStringLiteral("MainData"), QStringLiteral("text")}}));
+        const auto loaded = folder.loadLedger(QStringLiteral("怪"), std::nullopt);
+        QCOMPARE(loaded.source, LedgerFolder::LoadResult::Source::File);
+        QVERIFY(loaded.ledger.mainData.isEmpty());
+        QVERIFY(folder.saveLedger(QStringLiteral("怪"), loaded.ledger));
+        QCOMPARE(Plist::readFile(path).value->toMap().value(QStringLiteral("MainData")), QVariant(QStringLiteral("text")));
     }
 
     void invoiceList()
