@@ -5,6 +5,7 @@
 #include "ui/fonts.h"
 
 #include <QApplication>
+#include <QLocale>
 #include <QMainWindow>
 #include <QSettings>
 
@@ -16,6 +17,8 @@ int main(int argc, char* argv[])
     QApplication::setApplicationDisplayName(QStringLiteral("Kelvaro 凱瓦帳簿"));
     QApplication::setQuitOnLastWindowClosed(false);
     installTraditionalChineseFonts(app);
+    // Calendars, weekday names and number panels in traditional Chinese.
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::TraditionalChineseScript, QLocale::Taiwan));
 
     SystemClock clock;
     QtDialogs dialogs;
