@@ -5,7 +5,6 @@
 #include "ledger/model.h"
 
 #include <QObject>
-#include <QPointer>
 
 #include <memory>
 

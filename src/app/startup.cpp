@@ -7,7 +7,6 @@
 #include "app/preferences.h"
 #include "ledger/clock.h"
 #include "ledger/keys.h"
-#include "ledger/resources.h"
 #include "ui/KVSplitView.h"
 #include "ui_MainWindow.h"
 #include "ui_PrefWindow.h"
@@ -16,7 +15,6 @@
 #include <QDialog>
 #include <QMenu>
 #include <QSettings>
-#include <QShortcut>
 #include <QToolBar>
 #include <QVBoxLayout>
 
