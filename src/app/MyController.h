@@ -1,13 +1,18 @@
 #pragma once
 
+#include "accounts/amount_format.h"
+#include "accounts/balances.h"
+#include "accounts/date_filter.h"
 #include "app/web_site.h"
 #include "ledger/ledger_folder.h"
 #include "ledger/model.h"
+#include "records/record_list.h"
 
 #include <QObject>
 
 #include <memory>
 
+class AccountsShowModel;
 class Clock;
 class CredentialStore;
 class Dialogs;
@@ -19,6 +24,8 @@ class QSettings;
 class QToolBar;
 class QWidget;
 class KVSplitView;
+class MainDataSearchModel;
+class MainDataShowModel;
 
 namespace Ui {
 class MainWindow;
@@ -70,18 +77,30 @@ public:
     void Menu_OpenPref();
     void Pref_Done();
 
-    // Date scopes.
+    // Date scopes and the filter they make with the current/future selector.
     void initDateScope();
     void showDateScope();
+    void Main_DateScope();
+    void Main_DateScope2();
+    DateFilter currentFilter() const;
 
     // Balances and accounts.
     void initAccounts();
     void showAccounts();
     void chooseType();
     void initAmountFormat();
+    const AmountFormat& amountFormat() const { return m_amountFormat; }
+    int TableViewRowForAccount(const QString& fullName) const;
+    int TableViewRowForAccountShow(const QString& fullName) const;
+    const AccountsRow* accountshowSelectedRow() const;
+    const AccountsRow* accountshowAtIndex(int row) const;
+    // Selects a row of the accounts list, as a click does.
+    void selectAccountRow(int row);
 
     // Record list and entry form.
     void showMainData();
+    const RecordRow* maindatashowAtIndex(int row) const;
+    int TableViewRowForMainDataIdx(int idx) const;
     void MainEdit_New();
     void setRowColor(int tag);
 
@@ -108,6 +127,14 @@ public:
     QList<Record> MainData;
     QList<::DateScope> DateScope;
     QList<InvoiceEntry> PayNum;
+
+    // Derived lists, rebuilt after every change.
+    QList<AccountsRow> Accounts_Show;
+    QList<RecordRow> MainData_Show;
+    QList<SearchRow> MainData_Search;
+    double total = 0;
+    std::optional<QDateTime> minDate;
+    std::optional<QDateTime> maxDate;
 
     QString databasePath;
     QString databaseFile;
@@ -142,6 +169,10 @@ private:
     void storeWebServiceLogin();
     void setDownloadButtonsEnabled(bool enabled);
     void applyRowHeight(int segment);
+    void setUpLists();
+    void accountSelectionChanged();
+    void toggleAccountState(int row, bool on);
+    void scrollRecordListForSelector();
     bool askToSaveBeforeClosing();
     void alert(const QString& message, const QString& informative);
 
@@ -158,6 +189,13 @@ private:
     bool m_terminating = false;
     bool m_loadingNote = false;
     int m_chartStyle = 0;
+    bool m_restoringAccountSelection = false;
+    AmountFormat m_amountFormat;
+    QList<SortKey> m_recordSort = kDateOrder;
+    QList<SortKey> m_searchSort = kDateOrder;
+    AccountsShowModel* m_accountsModel = nullptr;
+    MainDataShowModel* m_recordsModel = nullptr;
+    MainDataSearchModel* m_searchModel = nullptr;
 
     std::unique_ptr<MainWindowFrame> MainWindow;
     std::unique_ptr<Ui::MainWindow> ui;

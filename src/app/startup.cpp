@@ -8,6 +8,7 @@
 #include "ledger/clock.h"
 #include "ledger/keys.h"
 #include "ui/KVSplitView.h"
+#include "ui/SegmentedControl.h"
 #include "ui_MainWindow.h"
 #include "ui_PrefWindow.h"
 
@@ -94,7 +95,8 @@ void MyController::awakeFromNib()
     ui->MainEdit_Date->setDateTime(now);
     ui->MainEdit_Calendar->setSelectedDate(now.date());
 
-    // List cells, drag types and sorting come with the lists that use them.
+    // Cell drawing and drag types come with the lists that use them.
+    setUpLists();
     buildRecordContextMenu();
 
     ui->MainEdit_Note2->setTarget(this);
@@ -120,6 +122,8 @@ void MyController::awakeFromNib()
         databaseName = kDefaultLedgerName;  // a stored name that leads outside the folder
 
     connect(ui->Main_Tab, &QTabWidget::currentChanged, this, &MyController::tabView_didSelectTabViewItem);
+    connect(ui->Main_DateScope, &QComboBox::activated, this, &MyController::Main_DateScope);
+    connect(ui->Main_DateScope2, &SegmentedControl::segmentSelected, this, &MyController::Main_DateScope2);
     connect(ui->actionSave, &QAction::triggered, this, &MyController::Main_Save);
     connect(ui->actionOpenPref, &QAction::triggered, this, &MyController::Menu_OpenPref);
     connect(ui->actionOpenDataBase, &QAction::triggered, this, &MyController::Main_OpenDataBase);
@@ -170,12 +174,10 @@ void MyController::openingSequence()
     initAccounts();
     showDateScope();
     showAccounts();
-    // Selecting the first account row rebuilds the record list; it comes with the accounts list.
+    if (!Accounts.isEmpty())
+        selectAccountRow(1);  // rebuilds the record list
     chooseType();
-    if (ui->Main_DateScope2->selectedSegment() == 0)
-        ui->TableView_MainDataShow->scrollToBottom();
-    else
-        ui->TableView_MainDataShow->scrollToTop();
+    scrollRecordListForSelector();
     initIES();
     if (ui->Main_Tab->currentWidget()->objectName() == TabId::Note)
         showIES();
@@ -345,7 +347,8 @@ void MyController::tabView_didSelectTabViewItem(int index)
 {
     const QString tab = ui->Main_Tab->widget(index)->objectName();
     if (tab == TabId::Info) {
-        // The chart follows the selected account once the accounts list has rows.
+        if (const AccountsRow* row = accountshowSelectedRow(); row && ui->TableView_AccountsShow->currentIndex().row() > 0)
+            showChart(row->account);
         placeContentView(ui->Main_ChartView);
     } else if (tab == TabId::Note) {
         showIES();

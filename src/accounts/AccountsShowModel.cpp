@@ -1,0 +1,94 @@
+#include "AccountsShowModel.h"
+
+#include <QBrush>
+#include <QFont>
+
+AccountsShowModel::AccountsShowModel(const QList<AccountsRow>* rows, const AmountFormat* format, QObject* parent)
+    : QAbstractTableModel(parent), m_rows(rows), m_format(format)
+{
+}
+
+void AccountsShowModel::reload()
+{
+    beginResetModel();
+    endResetModel();
+}
+
+int AccountsShowModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows->size());
+}
+
+int AccountsShowModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant AccountsShowModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_rows->size())
+        return {};
+    const AccountsRow& row = m_rows->at(index.row());
+    if (role == Qt::ToolTipRole)
+        return row.isAccount() ? accountsRowTooltip(row) : QVariant();
+    if (row.kind == AccountsRow::Kind::Separator)
+        return {};
+    const bool header = row.kind == AccountsRow::Kind::Header;
+    switch (index.column()) {
+    case State:
+        if (role == Qt::CheckStateRole && row.isAccount())
+            return row.state ? Qt::Checked : Qt::Unchecked;
+        if (role == RawRole)
+            return row.state;
+        break;
+    case Name:
+        if (role == Qt::DisplayRole || role == RawRole)
+            return header ? row.typeName : row.name;
+        if (role == Qt::FontRole && header) {
+            QFont bold;
+            bold.setBold(true);
+            return bold;
+        }
+        break;
+    case Amount:
+        if (role == Qt::DisplayRole)
+            return header ? row.typeTotal : m_format->text(row.amount);
+        if (role == RawRole)
+            return row.amount;
+        if (role == Qt::TextAlignmentRole)
+            return int(Qt::AlignRight | Qt::AlignVCenter);
+        if (role == Qt::ForegroundRole && m_format->isRed(row.amount))
+            return QBrush(Qt::red);
+        break;
+    default:
+        break;
+    }
+    return {};
+}
+
+bool AccountsShowModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (role != Qt::CheckStateRole || index.column() != State || index.row() >= m_rows->size()
+        || !m_rows->at(index.row()).isAccount() || !m_toggled)
+        return false;
+    m_toggled(index.row(), value.toInt() == Qt::Checked);
+    return true;
+}
+
+Qt::ItemFlags AccountsShowModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid() || index.row() >= m_rows->size() || !m_rows->at(index.row()).isAccount())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (index.column() == State)
+        flags |= Qt::ItemIsUserCheckable;
+    return flags;
+}
+
+QVariant AccountsShowModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return {};
+    static const char16_t* const kTitles[] = {u"", u"科目", u"金額"};
+    return section >= 0 && section < ColumnCount ? QString::fromUtf16(kTitles[section]) : QVariant();
+}

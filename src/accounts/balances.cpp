@@ -1,0 +1,218 @@
+#include "balances.h"
+
+int typeIndex(QStringView name)
+{
+    for (int i = 0; i < 4; ++i) {
+        if (name.startsWith(QStringView(kTypePrefixes[i])))
+            return i;
+    }
+    return -1;
+}
+
+AccountRowLookup::AccountRowLookup(const QList<AccountsRow>& rows)
+{
+    for (int i = 0; i < rows.size(); ++i) {
+        if (rows.at(i).isAccount() && !m_byName.contains(rows.at(i).account))
+            m_byName.insert(rows.at(i).account, i);
+    }
+}
+
+int AccountRowLookup::find(const QString& fullName)
+{
+    const void* storage = fullName.constData();
+    const auto hit = m_byStorage.constFind(storage);
+    if (hit != m_byStorage.cend())
+        return *hit;
+    // Records do not change during a rebuild, so an address keeps naming the same text.
+    const int row = m_byName.value(fullName, -1);
+    m_byStorage.insert(storage, row);
+    return row;
+}
+
+namespace {
+
+constexpr int A = 0, L = 1, I = 2, E = 3;
+
+const BudgetEntry* findBudget(const DateScope* scope, const QString& name)
+{
+    if (!scope || !scope->budget)
+        return nullptr;
+    for (const BudgetEntry& entry : *scope->budget) {
+        if (entry.account == name)
+            return &entry;
+    }
+    return nullptr;
+}
+
+// How a record changes the balances of its two accounts.
+void applyBalancePart(QList<AccountsRow>& rows, int row1, int row2, int p1, int p2, double x)
+{
+    const auto add = [&rows](int row, double amount) {
+        if (row >= 0)
+            rows[row].amount += amount;
+    };
+    if (p2 == A) {
+        switch (p1) {
+        case A: add(row1, x); add(row2, -x); break;
+        case L: add(row1, -x); add(row2, -x); break;
+        case I: add(row2, x); break;
+        case E: add(row2, -x); break;
+        default: break;
+        }
+    } else if (p2 == L) {
+        switch (p1) {
+        case A: add(row1, x); add(row2, x); break;
+        case L: add(row1, x); add(row2, -x); break;
+        case I: add(row2, -x); break;
+        case E: add(row2, x); break;
+        default: break;
+        }
+    }
+}
+
+}  // namespace
+
+AccountsList buildAccountsList(const QList<Account>& accounts, const QList<Record>& records,
+                               const DateFilter& filter, const AmountFormat& format)
+{
+    AccountsList result;
+    if (accounts.isEmpty()) {
+        result.stateLine = QString();
+        return result;
+    }
+    const DateScope* scope = filter.scope();
+    for (int t = 0; t < 4; ++t) {
+        if (const BudgetEntry* entry = findBudget(scope, QString::fromUtf16(kTypeNames[t])))
+            result.typeBudgets[t] = entry->amount;
+    }
+
+    QList<AccountsRow>& rows = result.rows;
+    for (int t = 0; t < 4; ++t) {
+        const QString prefix = QString::fromUtf16(kTypePrefixes[t]);
+        const qsizetype groupStart = rows.size();
+        for (int k = 0; k < accounts.size(); ++k) {
+            const Account& account = accounts.at(k);
+            if (account.type != prefix || account.hide.isOn())
+                continue;
+            AccountsRow row;
+            row.state = account.state.isOn();
+            row.type = account.type;
+            row.name = account.name;
+            row.account = account.fullName();
+            row.amount = account.initialAmount();
+            row.note1 = account.note1;
+            if (const BudgetEntry* entry = findBudget(scope, row.account))
+                row.budget = entry->amount;
+            row.idx = k;
+            rows.append(row);
+        }
+        if (rows.size() == groupStart)
+            continue;
+        AccountsRow header;
+        header.kind = AccountsRow::Kind::Header;
+        header.type = QStringLiteral("--");
+        header.typeName = QString::fromUtf16(kTypeNames[t]);
+        header.typeTotal = QStringLiteral("0");
+        if (const BudgetEntry* entry = findBudget(scope, header.typeName))
+            header.budget = entry->amount;
+        rows.insert(groupStart, header);
+        AccountsRow separator;
+        separator.kind = AccountsRow::Kind::Separator;
+        separator.type = QStringLiteral("--");
+        rows.append(separator);
+    }
+    if (rows.isEmpty())
+        return result;
+    rows.removeLast();  // no separator after the last group
+
+    AccountRowLookup lookup(rows);
+    const int today = filter.today();
+    for (const Record& record : records) {
+        const int day = record.day();
+        const int p1 = typeIndex(record.account1);
+        const int p2 = typeIndex(record.account2);
+        const bool countsForPeriod = filter.shows(day) && (p1 == I || p1 == E);
+        const bool countsForBalance = (!filter.hasScope() || day <= filter.last()) && (day <= today || filter.future())
+            && (p2 == A || p2 == L) && p1 >= 0;
+        if (!countsForPeriod && !countsForBalance)
+            continue;
+        const int row1 = lookup.find(record.account1);
+        if (countsForPeriod && row1 >= 0)
+            rows[row1].amount += record.amount;
+        if (countsForBalance)
+            applyBalancePart(rows, row1, lookup.find(record.account2), p1, p2, record.amount);
+    }
+
+    std::array<double, 4> totals{};
+    for (const AccountsRow& row : rows) {
+        if (row.isAccount() && row.state) {
+            if (const int t = typeIndex(row.type); t >= 0)
+                totals[t] += row.amount;
+        }
+    }
+    for (AccountsRow& row : rows) {
+        if (row.kind == AccountsRow::Kind::Header) {
+            const int t = int(std::find(kTypeNames.cbegin(), kTypeNames.cend(), row.typeName) - kTypeNames.cbegin());
+            row.amount = totals[t];
+            row.typeTotal = format.text(totals[t]);
+        }
+    }
+    result.totals = totals;
+    result.stateLine = QStringLiteral("%1 個科目").arg(accounts.size());
+    return result;
+}
+
+double stateTotal(const QList<AccountsRow>& rows, int type)
+{
+    double sum = 0;
+    for (const AccountsRow& row : rows) {
+        if (row.isAccount() && row.state && typeIndex(row.type) == type)
+            sum += row.amount;
+    }
+    return sum;
+}
+
+int accountIndex(const QList<Account>& accounts, const QString& fullName)
+{
+    for (int i = 0; i < accounts.size(); ++i) {
+        const Account& a = accounts.at(i);
+        if (a.type.size() + a.name.size() == fullName.size() && fullName.startsWith(a.type)
+            && QStringView(fullName).mid(a.type.size()) == a.name)
+            return i;
+    }
+    return -1;
+}
+
+int rowForAccount(const QList<AccountsRow>& rows, const QString& fullName)
+{
+    for (int i = 0; i < rows.size(); ++i) {
+        if (rows.at(i).isAccount() && rows.at(i).account == fullName)
+            return i;
+    }
+    return -1;
+}
+
+QString accountsRowTooltip(const AccountsRow& row)
+{
+    const QString budget = row.budget ? QString::number(*row.budget, 'g', 15) : QString();
+    if (row.budget && row.note1)
+        return QStringLiteral("預算: %1\n%2").arg(budget, *row.note1);
+    if (row.budget)
+        return QStringLiteral("預算: %1").arg(budget);
+    if (row.note1)
+        return *row.note1;
+    return {};
+}
+
+int accountsRowHeight(const AccountsRow& row)
+{
+    switch (row.kind) {
+    case AccountsRow::Kind::Header:
+        return row.budget ? 36 : 26;
+    case AccountsRow::Kind::Separator:
+        return 5;
+    case AccountsRow::Kind::Account:
+        break;
+    }
+    return row.budget ? 26 : 15;
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "accounts/amount_format.h"
+#include "accounts/date_filter.h"
+#include "ledger/model.h"
+
+#include <QHash>
+
+#include <array>
+
+// One row of the accounts list: a type's header, an account, or the separator between
+// two type groups.
+struct AccountsRow {
+    enum class Kind { Header, Account, Separator };
+
+    Kind kind = Kind::Account;
+    QString type;  // the account's prefix; "--" for headers and separators
+    QString name;
+    QString account;  // full name
+    bool state = false;
+    double amount = 0;  // the account's amount for the filter, or the type total
+    std::optional<QString> note1;
+    std::optional<double> budget;
+    int idx = -1;  // index in Accounts
+    QString typeName;   // headers
+    QString typeTotal;  // headers: the total in the amount format
+
+    bool isAccount() const { return kind == Kind::Account; }
+};
+
+// The four type prefixes in their fixed order, and their type names.
+inline constexpr std::array<const char16_t*, 4> kTypePrefixes = {u"A-", u"L-", u"I-", u"E-"};
+inline constexpr std::array<const char16_t*, 4> kTypeNames = {u"資產", u"負債", u"收入", u"支出"};
+// 0 to 3 for "A-" … "E-", -1 for anything else.
+int typeIndex(QStringView fullNameOrPrefix);
+
+struct AccountsList {
+    QList<AccountsRow> rows;
+    // Type totals over the rows whose "State" is on: A, L, I, E. Not computed when the
+    // list is empty (the window keeps the totals it shows).
+    std::optional<std::array<double, 4>> totals;
+    std::array<std::optional<double>, 4> typeBudgets;  // of the chosen scope
+    std::optional<QString> stateLine;                  // "%i 個科目"; kept when not set
+};
+
+// Balances of every account for the filter: assets and liabilities at the end of the
+// scope, income and expenses within it.
+AccountsList buildAccountsList(const QList<Account>& accounts, const QList<Record>& records,
+                               const DateFilter& filter, const AmountFormat& format);
+
+// Sum of the rows of one type whose "State" is on.
+double stateTotal(const QList<AccountsRow>& rows, int type);
+
+// Index in `accounts` of the first account with this full name; -1 when none.
+int accountIndex(const QList<Account>& accounts, const QString& fullName);
+// Position of the first account row with this full name; -1 when none.
+int rowForAccount(const QList<AccountsRow>& rows, const QString& fullName);
+
+QString accountsRowTooltip(const AccountsRow& row);
+int accountsRowHeight(const AccountsRow& row);
+
+// Finds rows by full account name, for the length of one rebuild. Records loaded from one
+// file share their name texts, so a lookup by the text's storage address usually answers
+// before any text is hashed.
+class AccountRowLookup final {
+public:
+    explicit AccountRowLookup(const QList<AccountsRow>& rows);
+    int find(const QString& fullName);
+
+private:
+    QHash<QString, int> m_byName;
+    QHash<const void*, int> m_byStorage;
+};

@@ -1,0 +1,201 @@
+#include "RecordListModels.h"
+
+#include <QBrush>
+
+namespace {
+
+const QString kDatePattern = QStringLiteral("yyyy/MM/dd");
+
+QVariant amountData(double value, const AmountFormat& format, int role)
+{
+    switch (role) {
+    case Qt::DisplayRole:
+        return format.text(value);
+    case Qt::TextAlignmentRole:
+        return int(Qt::AlignRight | Qt::AlignVCenter);
+    case Qt::ForegroundRole:
+        return format.isRed(value) ? QVariant(QBrush(Qt::red)) : QVariant();
+    default:
+        return {};
+    }
+}
+
+}  // namespace
+
+QString MainDataShowModel::columnKey(int column)
+{
+    static const char16_t* const kKeys[] = {u"Done", u"Date", u"Account", u"Amount1", u"Amount2", u"Note1"};
+    return column >= 0 && column < ColumnCount ? QString::fromUtf16(kKeys[column]) : QString();
+}
+
+MainDataShowModel::MainDataShowModel(const QList<RecordRow>* rows, const AmountFormat* format, QObject* parent)
+    : QAbstractTableModel(parent), m_rows(rows), m_format(format)
+{
+}
+
+void MainDataShowModel::reload()
+{
+    beginResetModel();
+    endResetModel();
+}
+
+int MainDataShowModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows->size());
+}
+
+int MainDataShowModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant MainDataShowModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_rows->size())
+        return {};
+    const RecordRow& row = m_rows->at(index.row());
+    if (row.kind == RecordRow::Kind::Previous) {
+        if (role != Qt::DisplayRole)
+            return {};
+        if (index.column() == Account)
+            return row.lastLabel;
+        if (index.column() == Amount2)
+            return row.lastAmount.value_or(QString());
+        if (index.column() == Note1)
+            return row.lastNote.value_or(QString());
+        return {};
+    }
+    if (row.kind == RecordRow::Kind::Budget) {
+        if (role != Qt::DisplayRole)
+            return {};
+        if (index.column() == Account)
+            return row.budgetLabel;
+        if (index.column() == Amount2)
+            return row.budgetAmount;
+        if (index.column() == Note1)
+            return row.budgetNote;
+        return {};
+    }
+    switch (index.column()) {
+    case Done:
+        if (role == Qt::CheckStateRole)
+            return row.done.isOn() ? Qt::Checked : Qt::Unchecked;
+        if (role == RawRole)
+            return row.done.isOn();
+        break;
+    case Date:
+        if (role == Qt::DisplayRole)
+            return row.date.toLocalTime().toString(kDatePattern);
+        if (role == RawRole)
+            return row.date;
+        break;
+    case Account:
+        if (role == Qt::DisplayRole || role == RawRole)
+            return row.account;
+        break;
+    case Amount1:
+        return role == RawRole ? QVariant(row.amount1) : amountData(row.amount1, *m_format, role);
+    case Amount2:
+        return role == RawRole ? QVariant(row.amount2) : amountData(row.amount2, *m_format, role);
+    case Note1:
+        if (role == Qt::DisplayRole || role == RawRole)
+            return row.noteText();
+        break;
+    default:
+        break;
+    }
+    return {};
+}
+
+Qt::ItemFlags MainDataShowModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid() || index.row() >= m_rows->size() || !m_rows->at(index.row()).isRecord())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+}
+
+QVariant MainDataShowModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return {};
+    static const char16_t* const kTitles[] = {u"★", u"日期", u"科目", u"金額", u"累計", u"明細"};
+    return section >= 0 && section < ColumnCount ? QString::fromUtf16(kTitles[section]) : QVariant();
+}
+
+QString MainDataSearchModel::columnKey(int column)
+{
+    static const char16_t* const kKeys[] = {u"Done", u"Date", u"Account1", u"Account2", u"Amount", u"Note1"};
+    return column >= 0 && column < ColumnCount ? QString::fromUtf16(kKeys[column]) : QString();
+}
+
+MainDataSearchModel::MainDataSearchModel(const QList<SearchRow>* rows, const AmountFormat* format, QObject* parent)
+    : QAbstractTableModel(parent), m_rows(rows), m_format(format)
+{
+}
+
+void MainDataSearchModel::reload()
+{
+    beginResetModel();
+    endResetModel();
+}
+
+int MainDataSearchModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows->size());
+}
+
+int MainDataSearchModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant MainDataSearchModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_rows->size())
+        return {};
+    const SearchRow& row = m_rows->at(index.row());
+    switch (index.column()) {
+    case Done:
+        if (role == Qt::CheckStateRole)
+            return row.done.isOn() ? Qt::Checked : Qt::Unchecked;
+        if (role == RawRole)
+            return row.done.isOn();
+        break;
+    case Date:
+        if (role == Qt::DisplayRole)
+            return row.date.toLocalTime().toString(kDatePattern);
+        if (role == RawRole)
+            return row.date;
+        break;
+    case Account1:
+        if (role == Qt::DisplayRole || role == RawRole)
+            return row.account1;
+        break;
+    case Account2:
+        if (role == Qt::DisplayRole || role == RawRole)
+            return row.account2;
+        break;
+    case Amount:
+        return role == RawRole ? QVariant(row.amount) : amountData(row.amount, *m_format, role);
+    case Note1:
+        if (role == Qt::DisplayRole || role == RawRole)
+            return row.noteText();
+        break;
+    default:
+        break;
+    }
+    return {};
+}
+
+Qt::ItemFlags MainDataSearchModel::flags(const QModelIndex& index) const
+{
+    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+}
+
+QVariant MainDataSearchModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return {};
+    static const char16_t* const kTitles[] = {u"★", u"日期", u"科目", u"付款", u"金額", u"明細"};
+    return section >= 0 && section < ColumnCount ? QString::fromUtf16(kTitles[section]) : QVariant();
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "accounts/amount_format.h"
+#include "records/record_list.h"
+
+#include <QAbstractTableModel>
+
+// The record list: the previous-period row, the record rows and the budget row. Column
+// identifiers are the row keys they show.
+class MainDataShowModel final : public QAbstractTableModel {
+    Q_OBJECT
+
+public:
+    enum Column { Done, Date, Account, Amount1, Amount2, Note1, ColumnCount };
+    enum Role { RawRole = Qt::UserRole + 1 };
+    static QString columnKey(int column);
+
+    MainDataShowModel(const QList<RecordRow>* rows, const AmountFormat* format, QObject* parent = nullptr);
+    void reload();
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+private:
+    const QList<RecordRow>* m_rows;
+    const AmountFormat* m_format;
+};
+
+// The search results over the whole ledger.
+class MainDataSearchModel final : public QAbstractTableModel {
+    Q_OBJECT
+
+public:
+    enum Column { Done, Date, Account1, Account2, Amount, Note1, ColumnCount };
+    enum Role { RawRole = Qt::UserRole + 1 };
+    static QString columnKey(int column);
+
+    MainDataSearchModel(const QList<SearchRow>* rows, const AmountFormat* format, QObject* parent = nullptr);
+    void reload();
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+private:
+    const QList<SearchRow>* m_rows;
+    const AmountFormat* m_format;
+};

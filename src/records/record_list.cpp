@@ -1,0 +1,337 @@
+#include "record_list.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int A = 0, L = 1, I = 2, E = 3;
+
+// The number a text starts with, as a typed search for an amount reads it; 0 when none.
+double leadingNumber(const QString& text)
+{
+    const QByteArray bytes = text.trimmed().toLatin1();
+    qsizetype end = 0;
+    const auto digits = [&bytes, &end] {
+        const qsizetype start = end;
+        while (end < bytes.size() && bytes.at(end) >= '0' && bytes.at(end) <= '9')
+            ++end;
+        return end > start;
+    };
+    if (end < bytes.size() && (bytes.at(end) == '-' || bytes.at(end) == '+'))
+        ++end;
+    bool any = digits();
+    if (end < bytes.size() && bytes.at(end) == '.') {
+        ++end;
+        any = digits() || any;
+    }
+    if (!any)
+        return 0;
+    if (end < bytes.size() && (bytes.at(end) == 'e' || bytes.at(end) == 'E')) {
+        const qsizetype mark = end++;
+        if (end < bytes.size() && (bytes.at(end) == '-' || bytes.at(end) == '+'))
+            ++end;
+        if (!digits())
+            end = mark;
+    }
+    return std::strtod(bytes.left(end).constData(), nullptr);
+}
+
+template <typename Row>
+int compareRows(const Row& a, const Row& b, const QString& column);
+
+int compareNumbers(double a, double b)
+{
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+int compareDates(const QDateTime& a, const QDateTime& b)
+{
+    return compareNumbers(double(a.toMSecsSinceEpoch()), double(b.toMSecsSinceEpoch()));
+}
+
+template <>
+int compareRows(const RecordRow& a, const RecordRow& b, const QString& column)
+{
+    if (column == u"Date")
+        return compareDates(a.date, b.date);
+    if (column == u"Amount1")
+        return compareNumbers(a.amount1, b.amount1);
+    if (column == u"Amount2")
+        return compareNumbers(a.amount2, b.amount2);
+    if (column == u"Account")
+        return a.account.compare(b.account);
+    if (column == u"Note1")
+        return a.noteText().compare(b.noteText());
+    if (column == u"Done")
+        return compareNumbers(a.done.isOn(), b.done.isOn());
+    if (column == u"Color")
+        return compareNumbers(double(a.color), double(b.color));
+    return 0;
+}
+
+template <>
+int compareRows(const SearchRow& a, const SearchRow& b, const QString& column)
+{
+    if (column == u"Date")
+        return compareDates(a.date, b.date);
+    if (column == u"Amount")
+        return compareNumbers(a.amount, b.amount);
+    if (column == u"Account1")
+        return a.account1.compare(b.account1);
+    if (column == u"Account2")
+        return a.account2.compare(b.account2);
+    if (column == u"Note1")
+        return a.noteText().compare(b.noteText());
+    if (column == u"Done")
+        return compareNumbers(a.done.isOn(), b.done.isOn());
+    return 0;
+}
+
+template <typename Iterator>
+void stableSort(Iterator first, Iterator last, const QList<SortKey>& sort)
+{
+    if (sort.isEmpty())
+        return;
+    using Row = std::decay_t<decltype(*first)>;
+    const auto less = [&sort](const Row& a, const Row& b) {
+        for (const SortKey& key : sort) {
+            const int order = compareRows(a, b, key.column);
+            if (order != 0)
+                return key.ascending ? order < 0 : order > 0;
+        }
+        return false;
+    };
+    // Records are mostly entered in date order: the usual list needs no sorting at all.
+    if (std::is_sorted(first, last, less))
+        return;
+    std::stable_sort(first, last, less);
+}
+
+}  // namespace
+
+double signedAmount(int chosenType, bool chosenIsAccount1, int otherType, double a)
+{
+    switch (chosenType) {
+    case A:
+        return chosenIsAccount1 || otherType == I ? a : -a;
+    case L:
+        if (chosenIsAccount1)
+            return otherType == A ? -a : a;
+        return otherType == A || otherType == E ? a : -a;
+    case I:
+    case E:
+        return chosenIsAccount1 ? a : 0;
+    default:
+        return 0;
+    }
+}
+
+QString normalizedSearch(const QString& typed)
+{
+    QString text = typed.toLower();
+    text.replace(QStringLiteral("#星號"), QStringLiteral("#star"));
+    return text;
+}
+
+bool matchesSearch(const Record& record, const QString& search)
+{
+    if (search.isEmpty())
+        return true;
+    if (search == u"#star")
+        return record.done.isOn();
+    if (record.note1.toLower().contains(search) || record.note2.toLower().contains(search))
+        return true;
+    if (record.payNum && *record.payNum == search)
+        return true;
+    if (record.amount != 0)
+        return record.amount == leadingNumber(search);
+    return search == u"0";
+}
+
+void sortRecordRows(QList<RecordRow>& rows, const QList<SortKey>& sort)
+{
+    auto first = rows.begin();
+    auto last = rows.end();
+    if (first != last && !first->isRecord())
+        ++first;
+    if (first != last && !(last - 1)->isRecord())
+        --last;
+    stableSort(first, last, sort);
+}
+
+void setRunningTotals(QList<RecordRow>& rows, double total)
+{
+    double sum = total;
+    for (RecordRow& row : rows) {
+        if (row.isRecord()) {
+            sum += row.amount1;
+            row.amount2 = sum;
+        }
+    }
+}
+
+void sortSearchRows(QList<SearchRow>& rows, const QList<SortKey>& sort)
+{
+    stableSort(rows.begin(), rows.end(), sort);
+}
+
+int rowForRecordIdx(const QList<RecordRow>& rows, int idx)
+{
+    for (int i = 0; i < rows.size(); ++i) {
+        if (rows.at(i).isRecord() && rows.at(i).idx == idx)
+            return i;
+    }
+    return -1;
+}
+
+QString budgetMessage(int type, double amount, double budget, const AmountFormat& format)
+{
+    // A budget of 0 has no meaningful percentage: it shows as "--".
+    const QString percent = budget == 0 ? QStringLiteral("--") : format.text(amount / budget * 100);
+    const QString remaining = QStringLiteral("離目標還差%1元 (%2%)").arg(format.text(budget - amount), percent);
+    switch (type) {
+    case A:
+        return budget > amount ? remaining : QStringLiteral("資產已達目標!");
+    case L:
+        return amount > budget ? QStringLiteral("警告!負債已高於預算") : QString();
+    case I:
+        return budget > amount ? remaining : QStringLiteral("收入已達目標!");
+    case E:
+        if (amount > budget)
+            return QStringLiteral("警告!支出超出預算%1元").arg(format.text(amount - budget));
+        return QStringLiteral("最多只能再花%1元 (%2%)").arg(format.text(budget - amount), percent);
+    default:
+        return {};
+    }
+}
+
+RecordList buildRecordList(const RecordListInput& in)
+{
+    RecordList out;
+    const qsizetype recordCount = in.records.size();
+    if (in.accounts.isEmpty() || in.accountRows.isEmpty() || !in.chosen || !in.chosen->isAccount())
+        return out;
+
+    const DateFilter& filter = in.filter;
+    const int today = filter.today();
+    const QString& chosen = in.chosen->account;
+    const int chosenType = typeIndex(in.chosen->type);
+    const bool carries = chosenType == A || chosenType == L;
+    const bool searching = !in.searchString.isEmpty();
+
+    if (in.chosen->idx >= 0 && in.chosen->idx < in.accounts.size()) {
+        const Account& account = in.accounts.at(in.chosen->idx);
+        if (account.notes) {
+            for (const NoteEntry& note : *account.notes)
+                out.recentSearches.append(note.note);
+        }
+        out.total = account.initialAmount();
+    }
+    out.recentSearches.append(QStringLiteral("#星號"));
+
+    // Records outside the scope count into the total up to this day.
+    const int carryLimit = filter.hasScope() ? (today >= filter.first() ? filter.first() : today) : 0;
+    int smallest = 99999999;
+    int largest = 0;
+    for (int i = 0; i < recordCount; ++i) {
+        const Record& r = in.records.at(i);
+        const int day = r.day();
+        if (day < smallest) {
+            smallest = day;
+            out.minDate = r.date();
+        }
+        if (day > largest) {
+            largest = day;
+            out.maxDate = r.date();
+        }
+        if (day > today)
+            ++out.futureCount;
+
+        const bool isAccount1 = r.account1 == chosen;
+        const bool related = isAccount1 || r.account2 == chosen;
+        const bool inRange = filter.inScope(day);
+        const bool shown = filter.future() ? inRange && day > today : inRange && day <= today;
+        double amount = 0;
+        if (related) {
+            amount = signedAmount(chosenType, isAccount1, typeIndex(isAccount1 ? r.account2 : r.account1), r.amount);
+            if (carries) {
+                const bool counts = filter.future() ? (inRange && day <= today) || (!inRange && day <= filter.first())
+                                                    : !inRange && day <= carryLimit;
+                if (counts)
+                    out.total += amount;
+            }
+        }
+        if (!related && !searching)
+            continue;
+        const bool matches = matchesSearch(r, in.searchString);
+        if (related && shown && matches) {
+            RecordRow row;
+            row.idx = i;
+            row.done = r.done;
+            row.date = r.date();
+            row.account = isAccount1 ? r.account2 : r.account1;
+            row.amount1 = amount;
+            row.note1 = r.note1;
+            row.note2 = r.note2;
+            row.color = r.color;
+            row.img = r.lock.isOn() ? RecordRow::Image::Lock : (r.photo ? RecordRow::Image::Photo : RecordRow::Image::None);
+            out.rows.append(std::move(row));
+        }
+        if (searching && matches && (!in.searchInsideFilter || shown)) {
+            out.search.append(SearchRow{i, r.done, r.date(), r.account1, r.account2, r.amount, r.note1, r.note2});
+        }
+    }
+
+    sortRecordRows(out.rows, in.sort);
+    sortSearchRows(out.search, in.searchSort);
+    if (searching)
+        out.total = 0;
+    setRunningTotals(out.rows, out.total);
+    out.shown = out.rows.size();
+
+    if (!searching) {
+        const QString futureNote = QStringLiteral("目前顯示在未來記錄");
+        if (carries) {
+            RecordRow previous;
+            previous.kind = RecordRow::Kind::Previous;
+            previous.lastLabel = filter.isAllDates() && !filter.future() ? QStringLiteral("初始金額") : QStringLiteral("前期累計");
+            previous.lastAmount = in.format.text(out.total);
+            if (filter.future())
+                previous.lastNote = futureNote;
+            out.rows.prepend(previous);
+        } else if (filter.future()) {
+            RecordRow previous;
+            previous.kind = RecordRow::Kind::Previous;
+            previous.lastNote = futureNote;
+            out.rows.prepend(previous);
+        }
+        if (in.chosen->budget) {
+            RecordRow budget;
+            budget.kind = RecordRow::Kind::Budget;
+            budget.budgetLabel = QStringLiteral("預算");
+            budget.budgetAmount = in.format.text(*in.chosen->budget);
+            budget.budgetNote = budgetMessage(chosenType, in.chosen->amount, *in.chosen->budget, in.format);
+            out.rows.append(budget);
+        }
+    }
+
+    const auto count = [](qsizetype n) { return AmountFormat::integerText(n); };
+    out.stateLine = searching
+        ? QStringLiteral("搜尋到 %1 筆記錄，全區搜尋共 %2 筆").arg(count(out.shown), count(out.search.size()))
+        : QStringLiteral("%1 筆記錄，總筆數 %2 筆").arg(count(out.shown), count(recordCount));
+    out.toolbarLabel = QStringLiteral("%1 筆").arg(count(filter.future() ? out.futureCount : recordCount - out.futureCount));
+
+    const auto yesNo = [](bool on) { return on ? QStringLiteral("YES") : QStringLiteral("NO"); };
+    out.info = QStringLiteral("帳本名稱: %1\n科目數量: %2\n記錄筆數: %3\n")
+                   .arg(in.databaseName).arg(in.accounts.size()).arg(count(recordCount));
+    if (out.minDate && out.maxDate) {
+        out.info += QStringLiteral("記錄範圍: %1 至 %2\n")
+                        .arg(out.minDate->toLocalTime().toString(QStringLiteral("yyyy/MM/dd")),
+                             out.maxDate->toLocalTime().toString(QStringLiteral("yyyy/MM/dd")));
+    }
+    out.info += QStringLiteral("當前記錄: %1\n未來記錄: %2\n\n").arg(count(recordCount - out.futureCount), count(out.futureCount));
+    out.info += QStringLiteral("顯示小數點: %1\n顯示千位符號: %2\n負數顯示為紅色: %3\n")
+                    .arg(yesNo(in.format.decimals()), yesNo(in.format.thousands()), yesNo(in.format.redNegatives()));
+    return out;
+}

@@ -1,0 +1,113 @@
+#pragma once
+
+#include "accounts/amount_format.h"
+#include "accounts/balances.h"
+#include "accounts/date_filter.h"
+#include "ledger/model.h"
+
+#include <QStringList>
+
+// One row of the record list: the balance brought forward, a record of the chosen
+// account, or the chosen account's budget.
+struct RecordRow {
+    enum class Kind { Previous, Record, Budget };
+    enum class Image { None, Lock, Photo };
+
+    Kind kind = Kind::Record;
+
+    // Record rows.
+    int idx = -1;  // index in MainData
+    Flag done;
+    QDateTime date;
+    QString account;  // the record's other account
+    double amount1 = 0;  // signed for the chosen account
+    double amount2 = 0;  // running total after this row
+    QString note1;
+    QString note2;
+    qint64 color = 0;
+    Image img = Image::None;
+    // "Note1" as the list shows it: the line item and the remark on the next line.
+    QString noteText() const { return note1 + u'\n' + note2; }
+
+    // The previous-period row.
+    QString lastLabel;
+    std::optional<QString> lastAmount;
+    std::optional<QString> lastNote;
+
+    // The budget row.
+    QString budgetLabel;
+    QString budgetAmount;
+    QString budgetNote;
+
+    bool isRecord() const { return kind == Kind::Record; }
+};
+
+struct SearchRow {
+    int idx = -1;
+    Flag done;
+    QDateTime date;
+    QString account1;
+    QString account2;
+    double amount = 0;
+    QString note1;
+    QString note2;
+    QString noteText() const { return note1 + u'\n' + note2; }
+};
+
+// A column of a record list and its direction; lists start sorted by "Date".
+struct SortKey {
+    QString column;
+    bool ascending = true;
+};
+inline const QList<SortKey> kDateOrder = {{QStringLiteral("Date"), true}};
+
+struct RecordListInput {
+    const QList<Record>& records;
+    const QList<Account>& accounts;
+    const QList<AccountsRow>& accountRows;
+    const AccountsRow* chosen;  // the selected accounts-list row, if any
+    const DateFilter& filter;
+    QString searchString;  // lowercased, "#star" for the starred records
+    bool searchInsideFilter = false;
+    const AmountFormat& format;
+    QString databaseName;
+    QList<SortKey> sort = kDateOrder;
+    QList<SortKey> searchSort = kDateOrder;
+};
+
+struct RecordList {
+    QList<RecordRow> rows;
+    QList<SearchRow> search;
+    double total = 0;  // where the running totals start
+    std::optional<QDateTime> minDate;
+    std::optional<QDateTime> maxDate;
+    qsizetype shown = 0;  // record rows
+    qsizetype futureCount = 0;
+    QString stateLine;
+    QString toolbarLabel;
+    QString info;
+    QStringList recentSearches;  // the chosen account's note list, then "#星號"
+};
+
+// The record list of the chosen account, the search results and the texts around them.
+RecordList buildRecordList(const RecordListInput& input);
+
+// The amount of a record as the chosen account sees it.
+double signedAmount(int chosenType, bool chosenIsAccount1, int otherType, double amount);
+
+// Whether a record matches a search text (already lowercased; "#star" for stars).
+bool matchesSearch(const Record& record, const QString& searchString);
+
+// The search text as the record pass compares it.
+QString normalizedSearch(const QString& typed);
+
+// Sorts the record rows (labels stay first and last) and sets their running totals.
+void sortRecordRows(QList<RecordRow>& rows, const QList<SortKey>& sort);
+void setRunningTotals(QList<RecordRow>& rows, double total);
+void sortSearchRows(QList<SearchRow>& rows, const QList<SortKey>& sort);
+
+// Position of the first row showing the record MainData[idx]; -1 when none.
+int rowForRecordIdx(const QList<RecordRow>& rows, int idx);
+
+// The budget row's message for an account of type `type` with amount A and budget B.
+QString budgetMessage(int type, double amount, double budget, const AmountFormat& format);
