@@ -49,6 +49,7 @@ public:
     CredentialStore* credentials = &memoryCredentials;
     std::unique_ptr<QSettings> settings;
     std::unique_ptr<MyController> controller;
+    std::optional<Ledger> defaultLedgerOverride;  // instead of the built-in "Default"
 
     ControllerFixture()
     {
@@ -61,8 +62,10 @@ public:
     MyController& start()
     {
         settings->sync();
-        controller = std::make_unique<MyController>(
-            MyController::Services::withBuiltInLedgers(&clock, &dialogs, credentials, settings.get()));
+        auto services = MyController::Services::withBuiltInLedgers(&clock, &dialogs, credentials, settings.get());
+        if (defaultLedgerOverride)
+            services.defaultLedger = defaultLedgerOverride;
+        controller = std::make_unique<MyController>(std::move(services));
         controller->init();
         controller->awakeFromNib();
         controller->applicationWillFinishLaunching();

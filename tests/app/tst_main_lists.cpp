@@ -1,0 +1,138 @@
+#include "app/MyController.h"
+#include "support/controller_fixture.h"
+#include "ui/SegmentedControl.h"
+
+#include <QAbstractItemModelTester>
+#include <QComboBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTableView>
+#include <QTest>
+#include <QTextEdit>
+
+namespace {
+
+// Opens the Sample ledger the way a second start after choosing it does.
+MyController& startOnSample(ControllerFixture& f)
+{
+    f.settings->setValue(QStringLiteral("LastDataBase"), QStringLiteral("Sample"));
+    f.start();
+    // The first start copies the Sample ledger; the second one opens it.
+    return f.restart();
+}
+
+}  // namespace
+
+class TestMainLists final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void openingSelectsTheFirstAccount()
+    {
+        ControllerFixture f;
+        MyController& c = startOnSample(f);
+        QCOMPARE(c.MainData.size(), 12);
+        auto* accounts = f.widget<QTableView>(QStringLiteral("TableView_AccountsShow"));
+        QAbstractItemModelTester accountsTester(accounts->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QCOMPARE(accounts->selectionModel()->selectedRows().value(0).row(), 1);
+        const AccountsRow* chosen = c.accountshowSelectedRow();
+        QVERIFY(chosen);
+        QCOMPARE(chosen->account, QStringLiteral("A-現金"));
+        QCOMPARE(chosen->amount, 2985.0);
+
+        auto* records = f.widget<QTableView>(QStringLiteral("TableView_MainDataShow"));
+        QAbstractItemModelTester recordsTester(records->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QCOMPARE(records->model()->rowCount(), 5);  // carried forward + 4 cash records
+        QCOMPARE(c.MainData_Show.at(0).lastLabel, QStringLiteral("初始金額"));
+        QCOMPARE(c.MainData_Show.last().amount2, 2985.0);
+        QCOMPARE(records->model()->index(4, 4).data().toString(), QStringLiteral("2,985"));
+        QCOMPARE(records->model()->index(1, 1).data().toString(), QStringLiteral("2026/11/02"));
+
+        QCOMPARE(f.widget<QLabel>(QStringLiteral("MainInfo_A"))->text(), QStringLiteral("129,024"));
+        QCOMPARE(f.widget<QLabel>(QStringLiteral("MainInfo_L"))->text(), QStringLiteral("-2,154"));
+        QCOMPARE(f.widget<QLabel>(QStringLiteral("MainInfo_AL"))->text(), QStringLiteral("131,178"));
+        QCOMPARE(f.widget<QLabel>(QStringLiteral("MainInfo_ABudget"))->text(), QStringLiteral("--"));
+        QCOMPARE(f.widget<QLabel>(QStringLiteral("Main_AccountsStateLine"))->text(), QStringLiteral("24 個科目"));
+        QCOMPARE(f.widget<QLabel>(QStringLiteral("Main_MainDataStateLine"))->text(), QStringLiteral("4 筆記錄，總筆數 12 筆"));
+        QCOMPARE(f.widget<QLabel>(QStringLiteral("toolbarLabel_DateScope2"))->text(), QStringLiteral("12 筆"));
+        QVERIFY(f.widget<QTextEdit>(QStringLiteral("MainNote_Info"))->toPlainText().startsWith(QStringLiteral("帳本名稱: Sample\n")));
+        // Header rows cannot be chosen.
+        QCOMPARE(accounts->model()->flags(accounts->model()->index(0, 1)), Qt::NoItemFlags);
+        QVERIFY(!c.mainWindow()->isWindowModified());
+    }
+
+    void choosingAnotherAccountRebuildsTheRecords()
+    {
+        ControllerFixture f;
+        MyController& c = startOnSample(f);
+        const int food = c.TableViewRowForAccountShow(QStringLiteral("E-餐飲"));
+        QVERIFY(food > 0);
+        c.selectAccountRow(food);
+        QCOMPARE(c.accountshowSelectedRow()->account, QStringLiteral("E-餐飲"));
+        QCOMPARE(f.widget<QComboBox>(QStringLiteral("MainEdit_Type1"))->currentText(), QStringLiteral("E-餐飲"));
+        QCOMPARE(c.MainData_Show.size(), 2);
+        QCOMPARE(c.MainData_Show.last().amount2, 1365.0);
+        // The entry form offers every account first, only assets and liabilities second.
+        auto* second = f.widget<QComboBox>(QStringLiteral("MainEdit_Type2"));
+        QCOMPARE(second->itemText(0), QStringLiteral("A-現金"));
+        QCOMPARE(second->findText(QStringLiteral("E-餐飲")), -1);
+    }
+
+    void stateCheckBoxChangesTheTypeTotal()
+    {
+        ControllerFixture f;
+        MyController& c = startOnSample(f);
+        auto* accounts = f.widget<QTableView>(QStringLiteral("TableView_AccountsShow"));
+        const int bank = c.TableViewRowForAccountShow(QStringLiteral("A-銀行存款"));
+        QVERIFY(accounts->model()->setData(accounts->model()->index(bank, 0), Qt::Unchecked, Qt::CheckStateRole));
+        QCOMPARE(f.widget<QLabel>(QStringLiteral("MainInfo_A"))->text(), QStringLiteral("2,505"));
+        QCOMPARE(f.widget<QLabel>(QStringLiteral("MainInfo_AL"))->text(), QStringLiteral("4,659"));
+        QCOMPARE(c.Accounts_Show.at(0).typeTotal, QStringLiteral("2,505"));
+        QCOMPARE(c.Accounts_Show.at(bank).amount, 126519.0);  // its own amount stays
+        QVERIFY(!c.Accounts.at(c.Accounts_Show.at(bank).idx).state.isOn());
+        QVERIFY(c.databaseEdited);
+        QCOMPARE(c.accountshowSelectedRow()->account, QStringLiteral("A-銀行存款"));
+    }
+
+    void dateScopeAndSelectorRebuild()
+    {
+        ControllerFixture f;
+        MyController& c = startOnSample(f);
+        auto* scope = f.widget<QComboBox>(QStringLiteral("Main_DateScope"));
+        // "最近 30 天" from 2026-11-19: only the records of November 20 and later.
+        scope->setCurrentIndex(scope->findText(QStringLiteral("最近 30 天")));
+        c.Main_DateScope();
+        QCOMPARE(f.widget<QLabel>(QStringLiteral("toolbarLabel_DateScope"))->text(), QStringLiteral("2026/11/19 - 2026/12/18"));
+        QCOMPARE(c.MainData_Show.at(0).lastLabel, QStringLiteral("前期累計"));
+        QCOMPARE(c.MainData_Show.size(), 1);  // no cash record in the last 30 days
+        QCOMPARE(c.accountshowSelectedRow()->amount, 2985.0);
+
+        f.widget<SegmentedControl>(QStringLiteral("Main_DateScope2"))->setSelectedSegment(1);
+        c.Main_DateScope2();
+        QCOMPARE(*c.MainData_Show.at(0).lastNote, QStringLiteral("目前顯示在未來記錄"));
+        QCOMPARE(f.widget<QLabel>(QStringLiteral("toolbarLabel_DateScope2"))->text(), QStringLiteral("0 筆"));
+
+        scope->setCurrentIndex(scope->count() - 1);  // "編輯日期範圍"
+        c.Main_DateScope();
+        QCOMPARE(scope->currentIndex(), 0);
+        QCOMPARE(f.widget<QLabel>(QStringLiteral("toolbarLabel_DateScope"))->text(), QStringLiteral("日期範圍"));
+    }
+
+    void ledgerWithoutAccountsIgnoresTheFilter()
+    {
+        ControllerFixture f;
+        f.defaultLedgerOverride = Ledger();
+        MyController& c = f.start();
+        QVERIFY(c.Accounts.isEmpty());
+        auto* scope = f.widget<QComboBox>(QStringLiteral("Main_DateScope"));
+        QCOMPARE(scope->count(), 3);  // 所有日期, a separator, 編輯日期範圍
+        scope->setCurrentIndex(2);
+        c.Main_DateScope();
+        QCOMPARE(scope->currentIndex(), 2);  // nothing happens
+        QCOMPARE(f.widget<QLabel>(QStringLiteral("Main_AccountsStateLine"))->text(), QString());
+        QVERIFY(!f.widget<QWidget>(QStringLiteral("MainEdit_New"))->isEnabled());
+    }
+};
+
+QTEST_MAIN(TestMainLists)
+#include "tst_main_lists.moc"
