@@ -1,29 +1,231 @@
-// kelvaro-cli: prints what a ledger file holds, as JSON.
+// kelvaro-cli: prints what a ledger file holds, as JSON, for scripts and for checking
+// results without the window.
+//
+//   kelvaro-cli info LEDGER.plist
+//   kelvaro-cli balances LEDGER.plist [--today YYYY-MM-DD] [--scope K] [--future]
+//   kelvaro-cli records LEDGER.plist --account FULLNAME [--today YYYY-MM-DD] [--scope K]
+//                       [--future] [--search TEXT] [--search-scope]
+#include "accounts/balances.h"
 #include "ledger/ledger_codec.h"
+#include "records/record_list.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <cstdio>
 
 namespace {
 
-int usage()
+constexpr int kFailure = 2;
+
+const char* const kUsage =
+    "usage: kelvaro-cli info LEDGER.plist\n"
+    "       kelvaro-cli balances LEDGER.plist [--today YYYY-MM-DD] [--scope K] [--future]\n"
+    "       kelvaro-cli records LEDGER.plist --account FULLNAME [--today YYYY-MM-DD] [--scope K]\n"
+    "                           [--future] [--search TEXT] [--search-scope]\n";
+
+int fail(const QString& message)
 {
-    std::fputs("usage: kelvaro-cli info LEDGER.plist\n", stderr);
-    return 64;
+    std::fprintf(stderr, "kelvaro-cli: %s\n", qPrintable(message));
+    return kFailure;
 }
 
-int info(const QString& path)
+struct Options {
+    QString command;
+    QString file;
+    QDateTime now = QDateTime::currentDateTime();
+    int scope = 0;
+    bool future = false;
+    QString account;
+    QString search;
+    bool searchScope = false;
+};
+
+// Fills `options` or returns why the arguments are wrong.
+QString parse(const QStringList& args, Options& options)
 {
-    const LedgerCodec::FileResult read = LedgerCodec::readLedgerFile(path);
-    if (!read.ledger) {
-        std::fprintf(stderr, "kelvaro-cli: cannot read %s: %s\n", qPrintable(path), qPrintable(read.error));
-        return 2;
+    if (args.size() < 3)
+        return QStringLiteral("missing arguments");
+    options.command = args.at(1);
+    options.file = args.at(2);
+    const bool records = options.command == u"records";
+    if (options.command != u"info" && options.command != u"balances" && !records)
+        return QStringLiteral("unknown command \"%1\"").arg(options.command);
+    for (qsizetype i = 3; i < args.size(); ++i) {
+        const QString& arg = args.at(i);
+        const auto value = [&]() -> std::optional<QString> {
+            if (i + 1 >= args.size())
+                return std::nullopt;
+            return args.at(++i);
+        };
+        if (options.command == u"info")
+            return QStringLiteral("info takes no options");
+        if (arg == u"--future") {
+            options.future = true;
+        } else if (arg == u"--today") {
+            const std::optional<QString> text = value();
+            const QDate day = text ? QDate::fromString(*text, Qt::ISODate) : QDate();
+            if (!day.isValid())
+                return QStringLiteral("--today needs a date written YYYY-MM-DD");
+            options.now = QDateTime(day, QTime(12, 0));
+        } else if (arg == u"--scope") {
+            const std::optional<QString> text = value();
+            bool ok = false;
+            options.scope = text ? text->toInt(&ok) : 0;
+            if (!ok || options.scope < 0)
+                return QStringLiteral("--scope needs a position of the date-scope menu (0, or k + 2 for scope k)");
+        } else if (records && arg == u"--account") {
+            const std::optional<QString> text = value();
+            if (!text || text->isEmpty())
+                return QStringLiteral("--account needs a full account name such as A-現金");
+            options.account = *text;
+        } else if (records && arg == u"--search") {
+            const std::optional<QString> text = value();
+            if (!text)
+                return QStringLiteral("--search needs a text");
+            options.search = *text;
+        } else if (records && arg == u"--search-scope") {
+            options.searchScope = true;
+        } else {
+            return QStringLiteral("unknown option \"%1\"").arg(arg);
+        }
     }
+    if (records && options.account.isEmpty())
+        return QStringLiteral("records needs --account FULLNAME");
+    return {};
+}
+
+void print(const QJsonObject& object)
+{
+    std::fputs(QJsonDocument(object).toJson(QJsonDocument::Compact).constData(), stdout);
+    std::fputs("\n", stdout);
+}
+
+QJsonObject accountsRowJson(const AccountsRow& row)
+{
+    QJsonObject out;
+    switch (row.kind) {
+    case AccountsRow::Kind::Header:
+        out = {{QStringLiteral("kind"), QStringLiteral("header")}, {QStringLiteral("Type"), row.type},
+               {QStringLiteral("TypeName"), row.typeName}, {QStringLiteral("TypeTotal"), row.typeTotal},
+               {QStringLiteral("Amount"), row.amount}};
+        break;
+    case AccountsRow::Kind::Separator:
+        return {{QStringLiteral("kind"), QStringLiteral("separator")}, {QStringLiteral("Type"), row.type}};
+    case AccountsRow::Kind::Account:
+        out = {{QStringLiteral("kind"), QStringLiteral("account")}, {QStringLiteral("State"), row.state},
+               {QStringLiteral("Type"), row.type},  {QStringLiteral("Name"), row.name},
+               {QStringLiteral("Account"), row.account}, {QStringLiteral("Amount"), row.amount},
+               {QStringLiteral("Idx"), row.idx}};
+        if (row.note1)
+            out.insert(QStringLiteral("Note1"), *row.note1);
+        break;
+    }
+    if (row.budget)
+        out.insert(QStringLiteral("Budget"), *row.budget);
+    return out;
+}
+
+QJsonObject recordRowJson(const RecordRow& row)
+{
+    switch (row.kind) {
+    case RecordRow::Kind::Previous: {
+        QJsonObject out{{QStringLiteral("kind"), QStringLiteral("previous")}, {QStringLiteral("LastLabel"), row.lastLabel}};
+        if (row.lastAmount)
+            out.insert(QStringLiteral("LastAmount"), *row.lastAmount);
+        if (row.lastNote)
+            out.insert(QStringLiteral("LastNote"), *row.lastNote);
+        return out;
+    }
+    case RecordRow::Kind::Budget:
+        return {{QStringLiteral("kind"), QStringLiteral("budget")}, {QStringLiteral("BudgetLabel"), row.budgetLabel},
+                {QStringLiteral("BudgetAmount"), row.budgetAmount}, {QStringLiteral("BudgetNote"), row.budgetNote}};
+    case RecordRow::Kind::Record:
+        break;
+    }
+    return {{QStringLiteral("kind"), QStringLiteral("record")},
+            {QStringLiteral("Idx"), row.idx},
+            {QStringLiteral("Done"), row.done.isOn()},
+            {QStringLiteral("Date"), row.date.toLocalTime().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"))},
+            {QStringLiteral("Account"), row.account},
+            {QStringLiteral("Amount1"), row.amount1},
+            {QStringLiteral("Amount2"), row.amount2},
+            {QStringLiteral("Note1"), row.noteText()},
+            {QStringLiteral("Color"), row.color}};
+}
+
+QJsonObject searchRowJson(const SearchRow& row)
+{
+    return {{QStringLiteral("Idx"), row.idx},
+            {QStringLiteral("Date"), row.date.toLocalTime().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"))},
+            {QStringLiteral("Account1"), row.account1},
+            {QStringLiteral("Account2"), row.account2},
+            {QStringLiteral("Amount"), row.amount},
+            {QStringLiteral("Note1"), row.noteText()}};
+}
+
+int run(const Options& options)
+{
+    const LedgerCodec::FileResult read = LedgerCodec::readLedgerFile(options.file);
+    if (!read.ledger)
+        return fail(QStringLiteral("cannot read %1: %2").arg(options.file, read.error));
     const Ledger& ledger = *read.ledger;
-    std::printf("{\"records\": %lld, \"accounts\": %lld, \"scopes\": %lld}\n",
-                static_cast<long long>(ledger.mainData.size()), static_cast<long long>(ledger.accounts.size()),
-                static_cast<long long>(ledger.dateScope.size()));
+    if (options.command == u"info") {
+        std::printf("{\"records\": %lld, \"accounts\": %lld, \"scopes\": %lld}\n",
+                    static_cast<long long>(ledger.mainData.size()), static_cast<long long>(ledger.accounts.size()),
+                    static_cast<long long>(ledger.dateScope.size()));
+        return 0;
+    }
+
+    QList<Account> accounts = ledger.accounts;
+    for (Account& account : accounts) {
+        if (!account.state.isPresent())
+            account.state = Flag::boolean(true);
+    }
+    const AmountFormat format(ledger.amountFormat1 != 0, ledger.amountFormat2 != 0, ledger.amountFormat3 != 0);
+    const DateFilter filter(ledger.dateScope, options.scope, options.future, options.now);
+    const AccountsList list = buildAccountsList(accounts, ledger.mainData, filter, format);
+
+    if (options.command == u"balances") {
+        QJsonArray rows;
+        for (const AccountsRow& row : list.rows)
+            rows.append(accountsRowJson(row));
+        const std::array<double, 4> t = list.totals.value_or(std::array<double, 4>{});
+        const auto budget = [&](int i) {
+            return list.typeBudgets[i] ? format.text(*list.typeBudgets[i]) : QStringLiteral("--");
+        };
+        print({{QStringLiteral("rows"), rows},
+               {QStringLiteral("totals"), QJsonObject{{QStringLiteral("A"), t[0]}, {QStringLiteral("L"), t[1]},
+                                                      {QStringLiteral("AL"), t[0] - t[1]}, {QStringLiteral("I"), t[2]},
+                                                      {QStringLiteral("E"), t[3]}, {QStringLiteral("IE"), t[2] - t[3]}}},
+               {QStringLiteral("typeBudgets"), QJsonObject{{QStringLiteral("A"), budget(0)}, {QStringLiteral("L"), budget(1)},
+                                                           {QStringLiteral("I"), budget(2)}, {QStringLiteral("E"), budget(3)}}},
+               {QStringLiteral("stateLine"), list.stateLine.value_or(QString())}});
+        return 0;
+    }
+
+    const int row = rowForAccount(list.rows, options.account);
+    if (row < 0)
+        return fail(QStringLiteral("the accounts list has no account \"%1\"").arg(options.account));
+    const RecordListInput input{ledger.mainData, accounts, list.rows, &list.rows.at(row), filter,
+                                normalizedSearch(options.search), options.searchScope, format,
+                                QFileInfo(options.file).completeBaseName()};
+    const RecordList records = buildRecordList(input);
+    QJsonArray rows;
+    for (const RecordRow& r : records.rows)
+        rows.append(recordRowJson(r));
+    QJsonArray search;
+    for (const SearchRow& r : records.search)
+        search.append(searchRowJson(r));
+    print({{QStringLiteral("rows"), rows},
+           {QStringLiteral("search"), search},
+           {QStringLiteral("total"), records.total},
+           {QStringLiteral("stateLine"), records.stateLine},
+           {QStringLiteral("toolbarLabel"), records.toolbarLabel},
+           {QStringLiteral("info"), records.info}});
     return 0;
 }
 
@@ -32,8 +234,12 @@ int info(const QString& path)
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
-    const QStringList args = QCoreApplication::arguments();
-    if (args.size() == 3 && args.at(1) == u"info")
-        return info(args.at(2));
-    return usage();
+    Options options;
+    const QString problem = parse(QCoreApplication::arguments(), options);
+    if (!problem.isEmpty()) {
+        fail(problem);
+        std::fputs(kUsage, stderr);
+        return kFailure;
+    }
+    return run(options);
 }

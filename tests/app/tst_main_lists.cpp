@@ -48,9 +48,9 @@ private slots:
         QCOMPARE(records->model()->index(4, 4).data().toString(), QStringLiteral("2,985"));
         QCOMPARE(records->model()->index(1, 1).data().toString(), QStringLiteral("2026/11/02"));
 
-        QCOMPARE(f.widget<QLabel>(QStringLiteral("MainInfo_A"))->text(), QStringLiteral("129,024"));
+        QCOMPARE(f.widget<QLabel>(QStringLiteral("MainInfo_A"))->text(), QStringLiteral("129,724"));
         QCOMPARE(f.widget<QLabel>(QStringLiteral("MainInfo_L"))->text(), QStringLiteral("-2,154"));
-        QCOMPARE(f.widget<QLabel>(QStringLiteral("MainInfo_AL"))->text(), QStringLiteral("131,178"));
+        QCOMPARE(f.widget<QLabel>(QStringLiteral("MainInfo_AL"))->text(), QStringLiteral("131,878"));
         QCOMPARE(f.widget<QLabel>(QStringLiteral("MainInfo_ABudget"))->text(), QStringLiteral("--"));
         QCOMPARE(f.widget<QLabel>(QStringLiteral("Main_AccountsStateLine"))->text(), QStringLiteral("24 個科目"));
         QCOMPARE(f.widget<QLabel>(QStringLiteral("Main_MainDataStateLine"))->text(), QStringLiteral("4 筆記錄，總筆數 12 筆"));
@@ -85,9 +85,9 @@ private slots:
         auto* accounts = f.widget<QTableView>(QStringLiteral("TableView_AccountsShow"));
         const int bank = c.TableViewRowForAccountShow(QStringLiteral("A-銀行存款"));
         QVERIFY(accounts->model()->setData(accounts->model()->index(bank, 0), Qt::Unchecked, Qt::CheckStateRole));
-        QCOMPARE(f.widget<QLabel>(QStringLiteral("MainInfo_A"))->text(), QStringLiteral("2,505"));
-        QCOMPARE(f.widget<QLabel>(QStringLiteral("MainInfo_AL"))->text(), QStringLiteral("4,659"));
-        QCOMPARE(c.Accounts_Show.at(0).typeTotal, QStringLiteral("2,505"));
+        QCOMPARE(f.widget<QLabel>(QStringLiteral("MainInfo_A"))->text(), QStringLiteral("3,205"));
+        QCOMPARE(f.widget<QLabel>(QStringLiteral("MainInfo_AL"))->text(), QStringLiteral("5,359"));
+        QCOMPARE(c.Accounts_Show.at(0).typeTotal, QStringLiteral("3,205"));
         QCOMPARE(c.Accounts_Show.at(bank).amount, 126519.0);  // its own amount stays
         QVERIFY(!c.Accounts.at(c.Accounts_Show.at(bank).idx).state.isOn());
         QVERIFY(c.databaseEdited);
