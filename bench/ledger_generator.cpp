@@ -70,6 +70,12 @@ Ledger generateLedger(int records, quint32 seed)
     }
     ledger.dateScope = {{QStringLiteral("今天"), {}, {}, 1, {}, {}}, {QStringLiteral("最近 30 天"), {}, {}, 30, {}, {}}};
 
+    // A loaded file shares each repeated text (see the ledger reader); so do these records.
+    QHash<QString, QString> shared;
+    const auto share = [&shared](const QString& text) {
+        const auto it = shared.constFind(text);
+        return it != shared.cend() ? *it : *shared.insert(text, text);
+    };
     const QDateTime start(QDate(1996, 12, 1), QTime(0, 0), QTimeZone::utc());
     const qint64 span = qint64(30) * 365 * 86400;
     ledger.mainData.reserve(records);
@@ -97,6 +103,10 @@ Ledger generateLedger(int records, quint32 seed)
             record.note1 = QString::fromUtf16(*(category.notes.begin() + pick(category.notes.size())));
         }
         record.note2 = QString::fromUtf16(kRemarks[pick(std::size(kRemarks))]);
+        record.account1 = share(record.account1);
+        record.account2 = share(record.account2);
+        record.note1 = share(record.note1);
+        record.note2 = share(record.note2);
         if (pick(5) == 0)
             record.payNum = QStringLiteral("%1%2").arg(QChar(u'A' + pick(26))).arg(pick(100000000), 8, 10, QChar(u'0'));
         record.color = pick(10) == 0 ? 1 + pick(6) : 0;
@@ -106,4 +116,34 @@ Ledger generateLedger(int records, quint32 seed)
         ledger.mainData.append(record);
     }
     return ledger;
+}
+
+QByteArray journalText(const Ledger& ledger)
+{
+    static const QHash<QString, QString> kRoots = {{QStringLiteral("A-"), QStringLiteral("Assets:")},
+                                                   {QStringLiteral("L-"), QStringLiteral("Liabilities:")},
+                                                   {QStringLiteral("I-"), QStringLiteral("Income:")},
+                                                   {QStringLiteral("E-"), QStringLiteral("Expenses:")}};
+    const auto name = [](const QString& fullName) -> QString { return kRoots.value(fullName.left(2)) + fullName.mid(2); };
+    QByteArray out;
+    out.reserve(ledger.mainData.size() * 110);
+    out += "1996/01/01 期初餘額\n";
+    for (const Account& account : ledger.accounts) {
+        if (account.initialAmount() != 0)
+            out += "    " + name(account.fullName()).toUtf8() + "  " + QByteArray::number(account.initialAmount(), 'f', 2) + "\n";
+    }
+    out += "    Equity:Opening\n\n";
+    for (const Record& record : ledger.mainData) {
+        out += record.date().toLocalTime().toString(QStringLiteral("yyyy/MM/dd")).toUtf8();
+        out += ' ';
+        out += record.note1.toUtf8();
+        out += "\n    ";
+        out += name(record.account1).toUtf8();
+        out += "  ";
+        out += QByteArray::number(record.amount, 'f', 2);
+        out += "\n    ";
+        out += name(record.account2).toUtf8();
+        out += "\n\n";
+    }
+    return out;
 }

@@ -2,6 +2,7 @@
 // beside Python's plistlib on the same file (see plistlib_compare.py).
 //
 //   kelvaro_ledger_io generate N FILE
+//   kelvaro_ledger_io journal N FILE     (the same book as a plain-text journal)
 //   kelvaro_ledger_io load FILE
 //   kelvaro_ledger_io save FILE OUT      (loads FILE first; times the save only)
 #include "ledger_generator.h"
@@ -11,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 
 #include <sys/resource.h>
 
@@ -43,6 +45,10 @@ int main(int argc, char* argv[])
     const QStringList args = QCoreApplication::arguments();
     const QString mode = args.value(1);
     QElapsedTimer timer;
+    if (mode == u"journal" && args.size() == 4) {
+        QFile file(args.at(3));
+        return file.open(QIODevice::WriteOnly) && file.write(journalText(generateLedger(args.at(2).toInt()))) > 0 ? 0 : 1;
+    }
     if (mode == u"generate" && args.size() == 4) {
         return Plist::writeFile(args.at(3), LedgerCodec::toVariant(generateLedger(args.at(2).toInt()))) ? 0 : 1;
     }
@@ -63,6 +69,6 @@ int main(int argc, char* argv[])
                     static_cast<long long>(ledger.mainData.size()));
         return written ? 0 : 1;
     }
-    std::fputs("usage: kelvaro_ledger_io generate N FILE | load FILE | save FILE OUT\n", stderr);
+    std::fputs("usage: kelvaro_ledger_io generate N FILE | journal N FILE | load FILE | save FILE OUT\n", stderr);
     return 64;
 }

@@ -2,11 +2,15 @@
 
 int typeIndex(QStringView name)
 {
-    for (int i = 0; i < 4; ++i) {
-        if (name.startsWith(QStringView(kTypePrefixes[i])))
-            return i;
+    if (name.size() < 2 || name[1] != u'-')
+        return -1;
+    switch (name[0].unicode()) {
+    case u'A': return 0;
+    case u'L': return 1;
+    case u'I': return 2;
+    case u'E': return 3;
+    default: return -1;
     }
-    return -1;
 }
 
 AccountRowLookup::AccountRowLookup(const QList<AccountsRow>& rows)

@@ -149,7 +149,7 @@ QJsonObject recordRowJson(const RecordRow& row)
     return {{QStringLiteral("kind"), QStringLiteral("record")},
             {QStringLiteral("Idx"), row.idx},
             {QStringLiteral("Done"), row.done.isOn()},
-            {QStringLiteral("Date"), row.date.toLocalTime().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"))},
+            {QStringLiteral("Date"), row.date().toLocalTime().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"))},
             {QStringLiteral("Account"), row.account},
             {QStringLiteral("Amount1"), row.amount1},
             {QStringLiteral("Amount2"), row.amount2},
@@ -160,7 +160,7 @@ QJsonObject recordRowJson(const RecordRow& row)
 QJsonObject searchRowJson(const SearchRow& row)
 {
     return {{QStringLiteral("Idx"), row.idx},
-            {QStringLiteral("Date"), row.date.toLocalTime().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"))},
+            {QStringLiteral("Date"), row.date().toLocalTime().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"))},
             {QStringLiteral("Account1"), row.account1},
             {QStringLiteral("Account2"), row.account2},
             {QStringLiteral("Amount"), row.amount},

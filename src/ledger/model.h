@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <limits>
 #include <optional>
 
 // The structures of a ledger file. Every struct keeps the keys it does not know in
@@ -19,6 +20,9 @@ inline const QString Liability = QStringLiteral("L-");
 inline const QString Income = QStringLiteral("I-");
 inline const QString Expense = QStringLiteral("E-");
 }  // namespace AccountType
+
+// Milliseconds since the epoch that stand for "no date".
+inline constexpr qint64 kNoTime = std::numeric_limits<qint64>::min();
 
 // yyyyMMdd of the moment in the local time zone, as an integer; 0 for no date.
 int dayNumber(const QDateTime& moment);
@@ -64,16 +68,19 @@ public:
     QVariantMap extra;
 
     const QDateTime& date() const { return m_date; }
-    int day() const { return m_day; }  // cached day number of date()
+    int day() const { return m_day; }        // cached day number of date()
+    qint64 time() const { return m_time; }   // cached milliseconds since the epoch; kNoTime without a date
     void setDate(const QDateTime& date)
     {
         m_date = date;
         m_day = dayNumber(date);
+        m_time = date.isValid() ? date.toMSecsSinceEpoch() : kNoTime;
     }
 
 private:
     QDateTime m_date;
     int m_day = 0;
+    qint64 m_time = kNoTime;
 };
 
 struct DateScope {

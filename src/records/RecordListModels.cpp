@@ -85,9 +85,9 @@ QVariant MainDataShowModel::data(const QModelIndex& index, int role) const
         break;
     case Date:
         if (role == Qt::DisplayRole)
-            return row.date.toLocalTime().toString(kDatePattern);
+            return row.date().toLocalTime().toString(kDatePattern);
         if (role == RawRole)
-            return row.date;
+            return row.date();
         break;
     case Account:
         if (role == Qt::DisplayRole || role == RawRole)
@@ -163,9 +163,9 @@ QVariant MainDataSearchModel::data(const QModelIndex& index, int role) const
         break;
     case Date:
         if (role == Qt::DisplayRole)
-            return row.date.toLocalTime().toString(kDatePattern);
+            return row.date().toLocalTime().toString(kDatePattern);
         if (role == RawRole)
-            return row.date;
+            return row.date();
         break;
     case Account1:
         if (role == Qt::DisplayRole || role == RawRole)

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
+#include <vector>
 
 namespace {
 
@@ -37,75 +39,99 @@ double leadingNumber(const QString& text)
     return std::strtod(bytes.left(end).constData(), nullptr);
 }
 
+// Sortable columns of both record lists, looked up once per sort.
+enum class Column { Date, Amount1, Amount2, Account, Note1, Done, Color, Amount, Account1, Account2, None };
+
+Column columnOf(const QString& key)
+{
+    static const std::pair<const char16_t*, Column> kColumns[] = {
+        {u"Date", Column::Date},       {u"Amount1", Column::Amount1},   {u"Amount2", Column::Amount2},
+        {u"Account", Column::Account}, {u"Note1", Column::Note1},       {u"Done", Column::Done},
+        {u"Color", Column::Color},     {u"Amount", Column::Amount},     {u"Account1", Column::Account1},
+        {u"Account2", Column::Account2},
+    };
+    for (const auto& [name, column] : kColumns) {
+        if (key == QStringView(name))
+            return column;
+    }
+    return Column::None;
+}
+
 template <typename Row>
-int compareRows(const Row& a, const Row& b, const QString& column);
+int compareRows(const Row& a, const Row& b, Column column);
 
 int compareNumbers(double a, double b)
 {
     return a < b ? -1 : (b < a ? 1 : 0);
 }
 
-int compareDates(const QDateTime& a, const QDateTime& b)
+int compareTimes(qint64 a, qint64 b)
 {
-    return compareNumbers(double(a.toMSecsSinceEpoch()), double(b.toMSecsSinceEpoch()));
+    return a < b ? -1 : (b < a ? 1 : 0);
 }
 
 template <>
-int compareRows(const RecordRow& a, const RecordRow& b, const QString& column)
+int compareRows(const RecordRow& a, const RecordRow& b, Column column)
 {
-    if (column == u"Date")
-        return compareDates(a.date, b.date);
-    if (column == u"Amount1")
-        return compareNumbers(a.amount1, b.amount1);
-    if (column == u"Amount2")
-        return compareNumbers(a.amount2, b.amount2);
-    if (column == u"Account")
-        return a.account.compare(b.account);
-    if (column == u"Note1")
-        return a.noteText().compare(b.noteText());
-    if (column == u"Done")
-        return compareNumbers(a.done.isOn(), b.done.isOn());
-    if (column == u"Color")
-        return compareNumbers(double(a.color), double(b.color));
-    return 0;
+    switch (column) {
+    case Column::Date: return compareTimes(a.time, b.time);
+    case Column::Amount1: return compareNumbers(a.amount1, b.amount1);
+    case Column::Amount2: return compareNumbers(a.amount2, b.amount2);
+    case Column::Account: return a.account.compare(b.account);
+    case Column::Note1: return a.noteText().compare(b.noteText());
+    case Column::Done: return compareNumbers(a.done.isOn(), b.done.isOn());
+    case Column::Color: return compareNumbers(double(a.color), double(b.color));
+    default: return 0;
+    }
 }
 
 template <>
-int compareRows(const SearchRow& a, const SearchRow& b, const QString& column)
+int compareRows(const SearchRow& a, const SearchRow& b, Column column)
 {
-    if (column == u"Date")
-        return compareDates(a.date, b.date);
-    if (column == u"Amount")
-        return compareNumbers(a.amount, b.amount);
-    if (column == u"Account1")
-        return a.account1.compare(b.account1);
-    if (column == u"Account2")
-        return a.account2.compare(b.account2);
-    if (column == u"Note1")
-        return a.noteText().compare(b.noteText());
-    if (column == u"Done")
-        return compareNumbers(a.done.isOn(), b.done.isOn());
-    return 0;
+    switch (column) {
+    case Column::Date: return compareTimes(a.time, b.time);
+    case Column::Amount: return compareNumbers(a.amount, b.amount);
+    case Column::Account1: return a.account1.compare(b.account1);
+    case Column::Account2: return a.account2.compare(b.account2);
+    case Column::Note1: return a.noteText().compare(b.noteText());
+    case Column::Done: return compareNumbers(a.done.isOn(), b.done.isOn());
+    default: return 0;
+    }
 }
 
-template <typename Iterator>
-void stableSort(Iterator first, Iterator last, const QList<SortKey>& sort)
+// Sorts rows [first, last) of `rows`, keeping the order of equal rows.
+template <typename Row>
+void stableSort(QList<Row>& rows, qsizetype first, qsizetype last, const QList<SortKey>& sort)
 {
-    if (sort.isEmpty())
+    if (sort.isEmpty() || last - first < 2)
         return;
-    using Row = std::decay_t<decltype(*first)>;
-    const auto less = [&sort](const Row& a, const Row& b) {
-        for (const SortKey& key : sort) {
-            const int order = compareRows(a, b, key.column);
+    std::vector<std::pair<Column, bool>> keys;
+    for (const SortKey& key : sort)
+        keys.emplace_back(columnOf(key.column), key.ascending);
+    const auto less = [&keys](const Row& a, const Row& b) {
+        for (const auto& [column, ascending] : keys) {
+            const int order = compareRows(a, b, column);
             if (order != 0)
-                return key.ascending ? order < 0 : order > 0;
+                return ascending ? order < 0 : order > 0;
         }
         return false;
     };
     // Records are mostly entered in date order: the usual list needs no sorting at all.
-    if (std::is_sorted(first, last, less))
+    if (std::is_sorted(rows.cbegin() + first, rows.cbegin() + last, less))
         return;
-    std::stable_sort(first, last, less);
+    // Sort positions, then move every row once.
+    std::vector<qsizetype> order(size_t(last - first));
+    std::iota(order.begin(), order.end(), first);
+    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) { return less(rows.at(a), rows.at(b)); });
+    QList<Row> sorted;
+    sorted.reserve(rows.size());
+    for (qsizetype i = 0; i < first; ++i)
+        sorted.append(std::move(rows[i]));
+    for (const qsizetype i : order)
+        sorted.append(std::move(rows[i]));
+    for (qsizetype i = last; i < rows.size(); ++i)
+        sorted.append(std::move(rows[i]));
+    rows = std::move(sorted);
 }
 
 }  // namespace
@@ -151,13 +177,13 @@ bool matchesSearch(const Record& record, const QString& search)
 
 void sortRecordRows(QList<RecordRow>& rows, const QList<SortKey>& sort)
 {
-    auto first = rows.begin();
-    auto last = rows.end();
-    if (first != last && !first->isRecord())
+    qsizetype first = 0;
+    qsizetype last = rows.size();
+    if (first < last && !rows.at(first).isRecord())
         ++first;
-    if (first != last && !(last - 1)->isRecord())
+    if (first < last && !rows.at(last - 1).isRecord())
         --last;
-    stableSort(first, last, sort);
+    stableSort(rows, first, last, sort);
 }
 
 void setRunningTotals(QList<RecordRow>& rows, double total)
@@ -173,7 +199,7 @@ void setRunningTotals(QList<RecordRow>& rows, double total)
 
 void sortSearchRows(QList<SearchRow>& rows, const QList<SortKey>& sort)
 {
-    stableSort(rows.begin(), rows.end(), sort);
+    stableSort(rows, 0, rows.size(), sort);
 }
 
 int rowForRecordIdx(const QList<RecordRow>& rows, int idx)
@@ -230,20 +256,30 @@ RecordList buildRecordList(const RecordListInput& in)
     }
     out.recentSearches.append(QStringLiteral("#星號"));
 
+    // The carried-forward row is known to come before the pass; its amount comes after.
+    const bool hasPrevious = !searching && (carries || filter.future());
+    if (hasPrevious) {
+        RecordRow previous;
+        previous.kind = RecordRow::Kind::Previous;
+        out.rows.append(previous);
+    }
+
     // Records outside the scope count into the total up to this day.
     const int carryLimit = filter.hasScope() ? (today >= filter.first() ? filter.first() : today) : 0;
     int smallest = 99999999;
     int largest = 0;
+    int first = -1;
+    int latest = -1;
     for (int i = 0; i < recordCount; ++i) {
         const Record& r = in.records.at(i);
         const int day = r.day();
         if (day < smallest) {
             smallest = day;
-            out.minDate = r.date();
+            first = i;
         }
         if (day > largest) {
             largest = day;
-            out.maxDate = r.date();
+            latest = i;
         }
         if (day > today)
             ++out.futureCount;
@@ -266,46 +302,44 @@ RecordList buildRecordList(const RecordListInput& in)
             continue;
         const bool matches = matchesSearch(r, in.searchString);
         if (related && shown && matches) {
-            RecordRow row;
+            RecordRow& row = out.rows.emplace_back();
             row.idx = i;
             row.done = r.done;
-            row.date = r.date();
+            row.time = r.time();
             row.account = isAccount1 ? r.account2 : r.account1;
             row.amount1 = amount;
             row.note1 = r.note1;
             row.note2 = r.note2;
             row.color = r.color;
             row.img = r.lock.isOn() ? RecordRow::Image::Lock : (r.photo ? RecordRow::Image::Photo : RecordRow::Image::None);
-            out.rows.append(std::move(row));
         }
         if (searching && matches && (!in.searchInsideFilter || shown)) {
-            out.search.append(SearchRow{i, r.done, r.date(), r.account1, r.account2, r.amount, r.note1, r.note2});
+            out.search.append(SearchRow{i, r.done, r.time(), r.account1, r.account2, r.amount, r.note1, r.note2});
         }
     }
+
+    if (first >= 0)
+        out.minDate = in.records.at(first).date();
+    if (latest >= 0)
+        out.maxDate = in.records.at(latest).date();
 
     sortRecordRows(out.rows, in.sort);
     sortSearchRows(out.search, in.searchSort);
     if (searching)
         out.total = 0;
     setRunningTotals(out.rows, out.total);
-    out.shown = out.rows.size();
+    out.shown = out.rows.size() - (hasPrevious ? 1 : 0);
 
-    if (!searching) {
-        const QString futureNote = QStringLiteral("目前顯示在未來記錄");
+    if (hasPrevious) {
+        RecordRow& previous = out.rows.front();
         if (carries) {
-            RecordRow previous;
-            previous.kind = RecordRow::Kind::Previous;
             previous.lastLabel = filter.isAllDates() && !filter.future() ? QStringLiteral("初始金額") : QStringLiteral("前期累計");
             previous.lastAmount = in.format.text(out.total);
-            if (filter.future())
-                previous.lastNote = futureNote;
-            out.rows.prepend(previous);
-        } else if (filter.future()) {
-            RecordRow previous;
-            previous.kind = RecordRow::Kind::Previous;
-            previous.lastNote = futureNote;
-            out.rows.prepend(previous);
         }
+        if (filter.future())
+            previous.lastNote = QStringLiteral("目前顯示在未來記錄");
+    }
+    if (!searching) {
         if (in.chosen->budget) {
             RecordRow budget;
             budget.kind = RecordRow::Kind::Budget;

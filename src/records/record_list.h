@@ -7,6 +7,14 @@
 
 #include <QStringList>
 
+#include <limits>
+
+// Rows keep a record's date as a plain number: a rebuild copies no date objects.
+inline QDateTime dateOfTime(qint64 time)
+{
+    return time == kNoTime ? QDateTime() : QDateTime::fromMSecsSinceEpoch(time);
+}
+
 // One row of the record list: the balance brought forward, a record of the chosen
 // account, or the chosen account's budget.
 struct RecordRow {
@@ -18,7 +26,7 @@ struct RecordRow {
     // Record rows.
     int idx = -1;  // index in MainData
     Flag done;
-    QDateTime date;
+    qint64 time = kNoTime;  // the record's date, in milliseconds since the epoch
     QString account;  // the record's other account
     double amount1 = 0;  // signed for the chosen account
     double amount2 = 0;  // running total after this row
@@ -28,6 +36,7 @@ struct RecordRow {
     Image img = Image::None;
     // "Note1" as the list shows it: the line item and the remark on the next line.
     QString noteText() const { return note1 + u'\n' + note2; }
+    QDateTime date() const { return dateOfTime(time); }
 
     // The previous-period row.
     QString lastLabel;
@@ -42,17 +51,23 @@ struct RecordRow {
     bool isRecord() const { return kind == Kind::Record; }
 };
 
+// Every member moves as plain bytes, so lists of rows grow and sort by copying memory.
+Q_DECLARE_TYPEINFO(RecordRow, Q_RELOCATABLE_TYPE);
+
 struct SearchRow {
     int idx = -1;
     Flag done;
-    QDateTime date;
+    qint64 time = kNoTime;
     QString account1;
     QString account2;
     double amount = 0;
     QString note1;
     QString note2;
     QString noteText() const { return note1 + u'\n' + note2; }
+    QDateTime date() const { return dateOfTime(time); }
 };
+
+Q_DECLARE_TYPEINFO(SearchRow, Q_RELOCATABLE_TYPE);
 
 // A column of a record list and its direction; lists start sorted by "Date".
 struct SortKey {

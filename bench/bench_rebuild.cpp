@@ -1,0 +1,53 @@
+// The rebuild after an edit: balances of every account and the record list of the
+// busiest account, at 10k and 100k records.
+#include "ledger_generator.h"
+
+#include "accounts/balances.h"
+#include "records/record_list.h"
+
+#include <QHash>
+#include <QTimeZone>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+QString busiestAccount(const Ledger& ledger)
+{
+    QHash<QString, int> uses;
+    for (const Record& record : ledger.mainData) {
+        ++uses[record.account1];
+        ++uses[record.account2];
+    }
+    QString best;
+    for (auto it = uses.cbegin(); it != uses.cend(); ++it) {
+        if (best.isEmpty() || it.value() > uses.value(best))
+            best = it.key();
+    }
+    return best;
+}
+
+void BM_RebuildAfterEdit(benchmark::State& state)
+{
+    const Ledger ledger = generateLedger(int(state.range(0)));
+    const QString chosen = busiestAccount(ledger);
+    const QDateTime now(QDate(2026, 12, 18), QTime(12, 0), QTimeZone("Asia/Taipei"));
+    const AmountFormat format;
+    qsizetype rows = 0;
+    for (auto _ : state) {
+        const DateFilter filter(ledger.dateScope, 0, false, now);
+        const AccountsList accounts = buildAccountsList(ledger.accounts, ledger.mainData, filter, format);
+        const int row = rowForAccount(accounts.rows, chosen);
+        const RecordListInput input{ledger.mainData, ledger.accounts, accounts.rows, &accounts.rows.at(row), filter,
+                                    QString(), false, format, QStringLiteral("bench")};
+        const RecordList list = buildRecordList(input);
+        rows = list.rows.size();
+        benchmark::DoNotOptimize(list.rows.data());
+    }
+    state.counters["rows"] = double(rows);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+}  // namespace
+
+BENCHMARK(BM_RebuildAfterEdit)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
