@@ -1,7 +1,15 @@
 #!/usr/bin/env bash
-# Runs the load/save benchmarks and compares them with Python's plistlib on the same files.
+# Runs the benchmarks and compares load, save and balances with other programs on the
+# same 100,000-record book: Python's plistlib, and Debian's ledger-cli (installed here
+# when missing; the build and the tests do not need it).
 set -euo pipefail
 build=${1:-build}
 export TZ=Asia/Taipei
+if ! command -v ledger >/dev/null; then
+  sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  $sudo apt-get install -y -q --no-install-recommends ledger
+fi
 "$build/bench/kelvaro_bench" --benchmark_counters_tabular=true
 python3 bench/plistlib_compare.py "$build/bench"
+python3 bench/cli_compare.py "$build"

@@ -5,6 +5,11 @@
 
 #include <QHash>
 
+#include <cstring>
+
+#include <string_view>
+#include <unordered_map>
+
 namespace LedgerCodec {
 namespace {
 
@@ -256,6 +261,114 @@ private:
     QHash<QString, QString> m_pool;
 };
 
+// The same sharing for texts read straight from the file's bytes, which stay in memory
+// while the file is read; a repeated text costs no decoding at all.
+class BytePool {
+public:
+    QString intern(QByteArrayView bytes)
+    {
+        if (bytes.size() > 64)
+            return QString::fromUtf8(bytes);
+        const std::string_view key(bytes.data(), size_t(bytes.size()));
+        const auto it = m_pool.find(key);
+        if (it != m_pool.end())
+            return it->second;
+        return m_pool.emplace(key, QString::fromUtf8(bytes)).first->second;
+    }
+
+private:
+    std::unordered_map<std::string_view, QString> m_pool;
+};
+
+template <size_t N>
+bool is(QByteArrayView key, const char (&name)[N])
+{
+    return std::memcmp(key.data(), name, N - 1) == 0;  // the caller has checked the length
+}
+
+// A record read key by key from the file. Values of the kinds a record stores are read
+// straight into it; anything else is kept in `extra` as it was.
+Record recordFromCursor(Plist::Cursor& c, BytePool& pool)
+{
+    using Kind = Plist::Cursor::Kind;
+    Record record;
+    QByteArrayView key;
+    while (c.nextKey(&key)) {
+        const Kind kind = c.valueKind();
+        const auto text = [&c, &pool]() -> std::optional<QString> {
+            QByteArrayView bytes;
+            QString decoded;
+            bool plain = true;
+            if (!c.readString(&bytes, &decoded, &plain))
+                return std::nullopt;
+            return plain ? pool.intern(bytes) : decoded;
+        };
+        const auto flag = [&c, kind]() -> std::optional<Flag> {
+            if (kind == Kind::Boolean) {
+                const std::optional<bool> on = c.readBoolean();
+                return on ? std::optional<Flag>(Flag::boolean(*on)) : std::nullopt;
+            }
+            return Flag::fromVariant(QVariant(c.readInteger().value_or(0)));
+        };
+        // Known keys by their length, then their text.
+        enum class Field { Date, Account1, Account2, Amount, Note1, Note2, PayNum, Color, Photo, Lock, Done, Other };
+        Field field = Field::Other;
+        switch (key.size()) {
+        case 4:
+            field = is(key, "Date") ? Field::Date : is(key, "Lock") ? Field::Lock : is(key, "Done") ? Field::Done : Field::Other;
+            break;
+        case 5:
+            field = is(key, "Note1") ? Field::Note1 : is(key, "Note2") ? Field::Note2 : is(key, "Color") ? Field::Color
+                  : is(key, "Photo") ? Field::Photo : Field::Other;
+            break;
+        case 6:
+            field = is(key, "Amount") ? Field::Amount : is(key, "PayNum") ? Field::PayNum : Field::Other;
+            break;
+        case 8:
+            field = is(key, "Account1") ? Field::Account1 : is(key, "Account2") ? Field::Account2 : Field::Other;
+            break;
+        default:
+            break;
+        }
+        const bool isText = kind == Kind::String;
+        const bool isNumber = kind == Kind::Real || kind == Kind::Integer;
+        const bool isFlag = kind == Kind::Boolean || kind == Kind::Integer;
+        bool taken = true;
+        if (field == Field::Date && kind == Kind::Date) {
+            if (const auto date = c.readDate())
+                record.setDate(*date);
+        } else if (field == Field::Account1 && isText) {
+            record.account1 = text().value_or(QString());
+        } else if (field == Field::Account2 && isText) {
+            record.account2 = text().value_or(QString());
+        } else if (field == Field::Amount && isNumber) {
+            record.amount = c.readReal().value_or(0.0);
+        } else if (field == Field::Note1 && isText) {
+            record.note1 = text().value_or(QString());
+        } else if (field == Field::Note2 && isText) {
+            record.note2 = text().value_or(QString());
+        } else if (field == Field::PayNum && isText) {
+            record.payNum = text();
+        } else if (field == Field::Color && kind == Kind::Integer) {
+            record.color = c.readInteger().value_or(0);
+        } else if (field == Field::Photo && kind == Kind::Data) {
+            record.photo = c.readData();
+        } else if (field == Field::Lock && isFlag) {
+            record.lock = flag().value_or(Flag());
+        } else if (field == Field::Done && isFlag) {
+            record.done = flag().value_or(Flag());
+        } else {
+            taken = false;
+        }
+        if (!taken) {
+            const QString name = QString::fromUtf8(key);
+            if (std::optional<QVariant> value = c.readValue())
+                record.extra.insert(name, std::move(*value));
+        }
+    }
+    return record;
+}
+
 Record recordFromFields(Fields& f, StringPool* pool)
 {
     const auto shared = [pool](QString text) { return pool ? pool->intern(std::move(text)) : text; };
@@ -391,13 +504,11 @@ QVariantMap toVariant(const Ledger& ledger)
 FileResult readLedgerFile(const QString& path)
 {
     QList<Record> records;
-    StringPool pool;
-    const Plist::StreamedArray streamed{Key::MainData, [&records, &pool](QVariant&& value) {
-                                            QVariantMap map = value.toMap();
-                                            value = QVariant();  // the map is now the only owner
-                                            Fields f(std::move(map));
-                                            records.append(recordFromFields(f, &pool));
-                                        }};
+    BytePool pool;
+    const Plist::StreamedArray streamed{
+        Key::MainData,
+        [&records](QVariant&& value) { records.append(recordFromVariant(value)); },
+        [&records, &pool](Plist::Cursor& cursor) { records.append(recordFromCursor(cursor, pool)); }};
     const Plist::ReadResult read = Plist::readFile(path, &streamed);
     if (!read)
         return {std::nullopt, read.error};

@@ -83,6 +83,10 @@ private:
     qint64 m_time = kNoTime;
 };
 
+// Records hold only implicitly shared Qt values and plain data: lists of them grow by
+// moving bytes.
+Q_DECLARE_TYPEINFO(Record, Q_RELOCATABLE_TYPE);
+
 struct DateScope {
     enum class Kind { Fixed, Relative, Separator };
 

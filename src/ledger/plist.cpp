@@ -20,6 +20,16 @@ bool isValidUtf8(const QByteArray& bytes)
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
     const auto* end = p + bytes.size();
     while (p < end) {
+        // Markup is ASCII: skip it eight bytes at a time.
+        while (end - p >= 8) {
+            quint64 word;
+            std::memcpy(&word, p, 8);
+            if (word & 0x8080808080808080ULL)
+                break;
+            p += 8;
+        }
+        if (p >= end)
+            break;
         const unsigned char c = *p;
         if (c < 0x80) {
             ++p;
@@ -54,25 +64,45 @@ bool isValidUtf8(const QByteArray& bytes)
     return true;
 }
 
-std::optional<qint64> parseInteger(QStringView text)
+// A moment in UTC. The time-spec form keeps the value inline, which makes every later
+// use of it cheap.
+QDateTime utcMoment(qint64 ms)
 {
-    text = text.trimmed();
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+    return QDateTime::fromMSecsSinceEpoch(ms, QTimeZone::UTC);
+#else
+    return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
+#endif
+}
+
+QByteArrayView trimmed(QByteArrayView text)
+{
+    const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    while (!text.isEmpty() && space(text.front()))
+        text = text.sliced(1);
+    while (!text.isEmpty() && space(text.back()))
+        text.chop(1);
+    return text;
+}
+
+std::optional<qint64> parseInteger(QByteArrayView text)
+{
+    text = trimmed(text);
     bool negative = false;
-    if (!text.isEmpty() && (text.front() == u'-' || text.front() == u'+')) {
-        negative = text.front() == u'-';
-        text = text.mid(1);
+    if (!text.isEmpty() && (text.front() == '-' || text.front() == '+')) {
+        negative = text.front() == '-';
+        text = text.sliced(1);
     }
     int base = 10;
-    if (text.startsWith(u"0x", Qt::CaseInsensitive)) {
+    if (text.size() > 1 && text.at(0) == '0' && (text.at(1) == 'x' || text.at(1) == 'X')) {
         base = 16;
-        text = text.mid(2);
+        text = text.sliced(2);
     }
     if (text.isEmpty())
         return std::nullopt;
-    const QByteArray digits = text.toLatin1();
     quint64 magnitude = 0;
-    const auto [end, ec] = std::from_chars(digits.cbegin(), digits.cend(), magnitude, base);
-    if (ec != std::errc() || end != digits.cend())
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), magnitude, base);
+    if (ec != std::errc() || end != text.data() + text.size())
         return std::nullopt;
     constexpr quint64 kLimit = quint64(1) << 63;
     if (negative) {
@@ -85,35 +115,35 @@ std::optional<qint64> parseInteger(QStringView text)
     return qint64(magnitude);
 }
 
-std::optional<double> parseReal(QStringView text)
+std::optional<double> parseReal(QByteArrayView text)
 {
-    text = text.trimmed();
-    if (text.startsWith(u'+'))
-        text = text.mid(1);
+    text = trimmed(text);
+    if (text.startsWith('+'))
+        text = text.sliced(1);
     if (text.isEmpty())
         return std::nullopt;
-    const QByteArray chars = text.toLatin1();
     double value = 0;
-    const auto [end, ec] = std::from_chars(chars.cbegin(), chars.cend(), value);
+    const char* last = text.data() + text.size();
+    const auto [end, ec] = std::from_chars(text.data(), last, value);
     if (ec == std::errc::result_out_of_range) {
         // Denormal underflow or overflow: follow strtod, as other readers do.
-        value = std::strtod(chars.constData(), nullptr);
-    } else if (ec != std::errc() || end != chars.cend()) {
+        value = std::strtod(text.toByteArray().constData(), nullptr);
+    } else if (ec != std::errc() || end != last) {
         return std::nullopt;
     }
     return value;
 }
 
 // yyyy[-MM[-dd[THH[:mm[:ss]]]]]Z, the form property lists use.
-std::optional<QDateTime> parseDate(QStringView text)
+std::optional<QDateTime> parseDate(QByteArrayView text)
 {
-    text = text.trimmed();
-    if (!text.endsWith(u'Z'))
+    text = trimmed(text);
+    if (!text.endsWith('Z'))
         return std::nullopt;
     text.chop(1);
     int parts[6] = {0, 1, 1, 0, 0, 0};
     static constexpr int kWidth[6] = {4, 2, 2, 2, 2, 2};
-    static constexpr char16_t kSeparator[6] = {0, u'-', u'-', u'T', u':', u':'};
+    static constexpr char kSeparator[6] = {0, '-', '-', 'T', ':', ':'};
     qsizetype pos = 0;
     for (int i = 0; i < 6 && pos < text.size(); ++i) {
         if (i > 0) {
@@ -125,28 +155,31 @@ std::optional<QDateTime> parseDate(QStringView text)
             return std::nullopt;
         int value = 0;
         for (int k = 0; k < kWidth[i]; ++k) {
-            const QChar c = text.at(pos + k);
-            if (c < u'0' || c > u'9')
+            const char c = text.at(pos + k);
+            if (c < '0' || c > '9')
                 return std::nullopt;
-            value = value * 10 + (c.unicode() - u'0');
+            value = value * 10 + (c - '0');
         }
         parts[i] = value;
         pos += kWidth[i];
     }
     if (pos != text.size() || text.isEmpty())
         return std::nullopt;
-    const QDate date(parts[0], parts[1], parts[2]);
-    const QTime time(parts[3], parts[4], parts[5]);
-    if (!date.isValid() || !time.isValid())
+    if (!QDate::isValid(parts[0], parts[1], parts[2]) || !QTime::isValid(parts[3], parts[4], parts[5]))
         return std::nullopt;
-    return QDateTime(date, time, QTimeZone::utc());
+    // Straight to milliseconds: a date and time of day cost far more to combine.
+    const qint64 days = QDate(parts[0], parts[1], parts[2]).toJulianDay() - 2440588;  // 1970-01-01
+    const qint64 ms = ((days * 24 + parts[3]) * 60 + parts[4]) * 60000 + qint64(parts[5]) * 1000;
+    return utcMoment(ms);
 }
+
+}  // namespace
 
 // A reader for the XML that property lists use: elements without namespaces, text with
 // the predefined entities, character references and CDATA, comments and processing
 // instructions. A document type may name an external DTD (it is never fetched) but may not
 // declare anything itself, so no entity can expand or reach outside the file.
-class Reader {
+class detail::Reader {
 public:
     Reader(const QByteArray& xml, const StreamedArray* streamed)
         : m_p(xml.constData()), m_begin(xml.constData()), m_end(xml.constData() + xml.size()), m_streamed(streamed)
@@ -175,15 +208,19 @@ public:
         return {std::move(root), {}};
     }
 
-private:
+    // The rest serves Cursor too.
     enum class Tag { Dict, Array, Key, String, Integer, Real, True, False, Date, Data, Plist, Unknown };
 
     bool ok() const { return m_error.isEmpty(); }
     bool atEnd() const { return m_p >= m_end; }
-    bool startsWith(const char* text) const
+    template <size_t N>
+    bool startsWith(const char (&text)[N]) const
     {
-        const size_t n = std::strlen(text);
-        return size_t(m_end - m_p) >= n && std::memcmp(m_p, text, n) == 0;
+        return size_t(m_end - m_p) >= N - 1 && std::memcmp(m_p, text, N - 1) == 0;
+    }
+    static bool same(QByteArrayView a, QByteArrayView b)
+    {
+        return a.size() == b.size() && std::memcmp(a.data(), b.data(), size_t(a.size())) == 0;
     }
     static bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
     void skipSpace()
@@ -243,7 +280,7 @@ private:
             const char* name = m_p;
             while (m_p < m_end && !isSpace(*m_p) && *m_p != '>' && *m_p != '[')
                 ++m_p;
-            if (QByteArrayView(name, m_p - name) != "plist")
+            if (!same(QByteArrayView(name, m_p - name), "plist"))
                 return fail(QStringLiteral("the document type is not plist"));
             while (m_p < m_end && *m_p != '>') {
                 if (*m_p == '[')
@@ -268,6 +305,8 @@ private:
     {
         for (;;) {
             skipSpace();
+            if (m_end - m_p >= 2 && m_p[0] == '<' && m_p[1] != '!' && m_p[1] != '?')
+                return;  // an element, the usual case
             if (startsWith("<!--"))
                 skipPast("-->", QStringLiteral("comment"));
             else if (startsWith("<?"))
@@ -281,16 +320,34 @@ private:
 
     static Tag tagOf(QByteArrayView name)
     {
-        static const std::pair<QByteArrayView, Tag> kTags[] = {
-            {"key", Tag::Key},   {"string", Tag::String}, {"integer", Tag::Integer}, {"real", Tag::Real},
-            {"dict", Tag::Dict}, {"array", Tag::Array},   {"true", Tag::True},       {"false", Tag::False},
-            {"date", Tag::Date}, {"data", Tag::Data},     {"plist", Tag::Plist},
+        // Called for every element: decide by length and first letter before comparing.
+        const auto is = [&name](const char* text, Tag tag) {
+            return std::memcmp(name.data(), text, size_t(name.size())) == 0 ? tag : Tag::Unknown;
         };
-        for (const auto& [text, tag] : kTags) {
-            if (name == text)
-                return tag;
+        switch (name.size()) {
+        case 3:
+            return is("key", Tag::Key);
+        case 4:
+            switch (name.at(0)) {
+            case 'r': return is("real", Tag::Real);
+            case 'd': return name.at(1) == 'i' ? is("dict", Tag::Dict) : (name.at(1) == 'a' && name.at(2) == 't' && name.at(3) == 'e' ? Tag::Date : is("data", Tag::Data));
+            case 't': return is("true", Tag::True);
+            default: return Tag::Unknown;
+            }
+        case 5:
+            switch (name.at(0)) {
+            case 'a': return is("array", Tag::Array);
+            case 'f': return is("false", Tag::False);
+            case 'p': return is("plist", Tag::Plist);
+            default: return Tag::Unknown;
+            }
+        case 6:
+            return is("string", Tag::String);
+        case 7:
+            return is("integer", Tag::Integer);
+        default:
+            return Tag::Unknown;
         }
-        return Tag::Unknown;
     }
 
     struct StartTag {
@@ -333,14 +390,19 @@ private:
 
     void readEndTag(QByteArrayView name)
     {
-        // The caller stands on "</".
+        // The caller stands on "</". Nearly always the expected name and ">" follow.
+        const qsizetype n = name.size();
+        if (m_end - m_p >= n + 3 && std::memcmp(m_p + 2, name.data(), size_t(n)) == 0 && m_p[n + 2] == '>') {
+            m_p += n + 3;
+            return;
+        }
         m_p += 2;
         const char* start = m_p;
         while (m_p < m_end && *m_p != '>' && !isSpace(*m_p))
             ++m_p;
         const QByteArrayView found(start, m_p - start);
         skipSpace();
-        if (atEnd() || *m_p != '>' || found != name)
+        if (atEnd() || *m_p != '>' || !same(found, name))
             return fail(QStringLiteral("</%1> was expected").arg(QString::fromUtf8(name)));
         ++m_p;
     }
@@ -498,15 +560,15 @@ private:
         case Tag::String:
             return QVariant(*text);
         case Tag::Integer:
-            if (const auto value = parseInteger(*text))
+            if (const auto value = parseInteger(text->toLatin1()))
                 return QVariant(*value);
             break;
         case Tag::Real:
-            if (const auto value = parseReal(*text))
+            if (const auto value = parseReal(text->toLatin1()))
                 return QVariant(*value);
             break;
         case Tag::Date:
-            if (const auto value = parseDate(*text))
+            if (const auto value = parseDate(text->toLatin1()))
                 return QVariant(*value);
             break;
         case Tag::Data: {
@@ -556,7 +618,7 @@ private:
             std::optional<QVariant> value;
             if (isRoot && m_streamed && key == m_streamed->key && startsWith("<array>")) {
                 m_p += 7;
-                value = readArray(depth + 1, &m_streamed->sink);
+                value = readArray(depth + 1, m_streamed);
             } else {
                 value = readValue(depth + 1, false);
             }
@@ -566,7 +628,7 @@ private:
         }
     }
 
-    std::optional<QVariant> readArray(int depth, const std::function<void(QVariant&&)>* sink)
+    std::optional<QVariant> readArray(int depth, const StreamedArray* streamed)
     {
         QVariantList list;
         for (;;) {
@@ -579,14 +641,63 @@ private:
             }
             if (atEnd() || *m_p != '<')
                 return fail(QStringLiteral("text inside array")), std::nullopt;
+            if (streamed && streamed->dictSink && (startsWith("<dict>") || startsWith("<dict/>"))) {
+                if (depth + 1 >= kMaxDepth)
+                    return fail(QStringLiteral("nesting deeper than %1 levels").arg(kMaxDepth)), std::nullopt;
+                const bool empty = startsWith("<dict/>");
+                m_p += empty ? 7 : 6;
+                Cursor cursor(*this, depth + 1, empty);
+                streamed->dictSink(cursor);
+                // Whatever the sink left unread is passed over.
+                QByteArrayView key;
+                while (ok() && cursor.nextKey(&key))
+                    cursor.readValue();
+                if (!ok())
+                    return std::nullopt;
+                continue;
+            }
             std::optional<QVariant> value = readValue(depth + 1, false);
             if (!value)
                 return std::nullopt;
-            if (sink)
-                (*sink)(std::move(*value));
+            if (streamed && streamed->sink)
+                streamed->sink(std::move(*value));
             else
                 list.append(std::move(*value));
         }
+    }
+
+    // The text of a simple element at the cursor: its bytes when plain, else decoded.
+    bool readElementText(Tag expected, QByteArrayView* bytes, QString* decoded, bool* plain)
+    {
+        const char* at = m_p;
+        const std::optional<StartTag> start = readStartTag();
+        if (!start)
+            return false;
+        if (tagOf(start->name) != expected) {
+            m_p = at;
+            fail(QStringLiteral("unexpected <%1>").arg(QString::fromUtf8(start->name)));
+            return false;
+        }
+        *plain = true;
+        if (start->empty) {
+            *bytes = QByteArrayView();
+            return true;
+        }
+        const char* text = m_p;
+        while (m_p < m_end && *m_p != '<' && *m_p != '&' && *m_p != '\r')
+            ++m_p;
+        if (startsWith("</")) {
+            *bytes = QByteArrayView(text, m_p - text);
+            readEndTag(start->name);
+            return ok();
+        }
+        m_p = text;
+        const std::optional<QString> full = readText(start->name);
+        if (!full)
+            return false;
+        *plain = false;
+        *decoded = *full;
+        return true;
     }
 
     const char* m_p;
@@ -596,7 +707,130 @@ private:
     const StreamedArray* m_streamed;
     QString m_error;
     QSet<QString> m_keys;
+    QByteArray m_keyBytes;  // a key that needed decoding
 };
+
+bool Cursor::nextKey(QByteArrayView* key)
+{
+    detail::Reader& r = m_reader;
+    if (m_done || !r.ok())
+        return false;
+    r.skipMisc();
+    if (!r.ok())
+        return false;
+    if (r.startsWith("</")) {
+        r.readEndTag("dict");
+        m_done = true;
+        return false;
+    }
+    bool plain = true;
+    QString decoded;
+    if (!r.readElementText(detail::Reader::Tag::Key, key, &decoded, &plain))
+        return false;
+    if (!plain) {
+        r.m_keyBytes = decoded.toUtf8();
+        *key = r.m_keyBytes;
+    }
+    r.skipMisc();
+    if (r.ok() && (r.atEnd() || *r.m_p != '<' || r.startsWith("</") || r.startsWith("<key"))) {
+        r.fail(QStringLiteral("key \"%1\" has no value").arg(QString::fromUtf8(*key)));
+        return false;
+    }
+    return r.ok();
+}
+
+Cursor::Kind Cursor::valueKind()
+{
+    detail::Reader& r = m_reader;
+    const char* name = r.m_p + 1;
+    const char* end = name;
+    while (end < r.m_end && *end != '>' && *end != '/' && *end != ' ')
+        ++end;
+    using Tag = detail::Reader::Tag;
+    switch (detail::Reader::tagOf(QByteArrayView(name, end - name))) {
+    case Tag::String: return Kind::String;
+    case Tag::Integer: return Kind::Integer;
+    case Tag::Real: return Kind::Real;
+    case Tag::True:
+    case Tag::False: return Kind::Boolean;
+    case Tag::Date: return Kind::Date;
+    case Tag::Data: return Kind::Data;
+    case Tag::Array: return Kind::Array;
+    case Tag::Dict: return Kind::Dict;
+    default: return Kind::Other;
+    }
+}
+
+bool Cursor::readString(QByteArrayView* bytes, QString* decoded, bool* plain)
+{
+    return m_reader.readElementText(detail::Reader::Tag::String, bytes, decoded, plain);
+}
+
+namespace {
+
+// The text of a number or date element, decoded only when it has to be.
+template <typename Parse>
+auto readParsed(detail::Reader& r, detail::Reader::Tag tag, Parse parse) -> decltype(parse(QByteArrayView()))
+{
+    QByteArrayView bytes;
+    QString decoded;
+    bool plain = true;
+    const char* at = r.m_p;
+    if (!r.readElementText(tag, &bytes, &decoded, &plain))
+        return std::nullopt;
+    const QByteArray latin1 = plain ? QByteArray() : decoded.toLatin1();
+    auto value = parse(plain ? bytes : QByteArrayView(latin1));
+    if (!value) {
+        r.m_p = at;
+        r.fail(QStringLiteral("bad value \"%1\"").arg(QString::fromUtf8(plain ? bytes : QByteArrayView(latin1)).left(40)));
+    }
+    return value;
+}
+
+}  // namespace
+
+std::optional<double> Cursor::readReal()
+{
+    const bool integer = valueKind() == Kind::Integer;
+    if (integer) {
+        const std::optional<qint64> value = readInteger();
+        return value ? std::optional<double>(double(*value)) : std::nullopt;
+    }
+    return readParsed(m_reader, detail::Reader::Tag::Real, [](QByteArrayView t) { return parseReal(t); });
+}
+
+std::optional<qint64> Cursor::readInteger()
+{
+    return readParsed(m_reader, detail::Reader::Tag::Integer, [](QByteArrayView t) { return parseInteger(t); });
+}
+
+std::optional<bool> Cursor::readBoolean()
+{
+    const std::optional<QVariant> value = readValue();
+    if (!value)
+        return std::nullopt;
+    return value->toBool();
+}
+
+std::optional<QDateTime> Cursor::readDate()
+{
+    return readParsed(m_reader, detail::Reader::Tag::Date, [](QByteArrayView t) { return parseDate(t); });
+}
+
+std::optional<QByteArray> Cursor::readData()
+{
+    std::optional<QVariant> value = readValue();
+    if (!value)
+        return std::nullopt;
+    return value->toByteArray();
+}
+
+std::optional<QVariant> Cursor::readValue()
+{
+    return m_reader.readValue(m_depth + 1, false);
+}
+
+namespace {
 
 class Writer {
 public:
@@ -847,7 +1081,7 @@ ReadResult read(const QByteArray& xml, const StreamedArray* streamed)
 {
     if (!isValidUtf8(xml))
         return {std::nullopt, QStringLiteral("the file is not UTF-8 text")};
-    return Reader(xml, streamed).run();
+    return detail::Reader(xml, streamed).run();
 }
 
 ReadResult read(QIODevice* device)
@@ -862,6 +1096,8 @@ ReadResult readFile(const QString& path, const StreamedArray* streamed)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {std::nullopt, file.errorString()};
+    // Read into memory rather than mapped: a synchronised folder may change the file
+    // while it is read, and a mapped file that shrinks would end the program.
     return read(file.readAll(), streamed);
 }
 

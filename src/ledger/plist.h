@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
+#include <QDateTime>
 #include <QString>
 #include <QVariant>
 
@@ -29,12 +31,47 @@ struct ReadResult {
 // Deeper nesting than this is refused rather than followed.
 inline constexpr int kMaxDepth = 256;
 
-// Hands each element of the array stored under `key` of the root dictionary to `sink`
+namespace detail {
+class Reader;
+}
+
+// Reads one dictionary key by key, for callers that turn it straight into their own
+// structure. Keys and plain texts come as UTF-8 bytes of the file; anything unexpected
+// can still be read as a whole value. A failure stops the whole read.
+class Cursor final {
+public:
+    enum class Kind { String, Integer, Real, Boolean, Date, Data, Array, Dict, Other };
+
+    // The next key, or false at the end of the dictionary.
+    bool nextKey(QByteArrayView* key);
+    // The kind of the value that follows the key.
+    Kind valueKind();
+    // A <string>: its bytes when they need no decoding (`*plain` true), else the text.
+    bool readString(QByteArrayView* bytes, QString* decoded, bool* plain);
+    std::optional<double> readReal();      // <real> or <integer>
+    std::optional<qint64> readInteger();   // <integer>
+    std::optional<bool> readBoolean();     // <true/> or <false/>
+    std::optional<QDateTime> readDate();
+    std::optional<QByteArray> readData();
+    std::optional<QVariant> readValue();   // any value
+
+private:
+    friend class detail::Reader;
+    Cursor(detail::Reader& reader, int depth, bool empty) : m_reader(reader), m_depth(depth), m_done(empty) {}
+
+    detail::Reader& m_reader;
+    int m_depth;
+    bool m_done;
+};
+
+// Hands each element of the array stored under `key` of the root dictionary to a sink
 // as soon as it is read, instead of keeping it in the result (where the key then holds
-// an empty array), so that a large array is never held twice.
+// an empty array), so that a large array is never held twice. Dictionaries go to
+// `dictSink` when it is set, everything else to `sink`.
 struct StreamedArray {
     QString key;
     std::function<void(QVariant&&)> sink;
+    std::function<void(Cursor&)> dictSink;
 };
 
 ReadResult read(const QByteArray& xml, const StreamedArray* streamed = nullptr);
