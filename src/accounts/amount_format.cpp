@@ -74,6 +74,22 @@ QString AmountFormat::text(double value) const
     return out;
 }
 
+QString AmountFormat::inputText(double value) const
+{
+    const QString shown = text(value);
+    if (!std::isfinite(value) || parse(shown) == value)
+        return shown;
+    char buffer[400];
+    const auto [end, ec] = std::to_chars(std::begin(buffer), std::end(buffer), std::fabs(value), std::chars_format::fixed);
+    const QByteArray digits(buffer, ec == std::errc() ? end - buffer : 0);
+    const qsizetype point = digits.indexOf('.');
+    const QByteArray whole = point < 0 ? digits : digits.left(point);
+    QString out = m_thousands ? grouped(whole) : QString::fromLatin1(whole);
+    if (point >= 0)
+        out += QString::fromLatin1(digits.mid(point));
+    return value < 0 ? u'-' + out : out;
+}
+
 std::optional<double> AmountFormat::parse(const QString& text) const
 {
     QByteArray plain;

@@ -26,6 +26,9 @@ public:
 
     QString pattern() const;
     QString text(double value) const;
+    // For a field that is read back: the same look, but never fewer decimals than the
+    // value has, so that reading the text back gives the value again.
+    QString inputText(double value) const;
     // Reads a typed amount: grouping commas, a sign, decimals (kept even when the pattern
     // shows none) and full-width digits are accepted; anything else gives nothing.
     std::optional<double> parse(const QString& text) const;

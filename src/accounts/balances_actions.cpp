@@ -10,6 +10,7 @@
 #include "ui_PrefWindow.h"
 
 #include <QHeaderView>
+#include <QMenu>
 #include <QItemSelectionModel>
 
 void MyController::setUpLists()
@@ -26,8 +27,9 @@ void MyController::setUpLists()
     accounts->setShowGrid(false);
     connect(accounts->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &MyController::accountSelectionChanged);
-
     m_recordsModel = new MainDataShowModel(&MainData_Show, &m_amountFormat, this);
+    m_recordsModel->setStarToggled([this](int row, bool on) { toggleStar(row, on); });
+
     ui->TableView_MainDataShow->setModel(m_recordsModel);
     m_searchModel = new MainDataSearchModel(&MainData_Search, &m_amountFormat, this);
     ui->TableView_MainDataSearch->setModel(m_searchModel);
@@ -37,7 +39,21 @@ void MyController::setUpLists()
         list->horizontalHeader()->resizeSection(MainDataShowModel::Done, 24);
         list->horizontalHeader()->setSortIndicator(MainDataShowModel::Date, Qt::AscendingOrder);
         list->horizontalHeader()->setSortIndicatorShown(true);
+        list->horizontalHeader()->setSectionsClickable(true);
+        list->setSelectionBehavior(QAbstractItemView::SelectRows);
+        list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        list->setDragEnabled(false);
+        list->setAcceptDrops(false);
     }
+    ui->TableView_MainDataSearch->setSelectionMode(QAbstractItemView::SingleSelection);
+    connect(ui->TableView_MainDataShow->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &MyController::recordSelectionChanged);
+    connect(ui->TableView_MainDataSearch->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &MyController::searchSelectionChanged);
+    connect(ui->TableView_MainDataShow->horizontalHeader(), &QHeaderView::sortIndicatorChanged, this,
+            &MyController::resortRecordList);
+    connect(ui->TableView_MainDataSearch->horizontalHeader(), &QHeaderView::sortIndicatorChanged, this,
+            &MyController::resortSearchResults);
     applyRowHeight(prefUi->Pref_Rowheight->selectedSegment());
 }
 
@@ -123,7 +139,93 @@ void MyController::initAccounts()
     }
 }
 
-void MyController::chooseType() {}
+void MyController::chooseType()
+{
+    if (Accounts.isEmpty() || Accounts_Show.isEmpty())
+        return;
+    const QString first = ui->MainEdit_Type1->currentText();
+    const QString second = ui->MainEdit_Type2->currentText();
+    const QList<int> rows = selectedRecordRows();
+    ui->MainEdit_New->setEnabled(true);
+    ui->MainEdit_Edit->setEnabled(!rows.isEmpty());
+    if (ui->MainEdit_Type1->currentIndex() < 0 || ui->MainEdit_Type2->currentIndex() < 0) {
+        ui->MainEdit_New->setEnabled(false);
+        ui->MainEdit_Edit->setEnabled(false);
+        return;
+    }
+    if (first == second) {
+        ui->MainEdit_New->setEnabled(false);
+        ui->MainEdit_Edit->setEnabled(false);
+    }
+    if (rows.size() == 1 && MainData.at(MainData_Show.at(rows.first()).idx).lock.isOn()) {
+        ui->MainEdit_Edit->setEnabled(false);
+        ui->MainEdit_Delete->setEnabled(false);
+    }
+    ui->MainEdit_Change->setEnabled(false);
+    switch (typeIndex(first)) {
+    case 0:
+    case 1:
+        ui->MainEdit_Type1Text->setText(QStringLiteral("轉換到"));
+        ui->MainEdit_Type2Text->setText(QStringLiteral("從科目"));
+        ui->MainEdit_Change->setEnabled(first != second);
+        break;
+    case 2:
+        ui->MainEdit_Type1Text->setText(QStringLiteral("進帳從"));
+        ui->MainEdit_Type2Text->setText(QStringLiteral("到科目"));
+        break;
+    case 3:
+        ui->MainEdit_Type1Text->setText(QStringLiteral("支付給"));
+        ui->MainEdit_Type2Text->setText(QStringLiteral("從科目"));
+        break;
+    default:
+        break;
+    }
+
+    // The note-list menu of the line-item field.
+    QMenu* menu = ui->MainEdit_NoteList->menu();
+    if (!menu) {
+        menu = new QMenu(ui->MainEdit_NoteList);
+        menu->setObjectName(QStringLiteral("MainEdit_NoteListMenu"));
+        ui->MainEdit_NoteList->setMenu(menu);
+    }
+    menu->clear();
+    menu->addAction(QStringLiteral("清單"))->setEnabled(false);
+    static const char16_t* const kImages[] = {u"type1", u"type2", u"type3", u"type4"};
+    const auto addNotes = [this, menu](const Account& account, const QString& image) {
+        for (const NoteEntry& entry : *account.notes) {
+            const QString text = entry.note;
+            QAction* item = menu->addAction(QIcon(QStringLiteral(":/images/%1.svg").arg(image)), text);
+            connect(item, &QAction::triggered, this, [this, text] { MainEdit_NoteList(text); });
+        }
+    };
+    if (const int k = TableViewRowForAccount(first); k >= 0 && Accounts.at(k).notes && !Accounts.at(k).notes->isEmpty())
+        addNotes(Accounts.at(k), QString::fromUtf16(kImages[std::max(0, typeIndex(first))]));
+    if (const int k = TableViewRowForAccount(second); k >= 0 && Accounts.at(k).notes && !Accounts.at(k).notes->isEmpty()) {
+        if (menu->actions().size() > 1)
+            menu->addSeparator();
+        addNotes(Accounts.at(k), typeIndex(second) == 1 ? QStringLiteral("type2") : QStringLiteral("type1"));
+    }
+    if (menu->actions().size() > 1)
+        menu->addSeparator();
+    connect(menu->addAction(QStringLiteral("編輯清單")), &QAction::triggered, this,
+            [this] { MainEdit_NoteList(QStringLiteral("編輯清單")); });
+}
+
+void MyController::MainEdit_NoteList(const QString& title)
+{
+    if (title == u"編輯清單") {
+        settingEdited = false;
+        Main_OpenSet();  // the settings panel opens on the note tab of the form's account
+        return;
+    }
+    const QStringList parts = title.split(u'\n');
+    if (prefUi->Pref_NoteListInsertion->selectedSegment() == 0)
+        ui->MainEdit_Note1->setText(parts.first());
+    else
+        ui->MainEdit_Note1->setText(ui->MainEdit_Note1->text() + parts.first());
+    if (parts.size() >= 2)
+        ui->MainEdit_Note2->setPlainText(parts.at(1));
+}
 
 int MyController::TableViewRowForAccount(const QString& fullName) const
 {

@@ -6,6 +6,7 @@
 #include "app/web_site.h"
 #include "ledger/ledger_folder.h"
 #include "ledger/model.h"
+#include "records/entry_form.h"
 #include "records/record_list.h"
 
 #include <QObject>
@@ -26,6 +27,9 @@ class QWidget;
 class KVSplitView;
 class MainDataSearchModel;
 class MainDataShowModel;
+class MultEditController;
+class PhotoController;
+class QUndoStack;
 
 namespace Ui {
 class MainWindow;
@@ -102,8 +106,40 @@ public:
     const RecordRow* maindatashowAtIndex(int row) const;
     int TableViewRowForMainDataIdx(int idx) const;
     void MainEdit_New();
-    void setRowColor(int tag);
+    void MainEdit_Edit();
+    void MainEdit_Delete();
+    void MainEdit_Clear();
+    void MainEdit_Date();
+    void MainEdit_Calendar();
+    void MainEdit_Today();
+    void MainEdit_Nextday();
+    void MainEdit_Prevday();
+    void MainEdit_Change();
+    void MainEdit_SelectTab();
+    void MainEdit_NewPhoto();
+    void MainEdit_DeletePhoto();
+    void MainEdit_Photo();
+    void MainEdit_Help();
+    // Ctrl+N: the entry form, empty and ready for a new record.
+    void showEntryFormForNewRecord();
+    // A chosen text of the note-list menu goes into the line item (and the remark).
+    void MainEdit_NoteList(const QString& title);
 
+    // The three record operations that undo and redo: each takes (index, record) and
+    // returns the pair that undoes it.
+    struct RecordPair {
+        int index = -1;
+        Record record;
+    };
+    RecordPair MainEdit_New_setData(const RecordPair& pair);
+    RecordPair MainEdit_Edit_setData(const RecordPair& pair);
+    RecordPair MainEdit_Delete_setData(const RecordPair& pair);
+    QUndoStack* undoStack() const { return m_undo; }
+
+    // Context menu of the record list: `tag` names the item; it acts on the selection or,
+    // with fewer than two rows selected, on the row the menu was opened on.
+    void setRowColor(int tag);
+    void setClickedRecordRow(int row) { m_clickedRow = row; }
     // Statement and chart.
     void initIES();
     void showIES();
@@ -132,6 +168,8 @@ public:
     QList<AccountsRow> Accounts_Show;
     QList<RecordRow> MainData_Show;
     QList<SearchRow> MainData_Search;
+    QList<int> MainData_Select;
+    double MainData_lock = 0;
     double total = 0;
     std::optional<QDateTime> minDate;
     std::optional<QDateTime> maxDate;
@@ -155,6 +193,7 @@ signals:
 private:
     void openingSequence();
     void superToolbar();
+    void connectEntryForm();
     QWidget* toolbarItem(const QString& identifier);
     void buildActionMenu();
     void buildRecordContextMenu();
@@ -173,6 +212,23 @@ private:
     void accountSelectionChanged();
     void toggleAccountState(int row, bool on);
     void scrollRecordListForSelector();
+    void followUpAfterEdit(int index);
+    EntryForm readEntryForm() const;
+    void resetEntryForm();
+    void fillEntryForm(const Record& record);
+    void recordSelectionChanged();
+    void searchSelectionChanged();
+    void toggleStar(int row, bool on);
+    void resortRecordList(int column, Qt::SortOrder order);
+    void resortSearchResults(int column, Qt::SortOrder order);
+    void reloadRecordList();
+    void selectRecordRow(int row);
+    void clearRecordSelection();
+    bool widenFilterFor(int day);
+    QList<int> selectedRecordRows() const;
+    void alertLocked(const QString& message);
+    void singleRecordAction(int tag, int row);
+    void selectionRecordAction(int tag, const QList<int>& rows);
     bool askToSaveBeforeClosing();
     void alert(const QString& message, const QString& informative);
 
@@ -196,6 +252,11 @@ private:
     AccountsShowModel* m_accountsModel = nullptr;
     MainDataShowModel* m_recordsModel = nullptr;
     MainDataSearchModel* m_searchModel = nullptr;
+    QUndoStack* m_undo = nullptr;
+    MultEditController* multeditController = nullptr;
+    PhotoController* photoController = nullptr;
+    int m_clickedRow = -1;
+    bool m_fillingForm = false;
 
     std::unique_ptr<MainWindowFrame> MainWindow;
     std::unique_ptr<Ui::MainWindow> ui;

@@ -8,6 +8,7 @@
 #include "ui_PrefWindow.h"
 
 #include <QMenu>
+#include <QUndoStack>
 
 namespace {
 // How many items of the action menu the window design fixes; ledger items follow.
@@ -35,6 +36,8 @@ void MyController::loadData()
 
     setWindowTitleForLedger();
     setDatabaseEdited(false);
+    if (m_undo)
+        m_undo->clear();  // undo never reaches into another ledger
     rebuildLedgerMenu();
 
     for (Account& account : Accounts) {

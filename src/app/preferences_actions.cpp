@@ -7,6 +7,7 @@
 #include "app/preferences.h"
 #include "ui_MainWindow.h"
 #include "ui_PrefWindow.h"
+#include "ui/MyImageView.h"
 
 #include <QDialog>
 #include <QSettings>
@@ -47,6 +48,7 @@ void MyController::storePreferences()
     setDatabaseEdited(databaseEdited);
 
     settings.setValue(PrefKey::ResizeImg, int(prefUi->Pref_ResizeImg->isChecked()));
+    ui->MainEdit_Photo->setResizeImg(prefUi->Pref_ResizeImg->isChecked() ? 1 : 0);
     settings.setValue(PrefKey::SearchScope, int(prefUi->Pref_SearchScope->isChecked()));
 
     storeWebServiceLogin();

@@ -8,6 +8,7 @@
 #include "ledger/clock.h"
 #include "ledger/keys.h"
 #include "ui/KVSplitView.h"
+#include "ui/MyImageView.h"
 #include "ui/SegmentedControl.h"
 #include "ui_MainWindow.h"
 #include "ui_PrefWindow.h"
@@ -15,6 +16,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QMenu>
+#include <QShortcut>
+#include <QUndoStack>
 #include <QSettings>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -99,6 +102,7 @@ void MyController::awakeFromNib()
     setUpLists();
     buildRecordContextMenu();
 
+    connectEntryForm();
     ui->MainEdit_Note2->setTarget(this);
     ui->MainEdit_Note2->setAction([this] { MainEdit_New(); });
     QFont remarkFont(QStringLiteral("Lucida Grande"), 12);
@@ -159,6 +163,45 @@ void MyController::awakeFromNib()
     }
     prefUi->Pref_OpenPasswd->setText(QStringLiteral("設定密碼"));
     openingSequence();
+}
+
+void MyController::connectEntryForm()
+{
+    m_undo = new QUndoStack(this);
+    QAction* undo = m_undo->createUndoAction(this, QStringLiteral("復原"));
+    undo->setShortcut(QKeySequence::Undo);
+    QAction* redo = m_undo->createRedoAction(this, QStringLiteral("重做"));
+    redo->setShortcuts({QKeySequence(QStringLiteral("Ctrl+Shift+Z")), QKeySequence::Redo});
+    ui->menuEdit->insertActions(ui->menuEdit->actions().value(0), {undo, redo});
+    ui->menuEdit->insertSeparator(ui->menuEdit->actions().value(2));
+
+    connect(ui->MainEdit_New, &QPushButton::clicked, this, &MyController::MainEdit_New);
+    connect(ui->MainEdit_Edit, &QPushButton::clicked, this, &MyController::MainEdit_Edit);
+    connect(ui->MainEdit_Delete, &QPushButton::clicked, this, &MyController::MainEdit_Delete);
+    connect(ui->MainEdit_Clear, &QPushButton::clicked, this, &MyController::MainEdit_Clear);
+    connect(ui->MainEdit_Today, &QToolButton::clicked, this, &MyController::MainEdit_Today);
+    connect(ui->MainEdit_Nextday, &QToolButton::clicked, this, &MyController::MainEdit_Nextday);
+    connect(ui->MainEdit_Prevday, &QToolButton::clicked, this, &MyController::MainEdit_Prevday);
+    connect(ui->MainEdit_Change, &QToolButton::clicked, this, &MyController::MainEdit_Change);
+    connect(ui->MainEdit_Help, &QToolButton::clicked, this, &MyController::MainEdit_Help);
+    connect(ui->MainEdit_NewPhoto, &QPushButton::clicked, this, &MyController::MainEdit_NewPhoto);
+    connect(ui->MainEdit_DeletePhoto, &QPushButton::clicked, this, &MyController::MainEdit_DeletePhoto);
+    connect(ui->MainEdit_Photo, &MyImageView::clicked, this, &MyController::MainEdit_Photo);
+    connect(ui->MainEdit_SelectTab, &SegmentedControl::segmentSelected, this, &MyController::MainEdit_SelectTab);
+    connect(ui->MainEdit_Date, &QDateTimeEdit::dateTimeChanged, this, &MyController::MainEdit_Date);
+    connect(ui->MainEdit_Calendar, &QCalendarWidget::clicked, this, &MyController::MainEdit_Calendar);
+    connect(ui->MainEdit_Type1, &QComboBox::activated, this, &MyController::chooseType);
+    connect(ui->MainEdit_Type2, &QComboBox::activated, this, &MyController::chooseType);
+    connect(ui->MainEdit_Installments, &QCheckBox::toggled, this, [this](bool on) {
+        ui->MainEdit_New->setText(on ? QStringLiteral("分期") : QStringLiteral("新增"));
+    });
+    connect(ui->actionNewRecord, &QAction::triggered, this, &MyController::showEntryFormForNewRecord);
+    auto* remove = new QShortcut(QKeySequence::Delete, ui->TableView_MainDataShow, nullptr, nullptr, Qt::WidgetShortcut);
+    connect(remove, &QShortcut::activated, this, [this] {
+        if (ui->MainEdit_Delete->isEnabled())
+            MainEdit_Delete();
+    });
+    ui->MainEdit_Photo->setResizeImg(prefUi->Pref_ResizeImg->isChecked() ? 1 : 0);
 }
 
 void MyController::openingSequence()
@@ -304,6 +347,7 @@ void MyController::buildRecordContextMenu()
     }
     ui->TableView_MainDataShow->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(ui->TableView_MainDataShow, &QWidget::customContextMenuRequested, menu, [this, menu](const QPoint& at) {
+        setClickedRecordRow(ui->TableView_MainDataShow->rowAt(at.y()));
         menu->popup(ui->TableView_MainDataShow->viewport()->mapToGlobal(at));
     });
 }

@@ -111,7 +111,19 @@ Qt::ItemFlags MainDataShowModel::flags(const QModelIndex& index) const
 {
     if (!index.isValid() || index.row() >= m_rows->size() || !m_rows->at(index.row()).isRecord())
         return Qt::NoItemFlags;
-    return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (index.column() == Done)
+        flags |= Qt::ItemIsUserCheckable;
+    return flags;
+}
+
+bool MainDataShowModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (role != Qt::CheckStateRole || index.column() != Done || index.row() >= m_rows->size()
+        || !m_rows->at(index.row()).isRecord() || !m_starToggled || !value.isValid())
+        return false;
+    m_starToggled(index.row(), value.toInt() == Qt::Checked);
+    return true;
 }
 
 QVariant MainDataShowModel::headerData(int section, Qt::Orientation orientation, int role) const

@@ -5,6 +5,8 @@
 
 #include <QAbstractTableModel>
 
+#include <functional>
+
 // The record list: the previous-period row, the record rows and the budget row. Column
 // identifiers are the row keys they show.
 class MainDataShowModel final : public QAbstractTableModel {
@@ -17,6 +19,9 @@ public:
 
     MainDataShowModel(const QList<RecordRow>* rows, const AmountFormat* format, QObject* parent = nullptr);
     void reload();
+    // The star is the one cell that can be edited; the owner decides.
+    void setStarToggled(std::function<void(int row, bool on)> toggled) { m_starToggled = std::move(toggled); }
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -27,6 +32,7 @@ public:
 private:
     const QList<RecordRow>* m_rows;
     const AmountFormat* m_format;
+    std::function<void(int, bool)> m_starToggled;
 };
 
 // The search results over the whole ledger.

@@ -27,7 +27,7 @@ void MyController::showMainData()
     RecordList list = buildRecordList(input);
     MainData_Show = std::move(list.rows);
     MainData_Search = std::move(list.search);
-    m_recordsModel->reload();
+    reloadRecordList();
     m_searchModel->reload();
     if (Accounts.isEmpty() || Accounts_Show.isEmpty() || !input.chosen) {
         ui->Main_MainDataStateLine->setText(QString());
@@ -74,9 +74,3 @@ void MyController::scrollRecordListForSelector()
         ui->TableView_MainDataShow->scrollToBottom();
 }
 
-void MyController::MainEdit_New() {}
-
-void MyController::setRowColor(int tag)
-{
-    Q_UNUSED(tag);
-}

@@ -1,0 +1,94 @@
+#include "entry_form.h"
+
+#include "accounts/balances.h"
+
+double formAmount(const QString& text)
+{
+    return AmountFormat().parse(text).value_or(0.0);
+}
+
+Record newRecordFromForm(const EntryForm& form)
+{
+    Record record;
+    record.done = Flag::boolean(false);
+    record.setDate(form.date);
+    record.account1 = form.account1;
+    record.account2 = form.account2;
+    record.amount = formAmount(form.amountText);
+    record.note1 = form.note1;
+    record.note2 = form.note2;
+    record.color = 0;
+    record.photo = form.photoJpeg;
+    if (!form.payNum.isEmpty())
+        record.payNum = form.payNum;
+    return record;
+}
+
+Record changedRecordFromForm(const EntryForm& form, const Record& old)
+{
+    Record record = newRecordFromForm(form);
+    record.done = old.done;
+    record.color = old.color;
+    return record;
+}
+
+SelectionSummary summarizeSelection(const QList<Record>& records, const QList<int>& indices,
+                                    const QString& chosen, const AmountFormat& format)
+{
+    SelectionSummary summary;
+    double income = 0, expense = 0, in = 0, out = 0;
+    for (const int idx : indices) {
+        if (idx < 0 || idx >= records.size())
+            continue;
+        summary.indices.append(idx);
+        const Record& r = records.at(idx);
+        switch (typeIndex(r.account1)) {
+        case 0:
+        case 1:
+            if (r.account1 == chosen)
+                in += r.amount;
+            if (r.account2 == chosen)
+                out += r.amount;
+            break;
+        case 2:
+            income += r.amount;
+            break;
+        case 3:
+            expense += r.amount;
+            break;
+        default:
+            break;
+        }
+        if (r.lock.isOn())
+            summary.lockedCount += 1;
+    }
+    const QString count = AmountFormat::integerText(summary.indices.size());
+    switch (typeIndex(chosen)) {
+    case 2:
+        summary.text = QStringLiteral("已選擇 %1 筆記錄，收入總計 %2").arg(count, format.text(income));
+        break;
+    case 3:
+        summary.text = QStringLiteral("已選擇 %1 筆記錄，支出總計 %2").arg(count, format.text(expense));
+        break;
+    default:
+        summary.text = QStringLiteral("已選擇 %1 筆記錄，收入 %2，支出 %3，結餘 %4，轉入 %5，轉出 %6")
+                           .arg(count, format.text(income), format.text(expense), format.text(income - expense),
+                                format.text(in), format.text(out));
+    }
+    return summary;
+}
+
+QSizeF attachedDisplaySize(QSizeF size, bool shrink, double limit)
+{
+    if (shrink && size.width() > limit)
+        return QSizeF(limit, size.height() * limit / size.width());
+    return size;
+}
+
+void swapWithinDay(QList<Record>& records, int i, int j)
+{
+    records.swapItemsAt(i, j);
+    const QDateTime first = records.at(i).date();
+    records[i].setDate(records.at(j).date());
+    records[j].setDate(first);
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "accounts/amount_format.h"
+#include "ledger/model.h"
+
+#include <QSizeF>
+
+// What the entry form holds when a record is added or changed.
+struct EntryForm {
+    QDateTime date;
+    QString account1;
+    QString account2;
+    QString amountText;
+    QString note1;
+    QString note2;
+    QString payNum;
+    std::optional<QByteArray> photoJpeg;
+};
+
+// The amount typed into the form; text that is not a number reads as 0.
+double formAmount(const QString& text);
+
+// A new record: not starred, no colour, and only the keys the form fills.
+Record newRecordFromForm(const EntryForm& form);
+// The record at the same place after a change: keeps the star and the colour; "Lock" and
+// keys the form does not fill are dropped.
+Record changedRecordFromForm(const EntryForm& form, const Record& old);
+
+// The state-line summary of several selected records, as the chosen account sees them.
+struct SelectionSummary {
+    QList<int> indices;  // MainData_Select
+    double lockedCount = 0;  // MainData_lock
+    QString text;
+};
+SelectionSummary summarizeSelection(const QList<Record>& records, const QList<int>& indices,
+                                    const QString& chosenAccount, const AmountFormat& format);
+
+// The display size a picture takes when it is attached: wider than `limit` shrinks to it,
+// keeping the proportions, when `shrink` is on.
+QSizeF attachedDisplaySize(QSizeF displaySize, bool shrink, double limit);
+
+// Moves the record at `i` to the place of the one at `j` in its day: the two records trade
+// their places and their dates.
+void swapWithinDay(QList<Record>& records, int i, int j);
