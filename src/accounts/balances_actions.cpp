@@ -6,6 +6,7 @@
 #include "ledger/clock.h"
 #include "records/RecordListModels.h"
 #include "ui/SegmentedControl.h"
+#include "ui/popups.h"
 #include "ui_MainWindow.h"
 #include "ui_PrefWindow.h"
 
@@ -272,9 +273,9 @@ void MyController::accountSelectionChanged()
     const int type = typeIndex(row->type);
     if (type == 0 || type == 1) {
         if (ui->MainEdit_Type1->currentText() != account && ui->MainEdit_Type2->currentText() != account)
-            ui->MainEdit_Type2->setCurrentText(account);
+            selectTitle(ui->MainEdit_Type2, account);
     } else if (ui->MainEdit_Type1->currentText() != account) {
-        ui->MainEdit_Type1->setCurrentText(account);
+        selectTitle(ui->MainEdit_Type1, account);
     }
     ui->TableView_MainDataShow->clearSelection();
     chooseType();

@@ -11,6 +11,7 @@
 #include "ui/MyImageView.h"
 #include "ui/PhotoController.h"
 #include "ui/SegmentedControl.h"
+#include "ui/popups.h"
 #include "ui_MainWindow.h"
 #include "ui_PrefWindow.h"
 
@@ -264,8 +265,8 @@ void MyController::MainEdit_Prevday()
 void MyController::MainEdit_Change()
 {
     const QString first = ui->MainEdit_Type1->currentText();
-    ui->MainEdit_Type1->setCurrentText(ui->MainEdit_Type2->currentText());
-    ui->MainEdit_Type2->setCurrentText(first);
+    selectTitle(ui->MainEdit_Type1, ui->MainEdit_Type2->currentText());
+    selectTitle(ui->MainEdit_Type2, first);
 }
 
 void MyController::MainEdit_SelectTab()

@@ -8,6 +8,7 @@
 #include "records/RecordListModels.h"
 #include "ui/MyImageView.h"
 #include "ui/SegmentedControl.h"
+#include "ui/popups.h"
 #include "ui_MainWindow.h"
 #include "ui_PrefWindow.h"
 
@@ -75,8 +76,8 @@ void MyController::fillEntryForm(const Record& record)
     }
     ui->MainEdit_Date->setDateTime(record.date());
     ui->MainEdit_Calendar->setSelectedDate(ui->MainEdit_Date->date());
-    ui->MainEdit_Type1->setCurrentText(record.account1);
-    ui->MainEdit_Type2->setCurrentText(record.account2);
+    selectTitle(ui->MainEdit_Type1, record.account1);
+    selectTitle(ui->MainEdit_Type2, record.account2);
     ui->MainEdit_Amount->setText(m_amountFormat.inputText(record.amount));
     ui->MainEdit_Note1->setText(record.note1);
     ui->MainEdit_Note2->setPlainText(record.note2);

@@ -34,7 +34,10 @@ bool MyImageView::takeDrop(const QMimeData* data)
             setPhoto(std::nullopt);
             return true;
         }
+        // Picture data carries no size of its own: a point a pixel.
         photo = decodePhoto(encodeJpeg(Photo{image, QSizeF(image.size())}));
+        if (photo)
+            photo->displaySize = QSizeF(image.size());
     } else if (data->hasUrls()) {
         const QList<QUrl> urls = data->urls();
         if (urls.isEmpty() || !urls.first().isLocalFile())

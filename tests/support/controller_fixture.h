@@ -80,6 +80,14 @@ public:
         return start();
     }
 
+    // Opens the Sample ledger: the first start copies it, the second one opens it.
+    MyController& startOnSample()
+    {
+        settings->setValue(QStringLiteral("LastDataBase"), QStringLiteral("Sample"));
+        start();
+        return restart();
+    }
+
     template <typename T>
     T* widget(const QString& name) const
     {

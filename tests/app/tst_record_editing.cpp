@@ -1,0 +1,474 @@
+#include "app/MyController.h"
+#include "support/controller_fixture.h"
+#include "ui/MyImageView.h"
+#include "ui/SegmentedControl.h"
+
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QHeaderView>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QTextEdit>
+#include <QUndoStack>
+
+namespace {
+
+struct Form {
+    ControllerFixture& f;
+
+    void fill(const QString& account1, const QString& account2, const QString& amount, const QString& note1 = {})
+    {
+        f.widget<QComboBox>(QStringLiteral("MainEdit_Type1"))->setCurrentText(account1);
+        f.widget<QComboBox>(QStringLiteral("MainEdit_Type2"))->setCurrentText(account2);
+        f.widget<QLineEdit>(QStringLiteral("MainEdit_Amount"))->setText(amount);
+        f.widget<QLineEdit>(QStringLiteral("MainEdit_Note1"))->setText(note1);
+        f.controller->chooseType();
+    }
+    void setDate(const QDateTime& date) { f.widget<QDateTimeEdit>(QStringLiteral("MainEdit_Date"))->setDateTime(date); }
+    QTableView* records() const { return f.widget<QTableView>(QStringLiteral("TableView_MainDataShow")); }
+    QList<int> selectedIdx() const
+    {
+        QList<int> idx;
+        for (const QModelIndex& index : records()->selectionModel()->selectedRows())
+            idx.append(f.controller->MainData_Show.at(index.row()).idx);
+        return idx;
+    }
+    void selectRecords(const QList<int>& rows)
+    {
+        records()->clearSelection();
+        for (const int row : rows)
+            records()->selectionModel()->select(records()->model()->index(row, 0),
+                                                QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    QString stateLine() const { return f.widget<QLabel>(QStringLiteral("Main_MainDataStateLine"))->text(); }
+};
+
+QDateTime taipei(int y, int m, int d, int h = 12)
+{
+    return QDateTime(QDate(y, m, d), QTime(h, 0), QTimeZone("Asia/Taipei"));
+}
+
+}  // namespace
+
+class TestRecordEditing final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void addUndoRedo()
+    {
+        ControllerFixture f;
+        MyController& c = f.startOnSample();
+        Form form{f};
+        form.fill(QStringLiteral("E-餐飲"), QStringLiteral("A-現金"), QStringLiteral("120"), QStringLiteral("晚餐"));
+        c.MainEdit_New();
+        QCOMPARE(c.MainData.size(), 13);
+        QCOMPARE(c.MainData.last().amount, 120.0);
+        QCOMPARE(c.MainData.last().note1, QStringLiteral("晚餐"));
+        QCOMPARE(form.selectedIdx(), QList<int>{12});
+        QVERIFY(c.databaseEdited);
+        QCOMPARE(c.undoStack()->undoText(), QStringLiteral("新增"));
+        c.undoStack()->undo();
+        QCOMPARE(c.MainData.size(), 12);
+        c.undoStack()->redo();
+        QCOMPARE(c.MainData.size(), 13);
+        QCOMPARE(c.MainData.last().note1, QStringLiteral("晚餐"));
+    }
+
+    void followUps_data()
+    {
+        QTest::addColumn<QDateTime>("date");
+        QTest::addColumn<QString>("scope");
+        QTest::addColumn<QString>("chosenBefore");
+        QTest::addColumn<int>("selector");
+        QTest::addColumn<int>("popup");
+        QTest::addColumn<QString>("chosenAfter");
+        QTest::newRow("tomorrow switches to future") << taipei(2026, 12, 19) << QString() << "A-現金" << 1 << 0 << "A-現金";
+        QTest::newRow("outside the scope") << taipei(2026, 11, 5) << "今天" << "A-現金" << 0 << 0 << "A-現金";
+        QTest::newRow("unrelated account") << taipei(2026, 12, 10) << QString() << "A-銀行存款" << 0 << 0 << "A-現金";
+    }
+
+    void followUps()
+    {
+        QFETCH(QDateTime, date);
+        QFETCH(QString, scope);
+        QFETCH(QString, chosenBefore);
+        QFETCH(int, selector);
+        QFETCH(int, popup);
+        QFETCH(QString, chosenAfter);
+        ControllerFixture f;
+        MyController& c = f.startOnSample();
+        Form form{f};
+        auto* scopes = f.widget<QComboBox>(QStringLiteral("Main_DateScope"));
+        if (!scope.isEmpty()) {
+            scopes->setCurrentIndex(scopes->findText(scope));
+            c.Main_DateScope();
+        }
+        c.selectAccountRow(c.TableViewRowForAccountShow(chosenBefore));
+        form.fill(QStringLiteral("E-餐飲"), QStringLiteral("A-現金"), QStringLiteral("60"));
+        form.setDate(date);
+        c.MainEdit_New();
+        QCOMPARE(f.widget<SegmentedControl>(QStringLiteral("Main_DateScope2"))->selectedSegment(), selector);
+        QCOMPARE(scopes->currentIndex(), popup);
+        QCOMPARE(c.accountshowSelectedRow()->account, chosenAfter);
+        QCOMPARE(form.selectedIdx(), QList<int>{12});
+    }
+
+    void editKeepsTheStarAndUndoes()
+    {
+        ControllerFixture f;
+        MyController& c = f.startOnSample();
+        Form form{f};
+        c.MainData[1].done = Flag::boolean(true);
+        c.MainData[1].color = 3;
+        c.showMainData();
+        const int row = c.TableViewRowForMainDataIdx(1);
+        form.selectRecords({row});
+        QCOMPARE(f.widget<QLineEdit>(QStringLiteral("MainEdit_Amount"))->text(), QStringLiteral("85"));
+        QCOMPARE(f.widget<QComboBox>(QStringLiteral("MainEdit_Type1"))->currentText(), QStringLiteral("E-餐飲"));
+        QCOMPARE(f.widget<QTextEdit>(QStringLiteral("MainEdit_Note2"))->toPlainText(), QStringLiteral("蛋餅、豆漿"));
+        QVERIFY(f.widget<QPushButton>(QStringLiteral("MainEdit_Edit"))->isEnabled());
+        f.widget<QLineEdit>(QStringLiteral("MainEdit_Amount"))->setText(QStringLiteral("95"));
+        c.MainEdit_Edit();
+        QCOMPARE(c.MainData.at(1).amount, 95.0);
+        QVERIFY(c.MainData.at(1).done.isOn());
+        QCOMPARE(c.MainData.at(1).color, 3);
+        QCOMPARE(c.undoStack()->undoText(), QStringLiteral("編輯"));
+        c.undoStack()->undo();
+        QCOMPARE(c.MainData.at(1).amount, 85.0);
+    }
+
+    void amountsWithFractionsSurviveAnEdit()
+    {
+        ControllerFixture f;
+        MyController& c = f.startOnSample();
+        Form form{f};
+        c.MainData[1].amount = 85.5;
+        c.showMainData();
+        form.selectRecords({c.TableViewRowForMainDataIdx(1)});
+        QCOMPARE(f.widget<QLineEdit>(QStringLiteral("MainEdit_Amount"))->text(), QStringLiteral("85.5"));
+        c.MainEdit_Edit();
+        QCOMPARE(c.MainData.at(1).amount, 85.5);
+    }
+
+    void deleteAsksThenUndoAppends()
+    {
+        ControllerFixture f;
+        MyController& c = f.startOnSample();
+        Form form{f};
+        const Record second = c.MainData.at(1);
+        form.selectRecords({c.TableViewRowForMainDataIdx(1)});
+        f.dialogs.alertAnswers.enqueue(1);
+        c.MainEdit_Delete();
+        QCOMPARE(f.dialogs.alerts.last().message, QStringLiteral("確定要刪除這筆記錄嗎？"));
+        QCOMPARE(f.dialogs.alerts.last().buttons, (QStringList{QStringLiteral("刪除"), QStringLiteral("取消")}));
+        QCOMPARE(c.MainData.size(), 12);
+        f.dialogs.alertAnswers.enqueue(0);
+        c.MainEdit_Delete();
+        QCOMPARE(c.MainData.size(), 11);
+        QVERIFY(!f.widget<QPushButton>(QStringLiteral("MainEdit_Delete"))->isEnabled());
+        c.undoStack()->undo();
+        QCOMPARE(c.MainData.size(), 12);
+        QCOMPARE(c.MainData.last().note2, second.note2);  // back at the end
+        c.undoStack()->redo();
+        QCOMPARE(c.MainData.size(), 11);
+    }
+
+    void autoClearEmptiesTheTexts()
+    {
+        ControllerFixture f;
+        f.settings->setValue(QStringLiteral("Pref AutoClear"), 1);
+        MyController& c = f.startOnSample();
+        Form form{f};
+        form.fill(QStringLiteral("E-交通"), QStringLiteral("A-悠遊卡"), QStringLiteral("30"), QStringLiteral("公車"));
+        form.setDate(taipei(2026, 12, 17, 8));
+        f.widget<QLineEdit>(QStringLiteral("MainEdit_PayNum"))->setText(QStringLiteral("AB00000001"));
+        f.widget<QTextEdit>(QStringLiteral("MainEdit_Note2"))->setPlainText(QStringLiteral("上班"));
+        c.MainEdit_New();
+        QCOMPARE(*c.MainData.last().payNum, QStringLiteral("AB00000001"));
+        for (const QString& name : {QStringLiteral("MainEdit_Amount"), QStringLiteral("MainEdit_Note1"), QStringLiteral("MainEdit_PayNum")})
+            QVERIFY2(f.widget<QLineEdit>(name)->text().isEmpty(), qPrintable(name));
+        QVERIFY(f.widget<QTextEdit>(QStringLiteral("MainEdit_Note2"))->toPlainText().isEmpty());
+        QCOMPARE(f.widget<QComboBox>(QStringLiteral("MainEdit_Type1"))->currentText(), QStringLiteral("E-交通"));
+        QCOMPARE(f.widget<QComboBox>(QStringLiteral("MainEdit_Type2"))->currentText(), QStringLiteral("A-悠遊卡"));
+        QCOMPARE(f.widget<QDateTimeEdit>(QStringLiteral("MainEdit_Date"))->dateTime(), taipei(2026, 12, 17, 8));
+    }
+
+    void selectionSummaryOfThree()
+    {
+        ControllerFixture f;
+        MyController& c = f.startOnSample();
+        Form form{f};
+        form.selectRecords({1, 2, 3});
+        QCOMPARE(form.stateLine(), QStringLiteral("已選擇 3 筆記錄，收入 0，支出 1,365，結餘 -1,365，轉入 0，轉出 500"));
+        QCOMPARE(c.MainData_Select.size(), 3);
+        auto* edit = f.widget<QPushButton>(QStringLiteral("MainEdit_Edit"));
+        QCOMPARE(edit->text(), QStringLiteral("多筆編輯"));
+        QVERIFY(edit->isEnabled());
+        QVERIFY(!f.widget<QPushButton>(QStringLiteral("MainEdit_New"))->isEnabled());
+        QVERIFY(!f.widget<QPushButton>(QStringLiteral("MainEdit_Delete"))->isEnabled());
+        // The carried-forward row cannot be selected.
+        form.selectRecords({0});
+        QVERIFY(form.selectedIdx().isEmpty());
+        QCOMPARE(form.stateLine(), QStringLiteral("4 筆記錄，總筆數 12 筆"));
+        QCOMPARE(edit->text(), QStringLiteral("編輯"));
+    }
+
+    void lockedRecordsRefuseChanges()
+    {
+        ControllerFixture f;
+        MyController& c = f.startOnSample();
+        Form form{f};
+        c.MainData[1].lock = Flag::boolean(true);
+        c.showMainData();
+        const int row = c.TableViewRowForMainDataIdx(1);
+        form.selectRecords({row});
+        QVERIFY(!f.widget<QPushButton>(QStringLiteral("MainEdit_Edit"))->isEnabled());
+        QVERIFY(!f.widget<QPushButton>(QStringLiteral("MainEdit_Delete"))->isEnabled());
+        QAbstractItemModel* model = form.records()->model();
+        QVERIFY(model->setData(model->index(row, 0), Qt::Checked, Qt::CheckStateRole));
+        QCOMPARE(f.dialogs.alerts.last().message, QStringLiteral("無法編輯！"));
+        QVERIFY(!c.MainData.at(1).done.isOn());
+
+        // Several rows: the multi-record edit asks first.
+        form.selectRecords({1, 2});
+        f.dialogs.alertAnswers.enqueue(1);
+        c.MainEdit_Edit();
+        QCOMPARE(f.dialogs.alerts.last().message, QStringLiteral("選擇的紀錄中包含有鎖定的紀錄，確定繼續嗎？"));
+        QCOMPARE(f.dialogs.alerts.last().buttons, (QStringList{QStringLiteral("繼續"), QStringLiteral("取消")}));
+    }
+
+    void starInPlace()
+    {
+        ControllerFixture f;
+        MyController& c = f.startOnSample();
+        Form form{f};
+        QAbstractItemModel* model = form.records()->model();
+        const int row = c.TableViewRowForMainDataIdx(6);
+        QVERIFY(model->setData(model->index(row, 0), Qt::Checked, Qt::CheckStateRole));
+        QVERIFY(c.MainData.at(6).done.isOn());
+        QCOMPARE(model->index(row, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+        QVERIFY(c.databaseEdited);
+    }
+
+    void resortKeepsLabelRows()
+    {
+        ControllerFixture f;
+        MyController& c = f.startOnSample();
+        auto* header = f.widget<QTableView>(QStringLiteral("TableView_MainDataShow"))->horizontalHeader();
+        header->setSortIndicator(3, Qt::AscendingOrder);  // "Amount1"
+        QCOMPARE(c.MainData_Show.first().kind, RecordRow::Kind::Previous);
+        QList<double> amounts;
+        for (const RecordRow& row : c.MainData_Show) {
+            if (row.isRecord())
+                amounts.append(row.amount1);
+        }
+        QCOMPARE(amounts, (QList<double>{-1280, -500, -150, -85}));
+        QCOMPARE(c.MainData_Show.at(1).amount2, 5000.0 - 1280);
+        QCOMPARE(c.MainData_Show.last().amount2, 2985.0);
+    }
+
+    void contextMenuMoves()
+    {
+        ControllerFixture f;
+        MyController& c = f.startOnSample();
+        // Two cash records on one day, an hour apart.
+        c.MainData[6].setDate(c.MainData.at(1).date().addSecs(3600));
+        c.showMainData();
+        const int first = c.TableViewRowForMainDataIdx(1);
+        QCOMPARE(c.TableViewRowForMainDataIdx(6), first + 1);
+        c.setClickedRecordRow(first);
+        c.setRowColor(94);  // 上移: the row above is the carried-forward row
+        QCOMPARE(f.dialogs.alerts.last().message, QStringLiteral("無法上移"));
+        QCOMPARE(f.dialogs.alerts.last().informativeText, QStringLiteral("同一天的記錄才可移動。"));
+        c.setClickedRecordRow(int(c.MainData_Show.size()) - 1);
+        c.setRowColor(95);
+        QCOMPARE(f.dialogs.alerts.last().message, QStringLiteral("無法下移"));
+        QCOMPARE(f.dialogs.alerts.last().informativeText, QStringLiteral("同一天的記錄才可移動"));
+
+        const QDateTime early = c.MainData.at(1).date();
+        const double earlyAmount = c.MainData.at(1).amount;
+        c.setClickedRecordRow(first);
+        c.setRowColor(95);
+        QCOMPARE(c.MainData.at(6).amount, earlyAmount);
+        QCOMPARE(c.MainData.at(1).date(), early);
+        QCOMPARE(c.MainData_Show.at(first).amount1, -500.0);
+        QCOMPARE(c.undoStack()->count(), 0);
+
+        c.setClickedRecordRow(0);  // the carried-forward row
+        c.setRowColor(90);
+        for (const Record& record : c.MainData)
+            QVERIFY(!record.done.isOn());
+    }
+
+    void contextMenuColoursAndCopies()
+    {
+        ControllerFixture f;
+        MyController& c = f.startOnSample();
+        Form form{f};
+        c.MainData[6].lock = Flag::boolean(true);
+        c.showMainData();
+        const int a = c.TableViewRowForMainDataIdx(1), b = c.TableViewRowForMainDataIdx(6), d = c.TableViewRowForMainDataIdx(7);
+        form.selectRecords({a, b, d});
+        c.setRowColor(4);
+        QCOMPARE(c.MainData.at(1).color, 4);
+        QCOMPARE(c.MainData.at(6).color, 0);
+        QCOMPARE(c.MainData.at(7).color, 0);
+        QCOMPARE(f.dialogs.alerts.last().message, QStringLiteral("無法編輯！"));
+
+        c.MainData[6].done = Flag::boolean(true);
+        c.MainData[6].photo = QByteArray("photo");
+        form.records()->clearSelection();
+        c.setClickedRecordRow(b);
+        c.setRowColor(80);  // 複製
+        QCOMPARE(c.MainData.size(), 13);
+        const Record& copy = c.MainData.last();
+        QVERIFY(copy.lock.isOn() && copy.done.isOn());
+        QCOMPARE(*copy.photo, QByteArray("photo"));
+        QCOMPARE(copy.date(), c.MainData.at(6).date());
+
+        c.setClickedRecordRow(c.TableViewRowForMainDataIdx(6));
+        c.setRowColor(93);  // 取消鎖定
+        QCOMPARE(c.MainData_Show.at(c.TableViewRowForMainDataIdx(6)).img, RecordRow::Image::Photo);
+        c.setRowColor(92);
+        QCOMPARE(c.MainData_Show.at(c.TableViewRowForMainDataIdx(6)).img, RecordRow::Image::Lock);
+    }
+
+    void switchAccountShowsTheOtherSide()
+    {
+        ControllerFixture f;
+        MyController& c = f.startOnSample();
+        Form form{f};
+        const int row = c.TableViewRowForMainDataIdx(6);  // 悠遊卡 top-up paid from cash
+        c.setClickedRecordRow(row);
+        c.setRowColor(99);
+        QCOMPARE(c.accountshowSelectedRow()->account, QStringLiteral("A-悠遊卡"));
+        QCOMPARE(form.selectedIdx(), QList<int>{6});
+    }
+
+    void photos()
+    {
+        ControllerFixture f;
+        MyController& c = f.startOnSample();
+        const QString path = f.dir.filePath(QStringLiteral("wide.png"));
+        QImage wide(2000, 1000, QImage::Format_RGB32);
+        wide.fill(Qt::darkGreen);
+        wide.setDotsPerMeterX(2835);  // 72 dots per inch: one point a pixel
+        wide.setDotsPerMeterY(2835);
+        QVERIFY(wide.save(path));
+        auto* well = f.widget<MyImageView>(QStringLiteral("MainEdit_Photo"));
+
+        f.dialogs.pathAnswers.enqueue(path);
+        c.MainEdit_NewPhoto();
+        QVERIFY(well->hasImage());
+        QCOMPARE(well->photo()->image.size(), QSize(2000, 1000));
+        QCOMPARE(well->photo()->displaySize, QSizeF(500, 250));
+        f.widget<QCheckBox>(QStringLiteral("Pref_ResizeImg"))->setChecked(false);
+        f.dialogs.pathAnswers.enqueue(path);
+        c.MainEdit_NewPhoto();
+        QCOMPARE(well->photo()->displaySize.toSize(), QSize(2000, 1000));
+
+        // Dropped picture data: the 400 rule, by the well's own setting.
+        QMimeData drop;
+        drop.setImageData(QImage(1000, 500, QImage::Format_RGB32));
+        well->setResizeImg(1);
+        QVERIFY(well->takeDrop(&drop));
+        QCOMPARE(well->photo()->displaySize, QSizeF(400, 200));
+        QCOMPARE(well->photo()->image.size(), QSize(1000, 500));
+        well->setResizeImg(0);
+        QVERIFY(well->takeDrop(&drop));
+        QCOMPARE(well->photo()->displaySize, QSizeF(1000, 500));
+        QMimeData notAPicture;
+        const QString text = f.dir.filePath(QStringLiteral("note.txt"));
+        QFile file(text);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("hello");
+        file.close();
+        notAPicture.setUrls({QUrl::fromLocalFile(text), QUrl::fromLocalFile(path)});
+        QVERIFY(!well->takeDrop(&notAPicture));
+        QVERIFY(well->hasImage());  // unchanged
+
+        // Added with the record, as JPEG; its display size comes back with it.
+        well->setResizeImg(1);
+        QVERIFY(well->takeDrop(&drop));
+        Form form{f};
+        form.fill(QStringLiteral("E-餐飲"), QStringLiteral("A-現金"), QStringLiteral("1"));
+        c.MainEdit_New();
+        QVERIFY(c.MainData.last().photo->startsWith("\xff\xd8"));
+        const std::optional<Photo> stored = decodePhoto(*c.MainData.last().photo);
+        QVERIFY(stored);
+        QCOMPARE(qRound(stored->displaySize.width()), 400);
+        c.MainEdit_Photo();
+        QVERIFY(c.mainWindow()->findChild<QWidget*>(QStringLiteral("Photo"))->isVisible());
+
+        // An unreadable picture file empties the well.
+        f.dialogs.pathAnswers.enqueue(text);
+        c.MainEdit_NewPhoto();
+        QVERIFY(!well->hasImage());
+    }
+
+    void formControls()
+    {
+        ControllerFixture f;
+        MyController& c = f.startOnSample();
+        auto* date = f.widget<QDateTimeEdit>(QStringLiteral("MainEdit_Date"));
+        const QDateTime shown = date->dateTime();
+        c.MainEdit_Nextday();
+        QCOMPARE(shown.secsTo(date->dateTime()), 86400);
+        c.MainEdit_Prevday();
+        c.MainEdit_Prevday();
+        QCOMPARE(shown.secsTo(date->dateTime()), -86400);
+        QCOMPARE(f.widget<QCalendarWidget>(QStringLiteral("MainEdit_Calendar"))->selectedDate(), date->date());
+
+        Form form{f};
+        form.fill(QStringLiteral("E-餐飲"), QStringLiteral("A-現金"), QStringLiteral("1"));
+        QCOMPARE(f.widget<QLabel>(QStringLiteral("MainEdit_Type1Text"))->text(), QStringLiteral("支付給"));
+        c.MainEdit_Change();
+        QCOMPARE(f.widget<QComboBox>(QStringLiteral("MainEdit_Type1"))->currentText(), QStringLiteral("A-現金"));
+        QCOMPARE(f.widget<QComboBox>(QStringLiteral("MainEdit_Type2"))->currentText(), QString());  // 餐飲 is not offered there
+        form.fill(QStringLiteral("A-現金"), QStringLiteral("A-現金"), QStringLiteral("1"));
+        QVERIFY(!f.widget<QPushButton>(QStringLiteral("MainEdit_New"))->isEnabled());
+
+        // Return in the remark adds the record; Shift+Return breaks the line.
+        form.fill(QStringLiteral("E-餐飲"), QStringLiteral("A-現金"), QStringLiteral("7"));
+        auto* remark = f.widget<QTextEdit>(QStringLiteral("MainEdit_Note2"));
+        remark->setPlainText(QStringLiteral("第一行"));
+        remark->moveCursor(QTextCursor::End);
+        QTest::keyClick(remark, Qt::Key_Return, Qt::ShiftModifier);
+        QCOMPARE(remark->toPlainText(), QStringLiteral("第一行\n"));
+        QCOMPARE(c.MainData.size(), 12);
+        QTest::keyClick(remark, Qt::Key_Return);
+        QCOMPARE(c.MainData.size(), 13);
+        QCOMPARE(c.MainData.last().note2, QStringLiteral("第一行\n"));
+
+        c.MainEdit_Help();
+        QCOMPARE(f.dialogs.openedUrls.last().toString(), QStringLiteral("https://www.kelvaro.tw/display.php?file=k07_00"));
+        c.showEntryFormForNewRecord();
+        QVERIFY(form.selectedIdx().isEmpty());
+        QVERIFY(f.widget<QLineEdit>(QStringLiteral("MainEdit_Amount"))->text().isEmpty());
+    }
+
+    void openingASearchResult()
+    {
+        ControllerFixture f;
+        MyController& c = f.startOnSample();
+        Form form{f};
+        c.selectAccountRow(c.TableViewRowForAccountShow(QStringLiteral("E-餐飲")));
+        c.searchString = QStringLiteral("悠遊卡");
+        c.showMainData();
+        QCOMPARE(c.MainData_Search.size(), 1);
+        auto* results = f.widget<QTableView>(QStringLiteral("TableView_MainDataSearch"));
+        results->selectRow(0);
+        QCOMPARE(c.accountshowSelectedRow()->account, QStringLiteral("A-現金"));
+        QCOMPARE(form.selectedIdx(), QList<int>{6});
+    }
+};
+
+QTEST_MAIN(TestRecordEditing)
+#include "tst_record_editing.moc"
