@@ -1,0 +1,190 @@
+#include "settings.h"
+
+#include "accounts/balances.h"
+
+#include <QSet>
+
+QString firstFreeName(const QString& prefix, const QStringList& taken)
+{
+    const QSet<QString> used(taken.cbegin(), taken.cend());
+    for (int i = 1;; ++i) {
+        const QString name = prefix + QString::number(i);
+        if (!used.contains(name))
+            return name;
+    }
+}
+
+int addAccount(QList<Account>& accounts, int typePosition)
+{
+    QList<Account> grouped;
+    grouped.reserve(accounts.size() + 1);
+    int added = -1;
+    static const char16_t* const kLabels[] = {u"資產(A)", u"負債(L)", u"收入(I)", u"支出(E)"};
+    for (int t = 0; t < 4; ++t) {
+        const QString prefix = QString::fromUtf16(kTypePrefixes[t]);
+        for (const Account& account : std::as_const(accounts)) {
+            if (account.type == prefix)
+                grouped.append(account);
+        }
+        if (typePosition == t + 1) {
+            const QString label = QString::fromUtf16(kLabels[t]);
+            QStringList taken;
+            for (const Account& account : std::as_const(accounts)) {
+                if (account.typeNote == label)
+                    taken.append(account.name);
+            }
+            Account account;
+            account.type = prefix;
+            account.typeNote = label;
+            account.name = firstFreeName(QStringLiteral("新科目"), taken);
+            account.state = Flag::boolean(true);
+            account.amount = 0.0;
+            added = int(grouped.size());
+            grouped.append(account);
+        }
+    }
+    accounts = std::move(grouped);
+    return added;
+}
+
+void deleteAccount(QList<Account>& accounts, QList<Record>& records, QList<DateScope>& scopes, int index)
+{
+    const QString name = accounts.at(index).fullName();
+    records.removeIf([&name](const Record& r) { return r.account1 == name || r.account2 == name; });
+    for (DateScope& scope : scopes) {
+        if (scope.budget)
+            scope.budget->removeIf([&name](const BudgetEntry& e) { return e.account == name; });
+    }
+    accounts.removeAt(index);
+}
+
+std::optional<QString> renameAccount(QList<Account>& accounts, QList<Record>& records, QList<DateScope>& scopes,
+                                     int index, const QString& name)
+{
+    if (name.isEmpty())
+        return QString();
+    Account& account = accounts[index];
+    for (int i = 0; i < accounts.size(); ++i) {
+        if (i != index && accounts.at(i).type == account.type && accounts.at(i).name == name)
+            return QStringLiteral("已經有同名的科目了，無法變更!");
+    }
+    const QString old = account.fullName();
+    const QString renamed = account.type + name;
+    for (Record& record : records) {
+        if (record.account1 == old)
+            record.account1 = renamed;
+        else if (record.account2 == old)
+            record.account2 = renamed;
+    }
+    for (DateScope& scope : scopes) {
+        if (!scope.budget)
+            continue;
+        for (BudgetEntry& entry : *scope.budget) {
+            if (entry.account == old)
+                entry.account = renamed;
+        }
+    }
+    account.name = name;
+    return std::nullopt;
+}
+
+bool canHideAnother(const QList<Account>& accounts)
+{
+    const auto hidden = std::count_if(accounts.cbegin(), accounts.cend(), [](const Account& a) { return a.hide.isOn(); });
+    return hidden + 1 != accounts.size();
+}
+
+qint64 relativeScopeDays(int position)
+{
+    static constexpr qint64 kDays[] = {2, 7, 15, 30, 90, 180, 365};
+    return position >= 2 && position <= 8 ? kDays[position - 2] : 1;
+}
+
+QList<DateScope> generatedScopes(int position, const QDateTime& now)
+{
+    const QDate today = now.toLocalTime().date();
+    const int year = today.year();
+    const auto midnight = [](QDate day) { return QDateTime(day, QTime(0, 0)); };
+    const auto month = [&](int m) {
+        DateScope scope;
+        scope.name = QStringLiteral("%1年%2月").arg(year).arg(m);
+        scope.date1 = midnight(QDate(year, m, 1));
+        // The day before the first of the next month.
+        scope.date2 = m == 12 ? midnight(QDate(year, 12, 31)) : midnight(QDate(year, m + 1, 1)).addSecs(-86400);
+        return scope;
+    };
+    switch (position) {
+    case 1:
+        return {month(today.month())};
+    case 2: {
+        DateScope scope;
+        scope.name = QStringLiteral("%1年").arg(year);
+        scope.date1 = midnight(QDate(year, 1, 1));
+        scope.date2 = midnight(QDate(year, 12, 31));
+        return {scope};
+    }
+    case 3: {
+        QList<DateScope> months;
+        for (int m = 1; m <= 12; ++m)
+            months.append(month(m));
+        return months;
+    }
+    default:
+        return {};
+    }
+}
+
+bool canEditScope(const DateScope& scope, const QString& key, const QVariant& value)
+{
+    if (key == u"Name")
+        return !value.toString().isEmpty() && scope.kind() != DateScope::Kind::Separator;
+    if (key == u"Date1")
+        return scope.date1.has_value();
+    if (key == u"Date2")
+        return scope.date2.has_value();
+    return false;
+}
+
+QList<BudgetMenuItem> budgetMenu(const QList<Account>& accounts, const QList<BudgetEntry>& budget)
+{
+    const auto has = [&budget](const QString& name) {
+        return std::any_of(budget.cbegin(), budget.cend(), [&name](const BudgetEntry& e) { return e.account == name; });
+    };
+    QList<BudgetMenuItem> menu{{QString(), QStringLiteral("new"), false}};
+    struct Group {
+        const char16_t* prefix;
+        const char16_t* typeName;
+        const char16_t* image;
+    };
+    static constexpr Group kGroups[] = {{u"E-", u"支出", u"type4"}, {u"I-", u"收入", u"type3"},
+                                        {u"A-", u"資產", u"type1"}, {u"L-", u"負債", u"type2"}};
+    for (const Group& group : kGroups) {
+        const QString image = QString::fromUtf16(group.image);
+        const qsizetype before = menu.size();
+        if (!has(QString::fromUtf16(group.typeName)))
+            menu.append({QString::fromUtf16(group.typeName), image, false});
+        for (const Account& account : accounts) {
+            if (account.type == QStringView(group.prefix) && !has(account.fullName()))
+                menu.append({account.fullName(), image, false});
+        }
+        if (menu.size() > before && QStringView(group.prefix) != u"L-")
+            menu.append({QString(), QString(), true});
+    }
+    if (menu.size() > 1 && menu.last().separator)
+        menu.removeLast();
+    if (menu.size() == 1)
+        menu.append({QStringLiteral("-"), QString(), false});
+    return menu;
+}
+
+QString budgetSums(const QList<BudgetEntry>& budget, const AmountFormat& format)
+{
+    double income = 0, expense = 0;
+    for (const BudgetEntry& entry : budget) {
+        if (entry.account.startsWith(u"I-"))
+            income += entry.amount;
+        else if (entry.account.startsWith(u"E-"))
+            expense += entry.amount;
+    }
+    return QStringLiteral("收入總和: %1  支出總和: %2").arg(format.text(income), format.text(expense));
+}
