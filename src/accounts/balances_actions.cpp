@@ -9,6 +9,7 @@
 #include "ui/popups.h"
 #include "ui_MainWindow.h"
 #include "ui_PrefWindow.h"
+#include "ui_SetWindow.h"
 
 #include <QHeaderView>
 #include <QMenu>
@@ -216,7 +217,9 @@ void MyController::MainEdit_NoteList(const QString& title)
 {
     if (title == u"編輯清單") {
         settingEdited = false;
-        Main_OpenSet();  // the settings panel opens on the note tab of the form's account
+        openSettingsOn(QStringLiteral("note"));
+        selectTitle(setUi->SetNote_Account, ui->MainEdit_Type1->currentText());
+        SetNote_Account();
         return;
     }
     const QStringList parts = title.split(u'\n');

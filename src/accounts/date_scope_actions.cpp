@@ -58,7 +58,7 @@ void MyController::Main_DateScope()
     Main_DateScope2();
     if (openEditor) {
         settingEdited = false;
-        Main_OpenSet();  // the settings panel opens on its date-scope tab
+        openSettingsOn(QStringLiteral("datescope"));
     }
 }
 

@@ -5,6 +5,9 @@
 #include "ledger/resources.h"
 #include "ui_MainWindow.h"
 #include "ui_PrefWindow.h"
+#include "ui_SetAccountsWindow.h"
+#include "ui_SetDateWindow.h"
+#include "ui_SetWindow.h"
 
 #include <QDialog>
 

@@ -22,6 +22,7 @@ class QDialog;
 class QMainWindow;
 class QMenu;
 class QSettings;
+class QTableView;
 class QToolBar;
 class QWidget;
 class KVSplitView;
@@ -30,10 +31,14 @@ class MainDataShowModel;
 class MultEditController;
 class PhotoController;
 class QUndoStack;
+class SettingsListModel;
 
 namespace Ui {
 class MainWindow;
 class PrefWindow;
+class SetAccountsWindow;
+class SetDateWindow;
+class SetWindow;
 }  // namespace Ui
 
 // The application's controller: owns the open ledger, the ledger list and every window,
@@ -145,15 +150,41 @@ public:
     void showIES();
     void showChart(const QString& account);
 
-    // Ledger management and settings.
+    // Ledger management.
     void Main_OpenDataBase();
     void Main_OpenAs(const QString& name);
+
+    // The settings panel.
     void Main_OpenSet();
+    void Set_Done();
+    void SetAccounts_New(int typePosition);
+    void SetAccounts_Delete();
+    void SetAccounts_Note();
+    void SetAccounts_Done();
+    void SetDate_New();
+    void SetDate_Add();
+    void SetDate_Close();
+    void SetDate_Add2(int position);
+    void SetDate_Add3();
+    void SetDate_Add4(int position);
+    void SetDate_Delete();
+    void SetBudget_DateScope();
+    void reloadBudgetAccounts();
+    void SetBudget_New(const QString& title);
+    void SetBudget_Delete();
+    void SetBudget_Import(int position);
+    void SetNote_Account();
+    void SetNote_New();
+    void SetNote_Delete();
+    void SetAmount();
+    QDialog* setWindow() const { return SetWindow; }
 
     // `pattern` in the local time zone, with the controller's one formatter.
     QString myStringFromDate(const QDateTime& date, const QString& pattern) const;
 
     QMainWindow* mainWindow() const;
+    // The three amount-format switches of the open ledger, as stored.
+    std::array<qint64, 3> amountFormatSwitches() const;
     QDialog* prefWindow() const { return PrefWindow; }
     const LedgerFolder& ledgerFolder() const { return *m_folder; }
 
@@ -229,6 +260,16 @@ private:
     void alertLocked(const QString& message);
     void singleRecordAction(int tag, int row);
     void selectionRecordAction(int tag, const QList<int>& rows);
+    void setUpSettingsPanel();
+    void openSettingsOn(const QString& tab);
+    void settingsTabChanged(int index);
+    void endSettingsEditing();
+    void setSettingsStatus(const QString& text);
+    void markSettings(bool accounts, bool dateScopes);
+    ::DateScope* budgetScope();
+    Account* noteAccount();
+    int selectedSettingsRow(QTableView* list) const;
+    void selectSettingsRow(QTableView* list, int row);
     bool askToSaveBeforeClosing();
     void alert(const QString& message, const QString& informative);
 
@@ -236,9 +277,7 @@ private:
     std::unique_ptr<LedgerFolder> m_folder;
     // Top-level keys of the open ledger file that the program does not use.
     QVariantMap m_ledgerExtra;
-    qint64 m_amountFormat1 = 0;
-    qint64 m_amountFormat2 = 1;
-    qint64 m_amountFormat3 = 1;
+    AmountFormat m_settingsFormat;  // the settings lists follow the switches at once
     // False while saving must not write the ledger file (see LedgerFolder::LoadResult).
     bool m_ledgerWritable = true;
     WebSite m_webSite;
@@ -262,6 +301,16 @@ private:
     std::unique_ptr<Ui::MainWindow> ui;
     QDialog* PrefWindow = nullptr;  // a child of the main window
     std::unique_ptr<Ui::PrefWindow> prefUi;
+    QDialog* SetWindow = nullptr;
+    std::unique_ptr<Ui::SetWindow> setUi;
+    QDialog* SetDateWindow = nullptr;
+    std::unique_ptr<Ui::SetDateWindow> setDateUi;
+    QDialog* SetAccountsWindow = nullptr;
+    std::unique_ptr<Ui::SetAccountsWindow> setAccountsUi;
+    SettingsListModel* m_accountsSettingsModel = nullptr;
+    SettingsListModel* m_dateScopeModel = nullptr;
+    SettingsListModel* m_budgetModel = nullptr;
+    SettingsListModel* m_noteModel = nullptr;
     QToolBar* m_toolbar = nullptr;
     QMenu* m_actionMenu = nullptr;
 };

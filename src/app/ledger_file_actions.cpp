@@ -6,6 +6,7 @@
 #include "ledger/keys.h"
 #include "ui_MainWindow.h"
 #include "ui_PrefWindow.h"
+#include "ui_SetWindow.h"
 
 #include <QMenu>
 #include <QUndoStack>
@@ -29,9 +30,9 @@ void MyController::loadData()
     m_loadingNote = true;
     ui->MainNote_Note->setPlainText(ledger.note);
     m_loadingNote = false;
-    m_amountFormat1 = ledger.amountFormat1 != 0 ? 1 : 0;
-    m_amountFormat2 = ledger.amountFormat2 != 0 ? 1 : 0;
-    m_amountFormat3 = ledger.amountFormat3 != 0 ? 1 : 0;
+    setUi->SetAmount_Format1->setChecked(ledger.amountFormat1 != 0);
+    setUi->SetAmount_Format2->setChecked(ledger.amountFormat2 != 0);
+    setUi->SetAmount_Format3->setChecked(ledger.amountFormat3 != 0);
     initAmountFormat();
 
     setWindowTitleForLedger();
@@ -64,9 +65,10 @@ bool MyController::saveData()
     ledger.mainData = MainData;
     ledger.dateScope = DateScope;
     ledger.note = ui->MainNote_Note->toPlainText();
-    ledger.amountFormat1 = m_amountFormat1;
-    ledger.amountFormat2 = m_amountFormat2;
-    ledger.amountFormat3 = m_amountFormat3;
+    const std::array<qint64, 3> switches = amountFormatSwitches();
+    ledger.amountFormat1 = switches[0];
+    ledger.amountFormat2 = switches[1];
+    ledger.amountFormat3 = switches[2];
     ledger.extra = m_ledgerExtra;
 
     QString error;

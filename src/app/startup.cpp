@@ -12,6 +12,9 @@
 #include "ui/SegmentedControl.h"
 #include "ui_MainWindow.h"
 #include "ui_PrefWindow.h"
+#include "ui_SetAccountsWindow.h"
+#include "ui_SetDateWindow.h"
+#include "ui_SetWindow.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -76,6 +79,15 @@ void MyController::init()
     PrefWindow = new QDialog(MainWindow.get());
     prefUi = std::make_unique<Ui::PrefWindow>();
     prefUi->setupUi(PrefWindow);
+    SetWindow = new QDialog(MainWindow.get());
+    setUi = std::make_unique<Ui::SetWindow>();
+    setUi->setupUi(SetWindow);
+    SetDateWindow = new QDialog(SetWindow);
+    setDateUi = std::make_unique<Ui::SetDateWindow>();
+    setDateUi->setupUi(SetDateWindow);
+    SetAccountsWindow = new QDialog(SetWindow);
+    setAccountsUi = std::make_unique<Ui::SetAccountsWindow>();
+    setAccountsUi->setupUi(SetAccountsWindow);
 
     if (!invoices.unreadableError.isEmpty()) {
         alert(QStringLiteral("發票清單「%1」無法讀取。").arg(LedgerFileName::InvoiceList),
@@ -100,6 +112,7 @@ void MyController::awakeFromNib()
 
     // Cell drawing and drag types come with the lists that use them.
     setUpLists();
+    setUpSettingsPanel();
     buildRecordContextMenu();
 
     connectEntryForm();
