@@ -1,0 +1,310 @@
+#include "app/MyController.h"
+#include "support/controller_fixture.h"
+#include "support/ledger_builder.h"
+#include "ui/SegmentedControl.h"
+#include "ui/SettingsListModel.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <QTextEdit>
+#include <QToolButton>
+#include <QUndoStack>
+
+namespace {
+
+struct Panel {
+    ControllerFixture& f;
+
+    QTableView* list(const char* name) const { return f.widget<QTableView>(QString::fromLatin1(name)); }
+    QAbstractItemModel* model(const char* name) const { return list(name)->model(); }
+    QString status() const { return f.widget<QLabel>(QStringLiteral("Set_StateLine"))->text(); }
+    void showTab(const QString& tab) const
+    {
+        auto* tabs = f.widget<QTabWidget>(QStringLiteral("Set_Tab"));
+        for (int i = 0; i < tabs->count(); ++i) {
+            if (tabs->widget(i)->objectName() == tab)
+                tabs->setCurrentIndex(i);
+        }
+    }
+    bool edit(const char* table, int row, int column, const QVariant& value, int role = Qt::EditRole) const
+    {
+        return model(table)->setData(model(table)->index(row, column), value, role);
+    }
+    QStringList menuTitles(const char* button) const
+    {
+        QStringList titles;
+        for (QAction* action : f.widget<QToolButton>(QString::fromLatin1(button))->menu()->actions())
+            titles.append(action->isSeparator() ? QStringLiteral("|") : action->text());
+        return titles;
+    }
+};
+
+Ledger smallLedger()
+{
+    Ledger ledger;
+    ledger.accounts = {makeAccount(QStringLiteral("A-現金"), 1000), makeAccount(QStringLiteral("A-銀行")),
+                       makeAccount(QStringLiteral("E-餐飲")), makeAccount(QStringLiteral("E-交通"))};
+    ledger.accounts[2].notes = QList<NoteEntry>{{QStringLiteral("午餐\n公司附近\n不用這行"), {}}};
+    ledger.mainData = {makeRecord(noon(2026, 12, 1), QStringLiteral("E-餐飲"), QStringLiteral("A-現金"), 80),
+                       makeRecord(noon(2026, 12, 2), QStringLiteral("E-交通"), QStringLiteral("A-銀行"), 30),
+                       makeRecord(noon(2026, 12, 3), QStringLiteral("A-銀行"), QStringLiteral("A-現金"), 200)};
+    DateScope december = fixedScope(QStringLiteral("十二月"), noon(2026, 12, 1), noon(2026, 12, 31));
+    december.budget = QList<BudgetEntry>{{QStringLiteral("E-餐飲"), 5000, {}}};
+    ledger.dateScope = {december, relativeScope(QStringLiteral("今天"), 1), fixedScope(QStringLiteral("空的"), noon(2026, 1, 1), noon(2026, 1, 2))};
+    return ledger;
+}
+
+}  // namespace
+
+class TestSettingsPanel final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void closingWithoutChangesOnlyCloses()
+    {
+        ControllerFixture f;
+        f.defaultLedgerOverride = smallLedger();
+        MyController& c = f.start();
+        c.Main_OpenSet();
+        QVERIFY(c.setWindow()->isVisible());
+        QCOMPARE(Panel{f}.status(), QStringLiteral("收支科目不必設定初始金額"));
+        c.Set_Done();
+        QVERIFY(!c.setWindow()->isVisible());
+        QVERIFY(!c.databaseEdited);
+    }
+
+    void renameAndItsRefusal()
+    {
+        ControllerFixture f;
+        f.defaultLedgerOverride = smallLedger();
+        MyController& c = f.start();
+        Panel p{f};
+        c.Main_OpenSet();
+        QVERIFY(!p.edit("TableView_Accounts", 0, 1, QStringLiteral("銀行")));
+        QCOMPARE(p.status(), QStringLiteral("已經有同名的科目了，無法變更!"));
+        QVERIFY(p.edit("TableView_Accounts", 2, 1, QStringLiteral("銀行")));  // an expense may share it
+        QVERIFY(p.edit("TableView_Accounts", 0, 1, QStringLiteral("錢包")));
+        QCOMPARE(c.MainData.at(0).account2, QStringLiteral("A-錢包"));
+        QCOMPARE(c.MainData.at(0).account1, QStringLiteral("E-銀行"));
+        QCOMPARE(c.MainData.at(2).account2, QStringLiteral("A-錢包"));
+        c.Set_Done();
+        QVERIFY(f.widget<QComboBox>(QStringLiteral("MainEdit_Type2"))->findText(QStringLiteral("A-錢包")) >= 0);
+        QVERIFY(c.databaseEdited);
+        QCOMPARE(c.accountshowSelectedRow()->account, QStringLiteral("A-錢包"));
+    }
+
+    void hideInitialAmountAndMemo()
+    {
+        ControllerFixture f;
+        f.defaultLedgerOverride = smallLedger();
+        MyController& c = f.start();
+        Panel p{f};
+        c.Main_OpenSet();
+        for (int row = 0; row < 3; ++row)
+            QVERIFY(p.edit("TableView_Accounts", row, 3, Qt::Checked, Qt::CheckStateRole));
+        QVERIFY(!p.edit("TableView_Accounts", 3, 3, Qt::Checked, Qt::CheckStateRole));
+        QCOMPARE(p.status(), QStringLiteral("不可把所有科目都設隱藏!"));
+        QVERIFY(p.edit("TableView_Accounts", 0, 3, Qt::Unchecked, Qt::CheckStateRole));
+        QVERIFY(p.edit("TableView_Accounts", 0, 2, QStringLiteral("2,500")));
+        QCOMPARE(c.Accounts.at(0).initialAmount(), 2500.0);
+        p.list("TableView_Accounts")->selectRow(0);
+        c.SetAccounts_Note();
+        f.widget<QTextEdit>(QStringLiteral("SetAccounts_Note"))->setPlainText(QStringLiteral("皮夾裡的錢"));
+        c.SetAccounts_Done();
+        QCOMPARE(*c.Accounts.at(0).note1, QStringLiteral("皮夾裡的錢"));
+        c.Set_Done();
+        QCOMPARE(c.Accounts_Show.size(), 5);  // 資產, 現金, separator, 支出, 交通: the shown ones
+        QCOMPARE(accountsRowTooltip(c.Accounts_Show.at(1)), QStringLiteral("皮夾裡的錢"));
+    }
+
+    void newAndDeletedAccounts()
+    {
+        ControllerFixture f;
+        f.defaultLedgerOverride = smallLedger();
+        MyController& c = f.start();
+        Panel p{f};
+        c.Main_OpenSet();
+        c.SetAccounts_New(2);
+        QCOMPARE(c.Accounts.at(2).fullName(), QStringLiteral("L-新科目1"));
+        QCOMPARE(p.list("TableView_Accounts")->selectionModel()->selectedRows().value(0).row(), 2);
+        p.list("TableView_Accounts")->selectRow(0);
+        f.dialogs.alertAnswers.enqueue(1);
+        c.SetAccounts_Delete();
+        QCOMPARE(f.dialogs.alerts.last().message, QStringLiteral("確定要刪除這個科目嗎？"));
+        QCOMPARE(c.Accounts.size(), 5);
+        f.dialogs.alertAnswers.enqueue(0);
+        c.SetAccounts_Delete();
+        QCOMPARE(c.Accounts.size(), 4);
+        QCOMPARE(c.MainData.size(), 1);  // both records of 現金 went with it
+        c.Set_Done();
+        QVERIFY(f.widget<QComboBox>(QStringLiteral("MainEdit_Type2"))->findText(QStringLiteral("L-新科目1")) >= 0);
+        QCOMPARE(c.undoStack()->count(), 0);
+    }
+
+    void dateScopesFollowOnlyWhenClosed()
+    {
+        ControllerFixture f;
+        f.defaultLedgerOverride = smallLedger();
+        MyController& c = f.start();
+        Panel p{f};
+        auto* popup = f.widget<QComboBox>(QStringLiteral("Main_DateScope"));
+        const int before = popup->count();
+        c.Main_OpenSet();
+        p.showTab(QStringLiteral("datescope"));
+        QCOMPARE(p.status(), QStringLiteral("每個範圍皆可個別設定預算"));
+        c.SetDate_New();
+        c.SetDate_Add();
+        c.SetDate_New();
+        c.SetDate_Add();
+        QCOMPARE(c.DateScope.at(3).name, QStringLiteral("新範圍1"));
+        QCOMPARE(c.DateScope.at(4).name, QStringLiteral("新範圍2"));
+        p.list("TableView_DateScope")->selectRow(3);
+        c.SetDate_Delete();
+        c.SetDate_New();
+        f.widget<QCheckBox>(QStringLiteral("SetDate_Up"))->setChecked(true);
+        c.SetDate_Add();
+        QCOMPARE(c.DateScope.at(0).name, QStringLiteral("新範圍1"));
+        c.SetDate_Add2(3);
+        QCOMPARE(c.DateScope.last().name, QStringLiteral("最近 7 天"));
+        QCOMPARE(*c.DateScope.last().day, 7);
+        c.SetDate_Add3();
+        QCOMPARE(c.DateScope.last().kind(), DateScope::Kind::Separator);
+        // Refused cell edits: a separator's name, a relative scope's date.
+        const int last = int(c.DateScope.size()) - 1;
+        QVERIFY(!p.edit("TableView_DateScope", last, 0, QStringLiteral("線")));
+        QVERIFY(!p.edit("TableView_DateScope", last - 1, 1, QDateTime(QDate(2026, 1, 1), QTime(0, 0))));
+        QCOMPARE(popup->count(), before);
+        c.Set_Done();
+        QVERIFY(popup->count() > before);
+        QVERIFY(popup->findText(QStringLiteral("最近 7 天")) >= 0);
+    }
+
+    void dragReordersOneRow()
+    {
+        ControllerFixture f;
+        f.defaultLedgerOverride = smallLedger();
+        MyController& c = f.start();
+        Panel p{f};
+        c.Main_OpenSet();
+        QAbstractItemModel* model = p.model("TableView_DateScope");
+        const auto drop = [model](int from, int to) {
+            std::unique_ptr<QMimeData> data(model->mimeData({model->index(from, 0)}));
+            model->dropMimeData(data.get(), Qt::MoveAction, to, 0, QModelIndex());
+        };
+        drop(1, 2);  // just below itself
+        QCOMPARE(c.DateScope.at(1).name, QStringLiteral("今天"));
+        QVERIFY(!c.settingEdited_DateScope);
+        drop(0, 3);
+        QCOMPARE(c.DateScope.at(0).name, QStringLiteral("今天"));
+        QCOMPARE(c.DateScope.at(2).name, QStringLiteral("十二月"));
+        QVERIFY(c.settingEdited_DateScope);
+        std::unique_ptr<QMimeData> data(model->mimeData({model->index(0, 0)}));
+        QVERIFY(!model->canDropMimeData(data.get(), Qt::MoveAction, -1, -1, model->index(1, 0)));  // onto a row
+    }
+
+    void budgets()
+    {
+        ControllerFixture f;
+        f.defaultLedgerOverride = smallLedger();
+        MyController& c = f.start();
+        Panel p{f};
+        c.Main_OpenSet();
+        p.showTab(QStringLiteral("budget"));
+        QCOMPARE(p.status(), QStringLiteral("收入總和: 0  支出總和: 5,000"));
+        QCOMPARE(p.menuTitles("SetBudget_New").join(u' '),
+                 QStringLiteral(" 支出 E-交通 | 收入 | 資產 A-現金 A-銀行 | 負債"));
+        c.SetBudget_New(QStringLiteral("E-交通"));
+        QVERIFY(p.edit("TableView_Budget", 1, 1, QStringLiteral("1,200")));
+        QCOMPARE(p.status(), QStringLiteral("收入總和: 0  支出總和: 6,200"));
+        QVERIFY(!p.menuTitles("SetBudget_New").contains(QStringLiteral("E-交通")));
+        c.SetBudget_Import(1);  // from itself
+        QCOMPARE(c.DateScope.at(0).budget->size(), 2);
+        c.SetBudget_Import(3);  // from a scope without budgets
+        QCOMPARE(c.DateScope.at(0).budget->size(), 0);
+        c.SetBudget_New(QStringLiteral("支出"));
+        QVERIFY(p.edit("TableView_Budget", 0, 1, QStringLiteral("9000")));
+        QCOMPARE(p.status(), QStringLiteral("收入總和: 0  支出總和: 0"));  // type-level entries are not summed
+        p.list("TableView_Budget")->selectRow(0);
+        c.SetBudget_Delete();
+        QVERIFY(c.DateScope.at(0).budget->isEmpty());
+        c.SetBudget_New(QStringLiteral("E-餐飲"));
+        QVERIFY(p.edit("TableView_Budget", 0, 1, QStringLiteral("5000")));
+        c.Set_Done();
+        auto* scopes = f.widget<QComboBox>(QStringLiteral("Main_DateScope"));
+        scopes->setCurrentIndex(2);
+        c.Main_DateScope();
+        QCOMPARE(*c.Accounts_Show.at(c.TableViewRowForAccountShow(QStringLiteral("E-餐飲"))).budget, 5000.0);
+    }
+
+    void noteListsAndTheEntryForm()
+    {
+        ControllerFixture f;
+        f.defaultLedgerOverride = smallLedger();
+        MyController& c = f.start();
+        Panel p{f};
+        c.Main_OpenSet();
+        p.showTab(QStringLiteral("note"));
+        auto* account = f.widget<QComboBox>(QStringLiteral("SetNote_Account"));
+        QCOMPARE(account->count(), 4);
+        account->setCurrentIndex(1);
+        c.SetNote_Account();
+        QCOMPARE(p.model("TableView_Note")->rowCount(), 0);
+        c.SetNote_New();
+        QCOMPARE(c.Accounts.at(1).notes->at(0).note, QStringLiteral("新明細"));
+        f.dialogs.alertAnswers.enqueue(0);
+        c.SetNote_Delete();
+        QCOMPARE(f.dialogs.alerts.last().message, QStringLiteral("確定要刪除這個明細嗎？"));
+        QVERIFY(c.Accounts.at(1).notes->isEmpty());
+        c.Set_Done();
+
+        // The form's pull-down: the first line goes to the line item, the second to the remark.
+        f.widget<QComboBox>(QStringLiteral("MainEdit_Type1"))->setCurrentText(QStringLiteral("E-餐飲"));
+        c.chooseType();
+        QStringList titles;
+        for (QAction* action : f.widget<QToolButton>(QStringLiteral("MainEdit_NoteList"))->menu()->actions())
+            titles.append(action->isSeparator() ? QStringLiteral("|") : action->text());
+        QCOMPARE(titles, (QStringList{QStringLiteral("清單"), QStringLiteral("午餐\n公司附近\n不用這行"), QStringLiteral("|"),
+                                      QStringLiteral("編輯清單")}));
+        auto* note1 = f.widget<QLineEdit>(QStringLiteral("MainEdit_Note1"));
+        note1->setText(QStringLiteral("早餐"));
+        c.MainEdit_NoteList(QStringLiteral("午餐\n公司附近\n不用這行"));
+        QCOMPARE(note1->text(), QStringLiteral("午餐"));
+        QCOMPARE(f.widget<QTextEdit>(QStringLiteral("MainEdit_Note2"))->toPlainText(), QStringLiteral("公司附近"));
+        f.widget<SegmentedControl>(QStringLiteral("Pref_NoteListInsertion"))->setSelectedSegment(1);
+        c.MainEdit_NoteList(QStringLiteral("便當"));
+        QCOMPARE(note1->text(), QStringLiteral("午餐便當"));
+        QCOMPARE(f.widget<QTextEdit>(QStringLiteral("MainEdit_Note2"))->toPlainText(), QStringLiteral("公司附近"));
+        c.MainEdit_NoteList(QStringLiteral("編輯清單"));
+        QVERIFY(c.setWindow()->isVisible());
+        QCOMPARE(f.widget<QComboBox>(QStringLiteral("SetNote_Account"))->currentText(), QStringLiteral("E-餐飲"));
+    }
+
+    void amountFormatFollowsAtClose()
+    {
+        ControllerFixture f;
+        f.defaultLedgerOverride = smallLedger();
+        MyController& c = f.start();
+        Panel p{f};
+        const QString assets = f.widget<QLabel>(QStringLiteral("MainInfo_A"))->text();
+        c.Main_OpenSet();
+        f.widget<QCheckBox>(QStringLiteral("SetAmount_Format1"))->click();
+        QCOMPARE(p.model("TableView_Accounts")->index(0, 2).data().toString(), QStringLiteral("1,000.00"));
+        QCOMPARE(f.widget<QLabel>(QStringLiteral("MainInfo_A"))->text(), assets);  // not before the panel closes
+        c.Set_Done();
+        QCOMPARE(f.widget<QLabel>(QStringLiteral("MainInfo_A"))->text(), assets + QStringLiteral(".00"));
+        QCOMPARE(c.amountFormatSwitches(), (std::array<qint64, 3>{1, 1, 1}));
+        QVERIFY(c.saveData());
+        const auto loaded = c.ledgerFolder().loadLedger(c.databaseName, std::nullopt);
+        QCOMPARE(loaded.ledger.amountFormat1, 1);
+    }
+};
+
+QTEST_MAIN(TestSettingsPanel)
+#include "tst_settings_panel.moc"
