@@ -20,6 +20,16 @@ QVariant amountData(double value, const AmountFormat& format, int role)
     }
 }
 
+// The line item and the remark side by side, until rows draw them on two lines.
+QString oneLine(const QString& note1, const QString& note2)
+{
+    if (note2.isEmpty())
+        return note1;
+    QString remark = note2;
+    remark.replace(u'\n', u' ');
+    return note1 + QStringLiteral("  ") + remark;
+}
+
 }  // namespace
 
 QString MainDataShowModel::columnKey(int column)
@@ -98,7 +108,11 @@ QVariant MainDataShowModel::data(const QModelIndex& index, int role) const
     case Amount2:
         return role == RawRole ? QVariant(row.amount2) : amountData(row.amount2, *m_format, role);
     case Note1:
-        if (role == Qt::DisplayRole || role == RawRole)
+        if (role == Qt::DisplayRole)
+            return oneLine(row.note1, row.note2);
+        if (role == RawRole)
+            return row.noteText();
+        if (role == Qt::ToolTipRole && !row.note2.isEmpty())
             return row.noteText();
         break;
     default:
@@ -190,7 +204,9 @@ QVariant MainDataSearchModel::data(const QModelIndex& index, int role) const
     case Amount:
         return role == RawRole ? QVariant(row.amount) : amountData(row.amount, *m_format, role);
     case Note1:
-        if (role == Qt::DisplayRole || role == RawRole)
+        if (role == Qt::DisplayRole)
+            return oneLine(row.note1, row.note2);
+        if (role == RawRole)
             return row.noteText();
         break;
     default:

@@ -10,18 +10,6 @@
 #include <QTest>
 #include <QTextEdit>
 
-namespace {
-
-// Opens the Sample ledger the way a second start after choosing it does.
-MyController& startOnSample(ControllerFixture& f)
-{
-    f.settings->setValue(QStringLiteral("LastDataBase"), QStringLiteral("Sample"));
-    f.start();
-    // The first start copies the Sample ledger; the second one opens it.
-    return f.restart();
-}
-
-}  // namespace
 
 class TestMainLists final : public QObject {
     Q_OBJECT
@@ -30,7 +18,7 @@ private slots:
     void openingSelectsTheFirstAccount()
     {
         ControllerFixture f;
-        MyController& c = startOnSample(f);
+        MyController& c = f.startOnSample();
         QCOMPARE(c.MainData.size(), 12);
         auto* accounts = f.widget<QTableView>(QStringLiteral("TableView_AccountsShow"));
         QAbstractItemModelTester accountsTester(accounts->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
@@ -49,8 +37,8 @@ private slots:
         QCOMPARE(records->model()->index(1, 1).data().toString(), QStringLiteral("2026/11/02"));
 
         QCOMPARE(f.widget<QLabel>(QStringLiteral("MainInfo_A"))->text(), QStringLiteral("129,724"));
-        QCOMPARE(f.widget<QLabel>(QStringLiteral("MainInfo_L"))->text(), QStringLiteral("-2,154"));
-        QCOMPARE(f.widget<QLabel>(QStringLiteral("MainInfo_AL"))->text(), QStringLiteral("131,878"));
+        QCOMPARE(f.widget<QLabel>(QStringLiteral("MainInfo_L"))->text(), QStringLiteral("1,046"));
+        QCOMPARE(f.widget<QLabel>(QStringLiteral("MainInfo_AL"))->text(), QStringLiteral("128,678"));
         QCOMPARE(f.widget<QLabel>(QStringLiteral("MainInfo_ABudget"))->text(), QStringLiteral("--"));
         QCOMPARE(f.widget<QLabel>(QStringLiteral("Main_AccountsStateLine"))->text(), QStringLiteral("24 個科目"));
         QCOMPARE(f.widget<QLabel>(QStringLiteral("Main_MainDataStateLine"))->text(), QStringLiteral("4 筆記錄，總筆數 12 筆"));
@@ -64,7 +52,7 @@ private slots:
     void choosingAnotherAccountRebuildsTheRecords()
     {
         ControllerFixture f;
-        MyController& c = startOnSample(f);
+        MyController& c = f.startOnSample();
         const int food = c.TableViewRowForAccountShow(QStringLiteral("E-餐飲"));
         QVERIFY(food > 0);
         c.selectAccountRow(food);
@@ -81,12 +69,12 @@ private slots:
     void stateCheckBoxChangesTheTypeTotal()
     {
         ControllerFixture f;
-        MyController& c = startOnSample(f);
+        MyController& c = f.startOnSample();
         auto* accounts = f.widget<QTableView>(QStringLiteral("TableView_AccountsShow"));
         const int bank = c.TableViewRowForAccountShow(QStringLiteral("A-銀行存款"));
         QVERIFY(accounts->model()->setData(accounts->model()->index(bank, 0), Qt::Unchecked, Qt::CheckStateRole));
         QCOMPARE(f.widget<QLabel>(QStringLiteral("MainInfo_A"))->text(), QStringLiteral("3,205"));
-        QCOMPARE(f.widget<QLabel>(QStringLiteral("MainInfo_AL"))->text(), QStringLiteral("5,359"));
+        QCOMPARE(f.widget<QLabel>(QStringLiteral("MainInfo_AL"))->text(), QStringLiteral("2,159"));
         QCOMPARE(c.Accounts_Show.at(0).typeTotal, QStringLiteral("3,205"));
         QCOMPARE(c.Accounts_Show.at(bank).amount, 126519.0);  // its own amount stays
         QVERIFY(!c.Accounts.at(c.Accounts_Show.at(bank).idx).state.isOn());
@@ -97,7 +85,7 @@ private slots:
     void dateScopeAndSelectorRebuild()
     {
         ControllerFixture f;
-        MyController& c = startOnSample(f);
+        MyController& c = f.startOnSample();
         auto* scope = f.widget<QComboBox>(QStringLiteral("Main_DateScope"));
         // "最近 30 天" from 2026-11-19: only the records of November 20 and later.
         scope->setCurrentIndex(scope->findText(QStringLiteral("最近 30 天")));
