@@ -3,32 +3,12 @@
 #include <QBrush>
 #include <QFont>
 
-AccountsShowModel::AccountsShowModel(const QList<AccountsRow>* rows, const AmountFormat* format, QObject* parent)
-    : QAbstractTableModel(parent), m_rows(rows), m_format(format)
-{
-}
-
-void AccountsShowModel::reload()
-{
-    beginResetModel();
-    endResetModel();
-}
-
-int AccountsShowModel::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : int(m_rows->size());
-}
-
-int AccountsShowModel::columnCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : ColumnCount;
-}
-
 QVariant AccountsShowModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_rows->size())
+    const AccountsRow* shown = rowAt(index);
+    if (!shown)
         return {};
-    const AccountsRow& row = m_rows->at(index.row());
+    const AccountsRow& row = *shown;
     if (role == Qt::ToolTipRole)
         return row.isAccount() ? accountsRowTooltip(row) : QVariant();
     if (row.kind == AccountsRow::Kind::Separator)

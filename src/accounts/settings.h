@@ -44,7 +44,11 @@ qint64 relativeScopeDays(int position);
 // Month and year scopes for position 1 (this month), 2 (this year), 3 (each month of this
 // year); nothing for other positions. Dates are local midnight.
 QList<DateScope> generatedScopes(int position, const QDateTime& now);
-// Why an edit of a scope's list cell is refused, or nothing when it is allowed.
+// "Date1" or "Date2" of a scope.
+using ScopeDateField = std::optional<QDateTime> DateScope::*;
+
+// Whether a scope's list cell may take the edit (names must not be empty, separators keep
+// theirs, relative scopes have no dates).
 bool canEditScope(const DateScope& scope, const QString& key, const QVariant& value);
 
 // Budgets.

@@ -58,6 +58,20 @@ void prepareList(QTableView* list, SettingsListModel* model)
 
 }  // namespace
 
+SettingsListModel::Column MyController::scopeDateColumn(const QString& key, const QString& title,
+                                                       ScopeDateField date)
+{
+    return {key, title, [this, date](int r, int role) { return dateCell(DateScope.at(r).*date, role); },
+            [this, key, date](int r, const QVariant& v) {
+                if (!canEditScope(DateScope.at(r), key, v) || !v.toDateTime().isValid())
+                    return false;
+                DateScope[r].*date = v.toDateTime();
+                markSettings(false, true);
+                return true;
+            },
+            false};
+}
+
 void MyController::setUpSettingsPanel()
 {
     // Chart of accounts.
@@ -149,26 +163,8 @@ void MyController::setUpSettingsPanel()
                     return true;
                 },
                 false},
-         Column{QStringLiteral("Date1"), QStringLiteral("開始"),
-                [this](int r, int role) { return dateCell(DateScope.at(r).date1, role); },
-                [this](int r, const QVariant& v) {
-                    if (!canEditScope(DateScope.at(r), QStringLiteral("Date1"), v) || !v.toDateTime().isValid())
-                        return false;
-                    DateScope[r].date1 = v.toDateTime();
-                    markSettings(false, true);
-                    return true;
-                },
-                false},
-         Column{QStringLiteral("Date2"), QStringLiteral("結束"),
-                [this](int r, int role) { return dateCell(DateScope.at(r).date2, role); },
-                [this](int r, const QVariant& v) {
-                    if (!canEditScope(DateScope.at(r), QStringLiteral("Date2"), v) || !v.toDateTime().isValid())
-                        return false;
-                    DateScope[r].date2 = v.toDateTime();
-                    markSettings(false, true);
-                    return true;
-                },
-                false}},
+         scopeDateColumn(QStringLiteral("Date1"), QStringLiteral("開始"), &::DateScope::date1),
+         scopeDateColumn(QStringLiteral("Date2"), QStringLiteral("結束"), &::DateScope::date2)},
         this);
     m_dateScopeModel->setMoved([this](int from, int to) {
         if (moveRow(DateScope, from, to))

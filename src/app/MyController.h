@@ -3,11 +3,13 @@
 #include "accounts/amount_format.h"
 #include "accounts/balances.h"
 #include "accounts/date_filter.h"
+#include "accounts/settings.h"
 #include "app/web_site.h"
 #include "ledger/ledger_folder.h"
 #include "ledger/model.h"
 #include "records/entry_form.h"
 #include "records/record_list.h"
+#include "ui/SettingsListModel.h"
 
 #include <QObject>
 
@@ -31,7 +33,6 @@ class MainDataShowModel;
 class MultEditController;
 class PhotoController;
 class QUndoStack;
-class SettingsListModel;
 
 namespace Ui {
 class MainWindow;
@@ -261,6 +262,8 @@ private:
     void singleRecordAction(int tag, int row);
     void selectionRecordAction(int tag, const QList<int>& rows);
     void setUpSettingsPanel();
+    SettingsListModel::Column scopeDateColumn(const QString& key, const QString& title,
+                                              ScopeDateField date);
     void openSettingsOn(const QString& tab);
     void settingsTabChanged(int index);
     void endSettingsEditing();

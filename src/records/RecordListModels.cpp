@@ -38,32 +38,12 @@ QString MainDataShowModel::columnKey(int column)
     return column >= 0 && column < ColumnCount ? QString::fromUtf16(kKeys[column]) : QString();
 }
 
-MainDataShowModel::MainDataShowModel(const QList<RecordRow>* rows, const AmountFormat* format, QObject* parent)
-    : QAbstractTableModel(parent), m_rows(rows), m_format(format)
-{
-}
-
-void MainDataShowModel::reload()
-{
-    beginResetModel();
-    endResetModel();
-}
-
-int MainDataShowModel::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : int(m_rows->size());
-}
-
-int MainDataShowModel::columnCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : ColumnCount;
-}
-
 QVariant MainDataShowModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_rows->size())
+    const RecordRow* shown = rowAt(index);
+    if (!shown)
         return {};
-    const RecordRow& row = m_rows->at(index.row());
+    const RecordRow& row = *shown;
     if (row.kind == RecordRow::Kind::Previous) {
         if (role != Qt::DisplayRole)
             return {};
@@ -154,32 +134,12 @@ QString MainDataSearchModel::columnKey(int column)
     return column >= 0 && column < ColumnCount ? QString::fromUtf16(kKeys[column]) : QString();
 }
 
-MainDataSearchModel::MainDataSearchModel(const QList<SearchRow>* rows, const AmountFormat* format, QObject* parent)
-    : QAbstractTableModel(parent), m_rows(rows), m_format(format)
-{
-}
-
-void MainDataSearchModel::reload()
-{
-    beginResetModel();
-    endResetModel();
-}
-
-int MainDataSearchModel::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : int(m_rows->size());
-}
-
-int MainDataSearchModel::columnCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : ColumnCount;
-}
-
 QVariant MainDataSearchModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_rows->size())
+    const SearchRow* found = rowAt(index);
+    if (!found)
         return {};
-    const SearchRow& row = m_rows->at(index.row());
+    const SearchRow& row = *found;
     switch (index.column()) {
     case Done:
         if (role == Qt::CheckStateRole)

@@ -1,15 +1,13 @@
 #pragma once
 
-#include "accounts/amount_format.h"
 #include "records/record_list.h"
-
-#include <QAbstractTableModel>
+#include "ui/RowArrayModel.h"
 
 #include <functional>
 
 // The record list: the previous-period row, the record rows and the budget row. Column
 // identifiers are the row keys they show.
-class MainDataShowModel final : public QAbstractTableModel {
+class MainDataShowModel final : public RowArrayModel<RecordRow, 6> {
     Q_OBJECT
 
 public:
@@ -17,26 +15,21 @@ public:
     enum Role { RawRole = Qt::UserRole + 1 };
     static QString columnKey(int column);
 
-    MainDataShowModel(const QList<RecordRow>* rows, const AmountFormat* format, QObject* parent = nullptr);
-    void reload();
+    using RowArrayModel::RowArrayModel;
     // The star is the one cell that can be edited; the owner decides.
     void setStarToggled(std::function<void(int row, bool on)> toggled) { m_starToggled = std::move(toggled); }
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
 
-    int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
-    const QList<RecordRow>* m_rows;
-    const AmountFormat* m_format;
     std::function<void(int, bool)> m_starToggled;
 };
 
 // The search results over the whole ledger.
-class MainDataSearchModel final : public QAbstractTableModel {
+class MainDataSearchModel final : public RowArrayModel<SearchRow, 6> {
     Q_OBJECT
 
 public:
@@ -44,16 +37,11 @@ public:
     enum Role { RawRole = Qt::UserRole + 1 };
     static QString columnKey(int column);
 
-    MainDataSearchModel(const QList<SearchRow>* rows, const AmountFormat* format, QObject* parent = nullptr);
-    void reload();
+    using RowArrayModel::RowArrayModel;
 
-    int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
-
-private:
-    const QList<SearchRow>* m_rows;
-    const AmountFormat* m_format;
 };
+
+static_assert(MainDataShowModel::ColumnCount == 6 && MainDataSearchModel::ColumnCount == 6);
