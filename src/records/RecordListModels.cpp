@@ -20,6 +20,25 @@ QVariant amountData(double value, const AmountFormat& format, int role)
     }
 }
 
+// The star column: a check box, and the flag for sorting and painting.
+QVariant starData(const Flag& done, int role)
+{
+    if (role == Qt::CheckStateRole)
+        return done.isOn() ? Qt::Checked : Qt::Unchecked;
+    if (role == MainDataShowModel::RawRole)
+        return done.isOn();
+    return {};
+}
+
+QVariant dateData(qint64 time, int role)
+{
+    if (role == Qt::DisplayRole)
+        return dateOfTime(time).toLocalTime().toString(kDatePattern);
+    if (role == MainDataShowModel::RawRole)
+        return dateOfTime(time);
+    return {};
+}
+
 // The line item and the remark side by side, until rows draw them on two lines.
 QString oneLine(const QString& note1, const QString& note2)
 {
@@ -68,17 +87,9 @@ QVariant MainDataShowModel::data(const QModelIndex& index, int role) const
     }
     switch (index.column()) {
     case Done:
-        if (role == Qt::CheckStateRole)
-            return row.done.isOn() ? Qt::Checked : Qt::Unchecked;
-        if (role == RawRole)
-            return row.done.isOn();
-        break;
+        return starData(row.done, role);
     case Date:
-        if (role == Qt::DisplayRole)
-            return row.date().toLocalTime().toString(kDatePattern);
-        if (role == RawRole)
-            return row.date();
-        break;
+        return dateData(row.time, role);
     case Account:
         if (role == Qt::DisplayRole || role == RawRole)
             return row.account;
@@ -142,17 +153,9 @@ QVariant MainDataSearchModel::data(const QModelIndex& index, int role) const
     const SearchRow& row = *found;
     switch (index.column()) {
     case Done:
-        if (role == Qt::CheckStateRole)
-            return row.done.isOn() ? Qt::Checked : Qt::Unchecked;
-        if (role == RawRole)
-            return row.done.isOn();
-        break;
+        return starData(row.done, role);
     case Date:
-        if (role == Qt::DisplayRole)
-            return row.date().toLocalTime().toString(kDatePattern);
-        if (role == RawRole)
-            return row.date();
-        break;
+        return dateData(row.time, role);
     case Account1:
         if (role == Qt::DisplayRole || role == RawRole)
             return row.account1;
