@@ -144,6 +144,7 @@ void MyController::awakeFromNib()
     connect(ui->actionSave, &QAction::triggered, this, &MyController::Main_Save);
     connect(ui->actionOpenPref, &QAction::triggered, this, &MyController::Menu_OpenPref);
     connect(ui->actionOpenDataBase, &QAction::triggered, this, &MyController::Main_OpenDataBase);
+    ui->actionOpenDataBase->setEnabled(false);
     connect(ui->actionCloseWindow, &QAction::triggered, MainWindow.get(), &QWidget::close);
     connect(ui->actionQuit, &QAction::triggered, this, &MyController::requestQuit);
     connect(ui->actionSearch, &QAction::triggered, this, [this] { ui->Main_Search->setFocus(); });
@@ -327,6 +328,7 @@ void MyController::buildActionMenu()
     QAction* openLedgers = m_actionMenu->addAction(QStringLiteral("帳本管理…"));
     openLedgers->setCheckable(true);
     openLedgers->setChecked(false);
+    openLedgers->setEnabled(false);  // the ledger sheet arrives with ledger management
     connect(openLedgers, &QAction::triggered, this, [this, openLedgers] {
         openLedgers->setChecked(false);
         Main_OpenDataBase();

@@ -5,6 +5,8 @@
 #include <QAbstractItemModelTester>
 #include <QComboBox>
 #include <QLabel>
+#include <QMenu>
+#include <QToolButton>
 #include <QPlainTextEdit>
 #include <QTableView>
 #include <QTest>
@@ -104,6 +106,31 @@ private slots:
         c.Main_DateScope();
         QCOMPARE(scope->currentIndex(), 0);
         QCOMPARE(f.widget<QLabel>(QStringLiteral("toolbarLabel_DateScope"))->text(), QStringLiteral("日期範圍"));
+    }
+
+    void openingAnotherLedgerFromTheMenu()
+    {
+        ControllerFixture f;
+        MyController& c = f.start();  // 新帳本
+        c.setDatabaseEdited(true);
+        QMenu* menu = f.widget<QToolButton>(QStringLiteral("Main_Action"))->menu();
+        QAction* sample = menu->actions().at(10);
+        QCOMPARE(sample->text(), QStringLiteral("Sample"));
+        f.dialogs.alertAnswers.enqueue(1);  // 取消
+        sample->trigger();
+        QCOMPARE(c.databaseName, QStringLiteral("新帳本"));
+        QCOMPARE(f.dialogs.alerts.last().message, QStringLiteral("開啟其他帳本前，要儲存目前帳本所作的更動嗎？"));
+        QCOMPARE(f.dialogs.alerts.last().buttons,
+                 (QStringList{QStringLiteral("儲存"), QStringLiteral("取消"), QStringLiteral("不儲存")}));
+        f.dialogs.alertAnswers.enqueue(2);  // 不儲存
+        sample->trigger();
+        QCOMPARE(c.databaseName, QStringLiteral("Sample"));
+        QCOMPARE(c.MainData.size(), 12);
+        QVERIFY(!c.databaseEdited);
+        QCOMPARE(c.accountshowSelectedRow()->account, QStringLiteral("A-現金"));
+        QCOMPARE(c.mainWindow()->windowTitle(), QStringLiteral("Kelvaro 凱瓦帳簿 - Sample[*]"));
+        // The menu now offers the ledger that was open before.
+        QCOMPARE(menu->actions().at(10)->text(), QStringLiteral("新帳本"));
     }
 
     void ledgerWithoutAccountsIgnoresTheFilter()
