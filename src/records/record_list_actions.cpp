@@ -13,11 +13,12 @@
 
 void MyController::showMainData()
 {
+    const DateFilter filter = currentFilter();
     const RecordListInput input{MainData,
                                 Accounts,
                                 Accounts_Show,
                                 accountshowSelectedRow(),
-                                currentFilter(),
+                                filter,
                                 searchString,
                                 prefUi->Pref_SearchScope->isChecked(),
                                 m_amountFormat,
