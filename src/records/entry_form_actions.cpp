@@ -207,11 +207,12 @@ void MyController::followUpAfterEdit(int index)
     const AccountsRow* chosen = accountshowSelectedRow();
     const QString first = ui->MainEdit_Type1->currentText();
     const QString second = ui->MainEdit_Type2->currentText();
-    if (chosen && (chosen->account == first || chosen->account == second)) {
-        showMainData();
-    } else if (const int row = TableViewRowForAccountShow(second); row >= 0) {
-        selectAccountRow(row);
-        ui->TableView_AccountsShow->scrollTo(ui->TableView_AccountsShow->model()->index(row, 0));
+    const bool touchesChosen = chosen && (chosen->account == first || chosen->account == second);
+    const int paying = touchesChosen ? -1 : TableViewRowForAccountShow(second);
+    if (paying >= 0) {
+        // Choosing the paying account rebuilds the record list for it.
+        selectAccountRow(paying);
+        ui->TableView_AccountsShow->scrollTo(ui->TableView_AccountsShow->model()->index(paying, 0));
     } else {
         showMainData();
     }
