@@ -24,7 +24,18 @@ MyController::MyController(Services services, QObject* parent)
 {
 }
 
-MyController::~MyController() = default;
+MyController::~MyController()
+{
+    // The settings lists ask the panel's own pop-ups which rows they have: take their
+    // models away before the panel's widgets go, then close the windows while the
+    // arrays they show still exist.
+    if (setUi) {
+        for (QTableView* list : {setUi->TableView_Accounts, setUi->TableView_DateScope, setUi->TableView_Budget,
+                                 setUi->TableView_Note})
+            list->setModel(nullptr);
+    }
+    MainWindow.reset();
+}
 
 QMainWindow* MyController::mainWindow() const
 {
