@@ -130,6 +130,8 @@ public:
     void showEntryFormForNewRecord();
     // A chosen text of the note-list menu goes into the line item (and the remark).
     void MainEdit_NoteList(const QString& title);
+    // The search field's action: the lists keep what matches its text.
+    void Main_Search();
 
     // The three record operations that undo and redo: each takes (index, record) and
     // returns the pair that undoes it.

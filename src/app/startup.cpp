@@ -210,6 +210,9 @@ void MyController::connectEntryForm()
         ui->MainEdit_New->setText(on ? QStringLiteral("分期") : QStringLiteral("新增"));
     });
     connect(ui->actionNewRecord, &QAction::triggered, this, &MyController::showEntryFormForNewRecord);
+    // Every change of the text searches again; a rebuild takes well under a frame.
+    connect(ui->Main_Search, &QLineEdit::textEdited, this, &MyController::Main_Search);
+    connect(ui->Main_Search, &QLineEdit::returnPressed, this, &MyController::Main_Search);
     auto* remove = new QShortcut(QKeySequence::Delete, ui->TableView_MainDataShow, nullptr, nullptr, Qt::WidgetShortcut);
     connect(remove, &QShortcut::activated, this, [this] {
         if (ui->MainEdit_Delete->isEnabled())

@@ -62,8 +62,7 @@ void MyController::singleRecordAction(int tag, int r)
     case SearchNote1:
     case SearchNote2:
         ui->Main_Search->setText(tag == SearchNote1 ? record.note1 : record.note2);
-        searchString = normalizedSearch(ui->Main_Search->text());
-        showMainData();  // the search itself arrives with the search field's action
+        Main_Search();
         return;
     case Duplicate:
         MainData.append(Record(record));

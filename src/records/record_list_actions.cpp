@@ -43,6 +43,9 @@ void MyController::showMainData()
         completer = new QCompleter(new QStringListModel(ui->Main_Search), ui->Main_Search);
         completer->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
         ui->Main_Search->setCompleter(completer);
+        // Choosing a recent search fills the field, then searches.
+        connect(completer, qOverload<const QString&>(&QCompleter::activated), this, &MyController::Main_Search,
+                Qt::QueuedConnection);
     }
     qobject_cast<QStringListModel*>(completer->model())->setStringList(list.recentSearches);
     completer->setMaxVisibleItems(int(list.recentSearches.size()));

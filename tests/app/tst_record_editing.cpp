@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTest>
 #include <QTextEdit>
@@ -452,6 +453,47 @@ private slots:
         c.showEntryFormForNewRecord();
         QVERIFY(form.selectedIdx().isEmpty());
         QVERIFY(f.widget<QLineEdit>(QStringLiteral("MainEdit_Amount"))->text().isEmpty());
+    }
+
+    void searchField()
+    {
+        ControllerFixture f;
+        MyController& c = f.startOnSample();
+        Form form{f};
+        auto* field = f.widget<QLineEdit>(QStringLiteral("Main_Search"));
+        auto* tabs = f.widget<QTabWidget>(QStringLiteral("Main_Tab"));
+        c.MainData[1].note2 = QStringLiteral("Lunch with Amy");
+        c.MainData[2].done = Flag::boolean(true);
+        field->setText(QStringLiteral("AMY"));
+        c.Main_Search();
+        QCOMPARE(tabs->currentWidget()->objectName(), QStringLiteral("search"));
+        QCOMPARE(c.MainData_Search.size(), 1);
+        QCOMPARE(c.MainData_Show.size(), 1);  // no carried-forward row while searching
+        QCOMPARE(form.stateLine(), QStringLiteral("搜尋到 1 筆記錄，全區搜尋共 1 筆"));
+        field->setText(QStringLiteral("#星號"));
+        c.Main_Search();
+        QCOMPARE(c.searchString, QStringLiteral("#star"));
+        QCOMPARE(c.MainData_Search.size(), 1);
+        QCOMPARE(c.MainData_Search.at(0).idx, 2);
+        field->clear();
+        c.Main_Search();
+        QCOMPARE(c.MainData_Show.first().lastLabel, QStringLiteral("初始金額"));
+        QCOMPARE(form.stateLine(), QStringLiteral("4 筆記錄，總筆數 12 筆"));
+        // The statement tab stays in front.
+        for (int i = 0; i < tabs->count(); ++i) {
+            if (tabs->widget(i)->objectName() == QStringLiteral("note"))
+                tabs->setCurrentIndex(i);
+        }
+        field->setText(QStringLiteral("早餐"));
+        c.Main_Search();
+        QCOMPARE(tabs->currentWidget()->objectName(), QStringLiteral("note"));
+        // The context menu searches by a record's line item.
+        field->clear();
+        c.Main_Search();
+        c.setClickedRecordRow(c.TableViewRowForMainDataIdx(7));
+        c.setRowColor(70);
+        QCOMPARE(field->text(), c.MainData.at(7).note1);
+        QCOMPARE(c.searchString, c.MainData.at(7).note1);
     }
 
     void openingASearchResult()
