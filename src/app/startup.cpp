@@ -176,6 +176,7 @@ void MyController::awakeFromNib()
         return;  // the ledger opens once the lock password is given
     }
     prefUi->Pref_OpenPasswd->setText(QStringLiteral("設定密碼"));
+    prefUi->Pref_OpenPasswd->setEnabled(false);  // the lock-password panel is still to come
     openingSequence();
 }
 
