@@ -142,7 +142,6 @@ void MyController::setUpSettingsPanel()
     m_accountsSettingsModel->setMoved([this](int from, int to) {
         if (moveRow(Accounts, from, to))
             markSettings(true, false);
-        m_accountsSettingsModel->reload();
     });
     prepareList(setUi->TableView_Accounts, m_accountsSettingsModel);
 
@@ -169,7 +168,6 @@ void MyController::setUpSettingsPanel()
     m_dateScopeModel->setMoved([this](int from, int to) {
         if (moveRow(DateScope, from, to))
             markSettings(false, true);
-        m_dateScopeModel->reload();
     });
     prepareList(setUi->TableView_DateScope, m_dateScopeModel);
 
@@ -220,7 +218,6 @@ void MyController::setUpSettingsPanel()
     m_budgetModel->setMoved([this](int from, int to) {
         if (::DateScope* scope = budgetScope(); scope && scope->budget && moveRow(*scope->budget, from, to))
             settingEdited = true;
-        m_budgetModel->reload();
     });
     prepareList(setUi->TableView_Budget, m_budgetModel);
 
@@ -246,7 +243,6 @@ void MyController::setUpSettingsPanel()
     m_noteModel->setMoved([this](int from, int to) {
         if (Account* account = noteAccount(); account && account->notes && moveRow(*account->notes, from, to))
             settingEdited = true;
-        m_noteModel->reload();
     });
     prepareList(setUi->TableView_Note, m_noteModel);
 

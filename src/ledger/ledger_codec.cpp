@@ -243,26 +243,10 @@ QVariantMap toVariant(const InvoiceEntry& entry)
 }
 
 
-// Texts that repeat from record to record (account names, line items) share one copy.
-class StringPool {
-public:
-    QString intern(QString text)
-    {
-        if (text.size() > 24)
-            return text;
-        const auto it = m_pool.constFind(text);
-        if (it != m_pool.cend())
-            return *it;
-        m_pool.insert(text, text);
-        return text;
-    }
 
-private:
-    QHash<QString, QString> m_pool;
-};
-
-// The same sharing for texts read straight from the file's bytes, which stay in memory
-// while the file is read; a repeated text costs no decoding at all.
+// Texts that repeat from record to record (account names, line items) share one copy,
+// taken straight from the file's bytes while they are in memory: a repeated text costs
+// no decoding at all.
 class BytePool {
 public:
     QString intern(QByteArrayView bytes)
@@ -369,17 +353,16 @@ Record recordFromCursor(Plist::Cursor& c, BytePool& pool)
     return record;
 }
 
-Record recordFromFields(Fields& f, StringPool* pool)
+Record recordFromFields(Fields& f)
 {
-    const auto shared = [pool](QString text) { return pool ? pool->intern(std::move(text)) : text; };
     Record record;
     if (const auto date = f.date(Key::Date))
         record.setDate(*date);
-    record.account1 = shared(f.string(Key::Account1).value_or(QString()));
-    record.account2 = shared(f.string(Key::Account2).value_or(QString()));
+    record.account1 = f.string(Key::Account1).value_or(QString());
+    record.account2 = f.string(Key::Account2).value_or(QString());
     record.amount = f.real(Key::Amount).value_or(0.0);
-    record.note1 = shared(f.string(Key::Note1).value_or(QString()));
-    record.note2 = shared(f.string(Key::Note2).value_or(QString()));
+    record.note1 = f.string(Key::Note1).value_or(QString());
+    record.note2 = f.string(Key::Note2).value_or(QString());
     record.payNum = f.string(Key::PayNum);
     record.color = f.integer(Key::Color).value_or(0);
     record.photo = f.data(Key::Photo);
@@ -394,7 +377,7 @@ Record recordFromFields(Fields& f, StringPool* pool)
 Record recordFromVariant(const QVariant& value)
 {
     Fields f(value);
-    return recordFromFields(f, nullptr);
+    return recordFromFields(f);
 }
 
 QVariantMap toVariant(const Record& record)

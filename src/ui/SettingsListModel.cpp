@@ -105,6 +105,7 @@ bool SettingsListModel::dropMimeData(const QMimeData* data, Qt::DropAction actio
     if (!ok || from < 0 || from >= rowCount())
         return false;
     m_moved(from, row < 0 ? rowCount() : row);
+    reload();
     // The move is done; the view must not remove the dragged row itself.
     return false;
 }

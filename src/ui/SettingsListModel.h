@@ -25,7 +25,7 @@ public:
 
     SettingsListModel(std::function<int()> rowCount, QList<Column> columns, QObject* parent = nullptr);
 
-    // Called for a drop above row `to` of the row `from`.
+    // Called for a drop above row `to` of the row `from`; the list is reloaded afterwards.
     void setMoved(std::function<void(int from, int to)> moved) { m_moved = std::move(moved); }
     void reload();
     int columnOf(const QString& key) const;
