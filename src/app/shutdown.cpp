@@ -1,18 +1,20 @@
 // Closing the window, quitting, and what is remembered for the next run.
 #include "app/MyController.h"
 
+#include "accounts/DateScopeController.h"
+#include "app/Preferences.h"
 #include "app/dialogs.h"
 #include "app/main_window.h"
-#include "app/preferences.h"
+#include "ledger/LedgerDocument.h"
 #include "ui_MainWindow.h"
-#include "ui_PrefWindow.h"
 
 #include <QFile>
 #include <QSettings>
 
 bool MyController::askToSaveBeforeClosing()
 {
-    if (prefUi->Pref_AutoSave->isChecked() && databaseEdited)
+    m_document->waitForSave();  // a save still running decides what is left to ask
+    if (preferences().autoSave && m_document->isEdited())
         return saveData();
     if (!MainWindow->isWindowModified())
         return true;
@@ -54,9 +56,10 @@ void MyController::applicationWillTerminate()
 {
     QSettings& settings = *m_services.settings;
     settings.setValue(PrefKey::MainView1Frame, float(ui->Main_View1->width()));
-    settings.setValue(PrefKey::LastDataBase, databaseName);
-    settings.setValue(PrefKey::DateScope, ui->Main_DateScope->currentIndex());
+    settings.setValue(PrefKey::LastDataBase, m_ledgerName);
+    settings.setValue(PrefKey::DateScope, m_scopes->position());
     settings.sync();
+    m_document->waitForSave();
     const QString buffer = m_folder->downloadBuffer();
     if (QFile::exists(buffer))
         QFile::remove(buffer);

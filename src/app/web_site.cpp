@@ -1,6 +1,6 @@
 #include "web_site.h"
 
-#include "preferences.h"
+#include "Preferences.h"
 
 #include <QSettings>
 

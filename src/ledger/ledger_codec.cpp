@@ -494,9 +494,9 @@ FileResult readLedgerFile(const QString& path)
         [&records, &pool](Plist::Cursor& cursor) { records.append(recordFromCursor(cursor, pool)); }};
     const Plist::ReadResult read = Plist::readFile(path, &streamed);
     if (!read)
-        return {std::nullopt, read.error};
+        return {std::nullopt, read.error, ledgerError(read.code), read.line};
     if (read.value->typeId() != QMetaType::QVariantMap)
-        return {std::nullopt, QStringLiteral("the file does not hold a ledger")};
+        return {std::nullopt, QStringLiteral("the file does not hold a ledger"), LedgerError::NotALedger};
     Ledger ledger = ledgerFromVariant(*read.value);
     if (!records.isEmpty())
         ledger.mainData = std::move(records);
@@ -504,6 +504,16 @@ FileResult readLedgerFile(const QString& path)
 }
 
 bool writeLedgerFile(const QString& path, const Ledger& ledger, QString* error)
+{
+    SaveError failure;
+    if (writeLedgerFile(path, ledger, error ? &failure : nullptr))
+        return true;
+    if (error)
+        *error = failure.detail;
+    return false;
+}
+
+bool writeLedgerFile(const QString& path, const Ledger& ledger, SaveError* error)
 {
     if (ledger.mainData.isEmpty())
         return Plist::writeFile(path, toVariant(ledger), error);
@@ -544,3 +554,19 @@ QVariantList toVariant(const QList<InvoiceEntry>& list)
 }
 
 }  // namespace LedgerCodec
+
+LedgerError ledgerError(Plist::ReadError error)
+{
+    switch (error) {
+    case Plist::ReadError::None: return LedgerError::None;
+    case Plist::ReadError::CannotOpen: return LedgerError::CannotOpen;
+    case Plist::ReadError::NotUtf8: return LedgerError::NotUtf8;
+    case Plist::ReadError::Empty: return LedgerError::Empty;
+    case Plist::ReadError::Malformed: return LedgerError::Malformed;
+    case Plist::ReadError::NotAPropertyList: return LedgerError::NotAPropertyList;
+    case Plist::ReadError::BadValue: return LedgerError::BadValue;
+    case Plist::ReadError::Forbidden: return LedgerError::Forbidden;
+    case Plist::ReadError::TooDeep: return LedgerError::TooDeep;
+    }
+    return LedgerError::Malformed;
+}

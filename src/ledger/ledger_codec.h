@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ledger_error.h"
 #include "model.h"
 
 #include <QVariant>
@@ -25,11 +26,14 @@ QVariantMap toVariant(const DateScope& scope);
 // never held twice. Nothing, with the reason, when the file does not hold a ledger.
 struct FileResult {
     std::optional<Ledger> ledger;
-    QString error;
+    QString error;  // in English, for a log
+    LedgerError code = LedgerError::None;
+    int line = 0;  // where the reading stopped; 0 when no line applies
 };
 FileResult readLedgerFile(const QString& path);
 // Writes a ledger file whole or not at all, making each record's dictionary as it goes.
 bool writeLedgerFile(const QString& path, const Ledger& ledger, QString* error = nullptr);
+bool writeLedgerFile(const QString& path, const Ledger& ledger, SaveError* error);
 
 QList<LedgerListEntry> ledgerListFromVariant(const QVariant& value);
 QVariantList toVariant(const QList<LedgerListEntry>& list);

@@ -118,6 +118,11 @@ bool LedgerFolder::writeLedgerList(const QList<LedgerListEntry>& list, QString* 
     return Plist::writeFile(ledgerListFile(), LedgerCodec::toVariant(list), error);
 }
 
+bool LedgerFolder::writeLedgerList(const QList<LedgerListEntry>& list, SaveError* error) const
+{
+    return Plist::writeFile(ledgerListFile(), LedgerCodec::toVariant(list), error);
+}
+
 QString LedgerFolder::moveAside(const QString& path)
 {
     const QString base = path + QStringLiteral(".unreadable");
@@ -141,6 +146,8 @@ LedgerFolder::LoadResult LedgerFolder::loadLedger(const QString& name,
             result.source = LoadResult::Source::File;
             return result;
         }
+        result.unreadable = read.code;
+        result.unreadableLine = read.line;
         result.unreadableError = read.error;
         result.movedAsideTo = moveAside(*path);
         result.writable = !result.movedAsideTo.isEmpty();
@@ -154,10 +161,22 @@ LedgerFolder::LoadResult LedgerFolder::loadLedger(const QString& name,
 
 bool LedgerFolder::saveLedger(const QString& name, const Ledger& ledger, QString* error) const
 {
+    SaveError failure;
+    if (saveLedger(name, ledger, error ? &failure : nullptr))
+        return true;
+    if (error)
+        *error = failure.detail;
+    return false;
+}
+
+bool LedgerFolder::saveLedger(const QString& name, const Ledger& ledger, SaveError* error) const
+{
     const std::optional<QString> path = ledgerFile(name);
     if (!path) {
-        if (error)
-            *error = QStringLiteral("the ledger name \"%1\" is not a file name inside the ledger folder").arg(name);
+        if (error) {
+            *error = {SaveError::Kind::NameOutsideFolder,
+                      QStringLiteral("the ledger name \"%1\" is not a file name inside the ledger folder").arg(name)};
+        }
         return false;
     }
     return LedgerCodec::writeLedgerFile(*path, ledger, error);
@@ -174,7 +193,14 @@ LedgerFolder::InvoiceListResult LedgerFolder::loadInvoiceList() const
         result.entries = LedgerCodec::invoiceListFromVariant(*read.value);
         return result;
     }
-    result.unreadableError = read ? QStringLiteral("the file does not hold an invoice list") : read.error;
+    if (read) {
+        result.unreadable = LedgerError::NotAnInvoiceList;
+        result.unreadableError = QStringLiteral("the file does not hold an invoice list");
+    } else {
+        result.unreadable = ledgerError(read.code);
+        result.unreadableLine = read.line;
+        result.unreadableError = read.error;
+    }
     result.movedAsideTo = moveAside(path);
     return result;
 }

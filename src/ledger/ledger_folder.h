@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ledger_error.h"
 #include "model.h"
 
 #include <QString>
@@ -39,13 +40,16 @@ public:
     // "Sample" and "新帳本", and the sample ledger is copied in) and writes the list.
     QList<LedgerListEntry> setUpLedgerList(const std::optional<QByteArray>& sampleLedger) const;
     bool writeLedgerList(const QList<LedgerListEntry>& list, QString* error = nullptr) const;
+    bool writeLedgerList(const QList<LedgerListEntry>& list, SaveError* error) const;
 
     struct LoadResult {
         enum class Source { File, DefaultLedger, Nothing };
         Ledger ledger;
         Source source = Source::Nothing;
-        // The file existed but could not be read: the reason and where it was moved so that
-        // the next save does not overwrite it.
+        // The file existed but could not be read: why (a code, the line where known, and the
+        // English detail) and where it was moved so that the next save does not overwrite it.
+        LedgerError unreadable = LedgerError::None;
+        int unreadableLine = 0;
         QString unreadableError;
         QString movedAsideTo;
         // False when saving under this name must not write: the name leads outside the
@@ -54,10 +58,13 @@ public:
     };
     LoadResult loadLedger(const QString& name, const std::optional<Ledger>& defaultLedger) const;
     bool saveLedger(const QString& name, const Ledger& ledger, QString* error = nullptr) const;
+    bool saveLedger(const QString& name, const Ledger& ledger, SaveError* error) const;
 
     // Reads the invoice list; an unreadable file is moved aside like a ledger.
     struct InvoiceListResult {
         QList<InvoiceEntry> entries;
+        LedgerError unreadable = LedgerError::None;
+        int unreadableLine = 0;
         QString unreadableError;
         QString movedAsideTo;
     };

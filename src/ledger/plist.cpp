@@ -14,10 +14,12 @@
 namespace Plist {
 namespace {
 
-// Strict UTF-8 check (no overlongs, no surrogates, nothing above U+10FFFF).
-bool isValidUtf8(const QByteArray& bytes)
+// Strict UTF-8 check (no overlongs, no surrogates, nothing above U+10FFFF): the offset
+// of the first byte that does not belong, or -1 when all is well.
+qsizetype invalidUtf8At(const QByteArray& bytes)
 {
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const auto* begin = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const auto* p = begin;
     const auto* end = p + bytes.size();
     while (p < end) {
         // Markup is ASCII: skip it eight bytes at a time.
@@ -47,21 +49,21 @@ bool isValidUtf8(const QByteArray& bytes)
             extra = 3;
             cp = c & 0x07;
         } else {
-            return false;
+            return p - begin;
         }
         if (end - p <= extra)
-            return false;
+            return p - begin;
         for (int i = 1; i <= extra; ++i) {
             if ((p[i] & 0xC0) != 0x80)
-                return false;
+                return p - begin;
             cp = (cp << 6) | (p[i] & 0x3F);
         }
         static constexpr char32_t kMinimum[] = {0, 0x80, 0x800, 0x10000};
         if (cp < kMinimum[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-            return false;
+            return p - begin;
         p += extra + 1;
     }
-    return true;
+    return -1;
 }
 
 // A moment in UTC. The time-spec form keeps the value inline, which makes every later
@@ -194,17 +196,19 @@ public:
         skipProlog();
         if (ok()) {
             if (atEnd())
-                fail(QStringLiteral("the document holds no value"));
+                fail(ReadError::Empty, QStringLiteral("the document holds no value"));
             else
                 root = readRoot();
         }
         if (ok()) {
             skipMisc();
             if (ok() && !atEnd())
-                fail(QStringLiteral("content after the root element"));
+                fail(ReadError::Malformed, QStringLiteral("content after the root element"));
         }
-        if (!ok())
-            return {std::nullopt, QStringLiteral("%1 (line %2)").arg(m_error).arg(lineNumber())};
+        if (!ok()) {
+            const int line = lineNumber();
+            return {std::nullopt, QStringLiteral("%1 (line %2)").arg(m_error).arg(line), m_code, line};
+        }
         return {std::move(root), {}};
     }
 
@@ -229,16 +233,24 @@ public:
             ++m_p;
     }
 
-    void fail(const QString& message)
+    // Stops the read. The first failure counts; its line is where the reader stands
+    // (or the start of the element being read, when that was noted).
+    void fail(ReadError code, const QString& message)
     {
-        if (m_error.isEmpty())
+        if (m_error.isEmpty()) {
             m_error = message;
+            m_code = code;
+            m_stoppedAt = m_failedAt ? m_failedAt : m_p;
+        }
         m_p = m_end;
     }
 
+    // Something out of place: not a property list, unless the text simply ends here.
+    ReadError misplaced() const { return atEnd() ? ReadError::Malformed : ReadError::NotAPropertyList; }
+
     int lineNumber() const
     {
-        const char* stop = m_failedAt ? m_failedAt : m_p;
+        const char* stop = m_stoppedAt ? m_stoppedAt : m_p;
         return 1 + int(std::count(m_begin, stop, '\n'));
     }
 
@@ -247,7 +259,7 @@ public:
     {
         const char* found = std::search(m_p, m_end, terminator, terminator + std::strlen(terminator));
         if (found == m_end) {
-            fail(QStringLiteral("unterminated %1").arg(what));
+            fail(ReadError::Malformed, QStringLiteral("unterminated %1").arg(what));
             return;
         }
         m_p = found + std::strlen(terminator);
@@ -270,7 +282,8 @@ public:
                 const qsizetype close = quote < 0 ? -1 : declaration.indexOf(declaration.at(quote), quote + 1);
                 const QByteArray encoding = close < 0 ? QByteArray() : declaration.mid(quote + 1, close - quote - 1);
                 if (encoding.compare("UTF-8", Qt::CaseInsensitive) != 0)
-                    return fail(QStringLiteral("the encoding %1 is not UTF-8").arg(QString::fromLatin1(encoding)));
+                    return fail(ReadError::NotUtf8,
+                                QStringLiteral("the encoding %1 is not UTF-8").arg(QString::fromLatin1(encoding)));
             }
         }
         skipMisc();
@@ -281,10 +294,11 @@ public:
             while (m_p < m_end && !isSpace(*m_p) && *m_p != '>' && *m_p != '[')
                 ++m_p;
             if (!same(QByteArrayView(name, m_p - name), "plist"))
-                return fail(QStringLiteral("the document type is not plist"));
+                return fail(ReadError::NotAPropertyList, QStringLiteral("the document type is not plist"));
             while (m_p < m_end && *m_p != '>') {
                 if (*m_p == '[')
-                    return fail(QStringLiteral("declarations inside the document type are not allowed"));
+                    return fail(ReadError::Forbidden,
+                                QStringLiteral("declarations inside the document type are not allowed"));
                 if (*m_p == '"' || *m_p == '\'') {
                     const char quote = *m_p++;
                     while (m_p < m_end && *m_p != quote)
@@ -294,7 +308,7 @@ public:
                     ++m_p;
             }
             if (atEnd())
-                return fail(QStringLiteral("unterminated document type"));
+                return fail(ReadError::Malformed, QStringLiteral("unterminated document type"));
             ++m_p;
             skipMisc();
         }
@@ -358,7 +372,7 @@ public:
     std::optional<StartTag> readStartTag()
     {
         if (atEnd() || *m_p != '<') {
-            fail(QStringLiteral("an element was expected"));
+            fail(ReadError::Malformed, QStringLiteral("an element was expected"));
             return std::nullopt;
         }
         ++m_p;
@@ -381,7 +395,7 @@ public:
             ++m_p;
         }
         if (atEnd() || *m_p != '>' || tag.name.isEmpty()) {
-            fail(QStringLiteral("malformed start tag"));
+            fail(ReadError::Malformed, QStringLiteral("malformed start tag"));
             return std::nullopt;
         }
         ++m_p;
@@ -403,7 +417,7 @@ public:
         const QByteArrayView found(start, m_p - start);
         skipSpace();
         if (atEnd() || *m_p != '>' || !same(found, name))
-            return fail(QStringLiteral("</%1> was expected").arg(QString::fromUtf8(name)));
+            return fail(ReadError::Malformed, QStringLiteral("</%1> was expected").arg(QString::fromUtf8(name)));
         ++m_p;
     }
 
@@ -422,7 +436,8 @@ public:
         QByteArray bytes(start, m_p - start);
         while (ok()) {
             if (atEnd())
-                return fail(QStringLiteral("unterminated <%1>").arg(QString::fromUtf8(name))), std::nullopt;
+                return fail(ReadError::Malformed,
+                            QStringLiteral("unterminated <%1>").arg(QString::fromUtf8(name))), std::nullopt;
             const char c = *m_p;
             if (c == '&') {
                 if (!readReference(bytes))
@@ -447,7 +462,8 @@ public:
             } else if (startsWith("<?")) {
                 skipPast("?>", QStringLiteral("processing instruction"));
             } else if (c == '<') {
-                return fail(QStringLiteral("unexpected element inside <%1>").arg(QString::fromUtf8(name))), std::nullopt;
+                return fail(ReadError::NotAPropertyList,
+                            QStringLiteral("unexpected element inside <%1>").arg(QString::fromUtf8(name))), std::nullopt;
             } else {
                 bytes += c;
                 ++m_p;
@@ -462,7 +478,7 @@ public:
     {
         const char* semicolon = std::find(m_p, std::min(m_end, m_p + 12), ';');
         if (semicolon == std::min(m_end, m_p + 12)) {
-            fail(QStringLiteral("malformed entity reference"));
+            fail(ReadError::Malformed, QStringLiteral("malformed entity reference"));
             return false;
         }
         const QByteArrayView entity(m_p + 1, semicolon - m_p - 1);
@@ -485,7 +501,8 @@ public:
                 && (code == 0x9 || code == 0xA || code == 0xD || (code >= 0x20 && code <= 0xD7FF)
                     || (code >= 0xE000 && code <= 0xFFFD) || (code >= 0x10000 && code <= 0x10FFFF));
             if (!valid) {
-                fail(QStringLiteral("bad character reference &%1;").arg(QString::fromUtf8(entity)));
+                fail(ReadError::Malformed,
+                     QStringLiteral("bad character reference &%1;").arg(QString::fromUtf8(entity)));
                 return false;
             }
             const char32_t character = code;
@@ -493,7 +510,7 @@ public:
             m_p = semicolon + 1;
             return true;
         }
-        fail(QStringLiteral("unresolved entity &%1;").arg(QString::fromUtf8(entity)));
+        fail(ReadError::Malformed, QStringLiteral("unresolved entity &%1;").arg(QString::fromUtf8(entity)));
         return false;
     }
 
@@ -508,14 +525,14 @@ public:
             return readValue(0, false);
         }
         if (tag->empty)
-            return fail(QStringLiteral("plist holds no value")), std::nullopt;
+            return fail(ReadError::Empty, QStringLiteral("plist holds no value")), std::nullopt;
         skipMisc();
         if (startsWith("</"))
-            return fail(QStringLiteral("plist holds no value")), std::nullopt;
+            return fail(ReadError::Empty, QStringLiteral("plist holds no value")), std::nullopt;
         std::optional<QVariant> value = readValue(0, true);
         skipMisc();
         if (ok() && !startsWith("</"))
-            return fail(QStringLiteral("plist holds more than one value")), std::nullopt;
+            return fail(misplaced(), QStringLiteral("plist holds more than one value")), std::nullopt;
         if (ok())
             readEndTag("plist");
         return ok() ? std::move(value) : std::nullopt;
@@ -534,7 +551,8 @@ public:
     std::optional<QVariant> readValue(int depth, bool isRoot)
     {
         if (depth >= kMaxDepth)
-            return fail(QStringLiteral("nesting deeper than %1 levels").arg(kMaxDepth)), std::nullopt;
+            return fail(ReadError::TooDeep,
+                        QStringLiteral("nesting deeper than %1 levels").arg(kMaxDepth)), std::nullopt;
         m_failedAt = m_p;
         const std::optional<StartTag> start = readStartTag();
         if (!start)
@@ -551,7 +569,8 @@ public:
             return QVariant(tag == Tag::True);
         }
         if (tag == Tag::Unknown || tag == Tag::Key || tag == Tag::Plist)
-            return fail(QStringLiteral("unexpected element <%1>").arg(QString::fromUtf8(start->name))), std::nullopt;
+            return fail(ReadError::NotAPropertyList,
+                        QStringLiteral("unexpected element <%1>").arg(QString::fromUtf8(start->name))), std::nullopt;
         const char* textStart = m_p;
         const std::optional<QString> text = start->empty ? QString() : readText(start->name);
         if (!text)
@@ -583,7 +602,8 @@ public:
         }
         m_p = textStart;
         m_failedAt = textStart;
-        fail(QStringLiteral("bad <%1> \"%2\"").arg(QString::fromUtf8(start->name), text->left(40)));
+        fail(ReadError::BadValue,
+             QStringLiteral("bad <%1> \"%2\"").arg(QString::fromUtf8(start->name), text->left(40)));
         return std::nullopt;
     }
 
@@ -599,12 +619,13 @@ public:
                 return ok() ? std::optional<QVariant>(std::move(map)) : std::nullopt;
             }
             if (atEnd() || *m_p != '<')
-                return fail(QStringLiteral("text inside dict")), std::nullopt;
+                return fail(misplaced(), QStringLiteral("text inside dict")), std::nullopt;
             const std::optional<StartTag> keyTag = readStartTag();
             if (!keyTag)
                 return std::nullopt;
             if (tagOf(keyTag->name) != Tag::Key)
-                return fail(QStringLiteral("<%1> where a dict key was expected").arg(QString::fromUtf8(keyTag->name))),
+                return fail(ReadError::NotAPropertyList,
+                            QStringLiteral("<%1> where a dict key was expected").arg(QString::fromUtf8(keyTag->name))),
                        std::nullopt;
             const std::optional<QString> keyText = keyTag->empty ? QString() : readText("key");
             if (!keyText)
@@ -614,7 +635,7 @@ public:
             if (!ok())
                 return std::nullopt;
             if (atEnd() || *m_p != '<' || startsWith("</") || startsWith("<key"))
-                return fail(QStringLiteral("key \"%1\" has no value").arg(key)), std::nullopt;
+                return fail(misplaced(), QStringLiteral("key \"%1\" has no value").arg(key)), std::nullopt;
             std::optional<QVariant> value;
             if (isRoot && m_streamed && key == m_streamed->key && startsWith("<array>")) {
                 m_p += 7;
@@ -640,10 +661,11 @@ public:
                 return ok() ? std::optional<QVariant>(std::move(list)) : std::nullopt;
             }
             if (atEnd() || *m_p != '<')
-                return fail(QStringLiteral("text inside array")), std::nullopt;
+                return fail(misplaced(), QStringLiteral("text inside array")), std::nullopt;
             if (streamed && streamed->dictSink && (startsWith("<dict>") || startsWith("<dict/>"))) {
                 if (depth + 1 >= kMaxDepth)
-                    return fail(QStringLiteral("nesting deeper than %1 levels").arg(kMaxDepth)), std::nullopt;
+                    return fail(ReadError::TooDeep,
+                                QStringLiteral("nesting deeper than %1 levels").arg(kMaxDepth)), std::nullopt;
                 const bool empty = startsWith("<dict/>");
                 m_p += empty ? 7 : 6;
                 Cursor cursor(*this, depth + 1, empty);
@@ -675,7 +697,7 @@ public:
             return false;
         if (tagOf(start->name) != expected) {
             m_p = at;
-            fail(QStringLiteral("unexpected <%1>").arg(QString::fromUtf8(start->name)));
+            fail(ReadError::NotAPropertyList, QStringLiteral("unexpected <%1>").arg(QString::fromUtf8(start->name)));
             return false;
         }
         *plain = true;
@@ -703,9 +725,11 @@ public:
     const char* m_p;
     const char* m_begin;
     const char* m_end;
-    const char* m_failedAt = nullptr;
+    const char* m_failedAt = nullptr;  // where a failure now counts, when not at m_p
+    const char* m_stoppedAt = nullptr;  // where the first failure was met
     const StreamedArray* m_streamed;
     QString m_error;
+    ReadError m_code = ReadError::None;
     QSet<QString> m_keys;
     QByteArray m_keyBytes;  // a key that needed decoding
 };
@@ -733,7 +757,7 @@ bool Cursor::nextKey(QByteArrayView* key)
     }
     r.skipMisc();
     if (r.ok() && (r.atEnd() || *r.m_p != '<' || r.startsWith("</") || r.startsWith("<key"))) {
-        r.fail(QStringLiteral("key \"%1\" has no value").arg(QString::fromUtf8(*key)));
+        r.fail(r.misplaced(), QStringLiteral("key \"%1\" has no value").arg(QString::fromUtf8(*key)));
         return false;
     }
     return r.ok();
@@ -782,7 +806,8 @@ auto readParsed(detail::Reader& r, detail::Reader::Tag tag, Parse parse) -> decl
     auto value = parse(plain ? bytes : QByteArrayView(latin1));
     if (!value) {
         r.m_p = at;
-        r.fail(QStringLiteral("bad value \"%1\"").arg(QString::fromUtf8(plain ? bytes : QByteArrayView(latin1)).left(40)));
+        r.fail(ReadError::BadValue,
+               QStringLiteral("bad value \"%1\"").arg(QString::fromUtf8(plain ? bytes : QByteArrayView(latin1)).left(40)));
     }
     return value;
 }
@@ -1079,15 +1104,17 @@ private:
 
 ReadResult read(const QByteArray& xml, const StreamedArray* streamed)
 {
-    if (!isValidUtf8(xml))
-        return {std::nullopt, QStringLiteral("the file is not UTF-8 text")};
+    if (const qsizetype at = invalidUtf8At(xml); at >= 0) {
+        const int line = 1 + int(std::count(xml.cbegin(), xml.cbegin() + at, '\n'));
+        return {std::nullopt, QStringLiteral("the file is not UTF-8 text"), ReadError::NotUtf8, line};
+    }
     return detail::Reader(xml, streamed).run();
 }
 
 ReadResult read(QIODevice* device)
 {
     if (!device || !device->isReadable())
-        return {std::nullopt, QStringLiteral("the device cannot be read")};
+        return {std::nullopt, QStringLiteral("the device cannot be read"), ReadError::CannotOpen};
     return read(device->readAll());
 }
 
@@ -1095,7 +1122,7 @@ ReadResult readFile(const QString& path, const StreamedArray* streamed)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return {std::nullopt, file.errorString()};
+        return {std::nullopt, file.errorString(), ReadError::CannotOpen};
     // Read into memory rather than mapped: a synchronised folder may change the file
     // while it is read, and a mapped file that shrinks would end the program.
     return read(file.readAll(), streamed);
@@ -1141,6 +1168,16 @@ bool writeFile(const QString& path, const QVariant& root, QString* error, const 
         return false;
     }
     return true;
+}
+
+bool writeFile(const QString& path, const QVariant& root, SaveError* error, const StreamedElements* streamed)
+{
+    QString reason;
+    if (writeFile(path, root, error ? &reason : nullptr, streamed))
+        return true;
+    if (error)
+        *error = {SaveError::Kind::CannotWrite, reason};
+    return false;
 }
 
 }  // namespace Plist

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ledger_error.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QDateTime>
@@ -21,9 +23,24 @@ class QIODevice;
 // that reads back to the same double; dates to the second as yyyy-MM-ddTHH:mm:ssZ.
 namespace Plist {
 
+// Why a document was refused. The reader stops at the first problem it meets.
+enum class ReadError {
+    None,
+    CannotOpen,        // the file or device could not be opened for reading
+    NotUtf8,           // bytes that are not UTF-8, or a declaration naming another encoding
+    Empty,             // no value: nothing but a prolog, or an empty <plist>
+    Malformed,         // not well-formed XML: cut short, unterminated, mismatched tags, bad references
+    NotAPropertyList,  // well-formed, but not the elements and structure of a property list
+    BadValue,          // an <integer>, <real>, <date> or <data> whose text does not parse
+    Forbidden,         // declarations inside the document type (no entity may be defined)
+    TooDeep,           // nesting deeper than kMaxDepth
+};
+
 struct ReadResult {
     std::optional<QVariant> value;
-    QString error;  // set when value is empty
+    QString error;  // set when value is empty: what went wrong, in English, for a log
+    ReadError code = ReadError::None;
+    int line = 0;  // where the reader stopped, counting from 1; 0 when no line applies
 
     explicit operator bool() const { return value.has_value(); }
 };
@@ -93,6 +110,9 @@ bool write(QIODevice* device, const QVariant& root, QString* error = nullptr,
            const StreamedElements* streamed = nullptr);
 // Writes whole or not at all: a temporary file replaces the old one on success.
 bool writeFile(const QString& path, const QVariant& root, QString* error = nullptr,
+               const StreamedElements* streamed = nullptr);
+// The same; a failure is SaveError::Kind::CannotWrite with the system's reason as detail.
+bool writeFile(const QString& path, const QVariant& root, SaveError* error,
                const StreamedElements* streamed = nullptr);
 
 }  // namespace Plist

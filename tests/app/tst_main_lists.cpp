@@ -21,7 +21,7 @@ private slots:
     {
         ControllerFixture f;
         MyController& c = f.startOnSample();
-        QCOMPARE(c.MainData.size(), 12);
+        QCOMPARE(c.document().records().size(), 12);
         auto* accounts = f.widget<QTableView>(QStringLiteral("TableView_AccountsShow"));
         QAbstractItemModelTester accountsTester(accounts->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         QCOMPARE(accounts->selectionModel()->selectedRows().value(0).row(), 1);
@@ -33,8 +33,8 @@ private slots:
         auto* records = f.widget<QTableView>(QStringLiteral("TableView_MainDataShow"));
         QAbstractItemModelTester recordsTester(records->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         QCOMPARE(records->model()->rowCount(), 5);  // carried forward + 4 cash records
-        QCOMPARE(c.MainData_Show.at(0).lastLabel, QStringLiteral("初始金額"));
-        QCOMPARE(c.MainData_Show.last().amount2, 2985.0);
+        QCOMPARE(c.recordList().MainData_Show().at(0).lastLabel, QStringLiteral("初始金額"));
+        QCOMPARE(c.recordList().MainData_Show().last().amount2, 2985.0);
         QCOMPARE(records->model()->index(4, 4).data().toString(), QStringLiteral("2,985"));
         QCOMPARE(records->model()->index(1, 1).data().toString(), QStringLiteral("2026/11/02"));
 
@@ -60,8 +60,8 @@ private slots:
         c.selectAccountRow(food);
         QCOMPARE(c.accountshowSelectedRow()->account, QStringLiteral("E-餐飲"));
         QCOMPARE(f.widget<QComboBox>(QStringLiteral("MainEdit_Type1"))->currentText(), QStringLiteral("E-餐飲"));
-        QCOMPARE(c.MainData_Show.size(), 2);
-        QCOMPARE(c.MainData_Show.last().amount2, 1365.0);
+        QCOMPARE(c.recordList().MainData_Show().size(), 2);
+        QCOMPARE(c.recordList().MainData_Show().last().amount2, 1365.0);
         // The entry form offers every account first, only assets and liabilities second.
         auto* second = f.widget<QComboBox>(QStringLiteral("MainEdit_Type2"));
         QCOMPARE(second->itemText(0), QStringLiteral("A-現金"));
@@ -77,10 +77,10 @@ private slots:
         QVERIFY(accounts->model()->setData(accounts->model()->index(bank, 0), Qt::Unchecked, Qt::CheckStateRole));
         QCOMPARE(f.widget<QLabel>(QStringLiteral("MainInfo_A"))->text(), QStringLiteral("3,205"));
         QCOMPARE(f.widget<QLabel>(QStringLiteral("MainInfo_AL"))->text(), QStringLiteral("2,159"));
-        QCOMPARE(c.Accounts_Show.at(0).typeTotal, QStringLiteral("3,205"));
-        QCOMPARE(c.Accounts_Show.at(bank).amount, 126519.0);  // its own amount stays
-        QVERIFY(!c.Accounts.at(c.Accounts_Show.at(bank).idx).state.isOn());
-        QVERIFY(c.databaseEdited);
+        QCOMPARE(c.accountsList().Accounts_Show().at(0).typeTotal, QStringLiteral("3,205"));
+        QCOMPARE(c.accountsList().Accounts_Show().at(bank).amount, 126519.0);  // its own amount stays
+        QVERIFY(!c.document().accounts().at(c.accountsList().Accounts_Show().at(bank).idx).state.isOn());
+        QVERIFY(c.document().isEdited());
         QCOMPARE(c.accountshowSelectedRow()->account, QStringLiteral("A-銀行存款"));
     }
 
@@ -93,13 +93,13 @@ private slots:
         scope->setCurrentIndex(scope->findText(QStringLiteral("最近 30 天")));
         c.Main_DateScope();
         QCOMPARE(f.widget<QLabel>(QStringLiteral("toolbarLabel_DateScope"))->text(), QStringLiteral("2026/11/19 - 2026/12/18"));
-        QCOMPARE(c.MainData_Show.at(0).lastLabel, QStringLiteral("前期累計"));
-        QCOMPARE(c.MainData_Show.size(), 1);  // no cash record in the last 30 days
+        QCOMPARE(c.recordList().MainData_Show().at(0).lastLabel, QStringLiteral("前期累計"));
+        QCOMPARE(c.recordList().MainData_Show().size(), 1);  // no cash record in the last 30 days
         QCOMPARE(c.accountshowSelectedRow()->amount, 2985.0);
 
         f.widget<SegmentedControl>(QStringLiteral("Main_DateScope2"))->setSelectedSegment(1);
         c.Main_DateScope2();
-        QCOMPARE(*c.MainData_Show.at(0).lastNote, QStringLiteral("目前顯示在未來記錄"));
+        QCOMPARE(*c.recordList().MainData_Show().at(0).lastNote, QStringLiteral("目前顯示在未來記錄"));
         QCOMPARE(f.widget<QLabel>(QStringLiteral("toolbarLabel_DateScope2"))->text(), QStringLiteral("0 筆"));
 
         scope->setCurrentIndex(scope->count() - 1);  // "編輯日期範圍"
@@ -118,15 +118,15 @@ private slots:
         QCOMPARE(sample->text(), QStringLiteral("Sample"));
         f.dialogs.alertAnswers.enqueue(1);  // 取消
         sample->trigger();
-        QCOMPARE(c.databaseName, QStringLiteral("新帳本"));
+        QCOMPARE(c.document().name(), QStringLiteral("新帳本"));
         QCOMPARE(f.dialogs.alerts.last().message, QStringLiteral("開啟其他帳本前，要儲存目前帳本所作的更動嗎？"));
         QCOMPARE(f.dialogs.alerts.last().buttons,
                  (QStringList{QStringLiteral("儲存"), QStringLiteral("取消"), QStringLiteral("不儲存")}));
         f.dialogs.alertAnswers.enqueue(2);  // 不儲存
         sample->trigger();
-        QCOMPARE(c.databaseName, QStringLiteral("Sample"));
-        QCOMPARE(c.MainData.size(), 12);
-        QVERIFY(!c.databaseEdited);
+        QCOMPARE(c.document().name(), QStringLiteral("Sample"));
+        QCOMPARE(c.document().records().size(), 12);
+        QVERIFY(!c.document().isEdited());
         QCOMPARE(c.accountshowSelectedRow()->account, QStringLiteral("A-現金"));
         QCOMPARE(c.mainWindow()->windowTitle(), QStringLiteral("Kelvaro 凱瓦帳簿 - Sample[*]"));
         // The menu now offers the ledger that was open before.
@@ -138,7 +138,7 @@ private slots:
         ControllerFixture f;
         f.defaultLedgerOverride = Ledger();
         MyController& c = f.start();
-        QVERIFY(c.Accounts.isEmpty());
+        QVERIFY(c.document().accounts().isEmpty());
         auto* scope = f.widget<QComboBox>(QStringLiteral("Main_DateScope"));
         QCOMPARE(scope->count(), 3);  // 所有日期, a separator, 編輯日期範圍
         scope->setCurrentIndex(2);

@@ -38,7 +38,7 @@ struct Form {
     {
         QList<int> idx;
         for (const QModelIndex& index : records()->selectionModel()->selectedRows())
-            idx.append(f.controller->MainData_Show.at(index.row()).idx);
+            idx.append(f.controller->recordList().MainData_Show().at(index.row()).idx);
         return idx;
     }
     void selectRecords(const QList<int>& rows)
@@ -69,17 +69,17 @@ private slots:
         Form form{f};
         form.fill(QStringLiteral("E-餐飲"), QStringLiteral("A-現金"), QStringLiteral("120"), QStringLiteral("晚餐"));
         c.MainEdit_New();
-        QCOMPARE(c.MainData.size(), 13);
-        QCOMPARE(c.MainData.last().amount, 120.0);
-        QCOMPARE(c.MainData.last().note1, QStringLiteral("晚餐"));
+        QCOMPARE(c.document().records().size(), 13);
+        QCOMPARE(c.document().records().last().amount, 120.0);
+        QCOMPARE(c.document().records().last().note1, QStringLiteral("晚餐"));
         QCOMPARE(form.selectedIdx(), QList<int>{12});
-        QVERIFY(c.databaseEdited);
+        QVERIFY(c.document().isEdited());
         QCOMPARE(c.undoStack()->undoText(), QStringLiteral("新增"));
         c.undoStack()->undo();
-        QCOMPARE(c.MainData.size(), 12);
+        QCOMPARE(c.document().records().size(), 12);
         c.undoStack()->redo();
-        QCOMPARE(c.MainData.size(), 13);
-        QCOMPARE(c.MainData.last().note1, QStringLiteral("晚餐"));
+        QCOMPARE(c.document().records().size(), 13);
+        QCOMPARE(c.document().records().last().note1, QStringLiteral("晚餐"));
     }
 
     void followUps_data()
@@ -126,8 +126,8 @@ private slots:
         ControllerFixture f;
         MyController& c = f.startOnSample();
         Form form{f};
-        c.MainData[1].done = Flag::boolean(true);
-        c.MainData[1].color = 3;
+        c.document().changeRecords({1}, [&](Record& r) { r.done = Flag::boolean(true); });
+        c.document().changeRecords({1}, [&](Record& r) { r.color = 3; });
         c.showMainData();
         const int row = c.TableViewRowForMainDataIdx(1);
         form.selectRecords({row});
@@ -137,12 +137,12 @@ private slots:
         QVERIFY(f.widget<QPushButton>(QStringLiteral("MainEdit_Edit"))->isEnabled());
         f.widget<QLineEdit>(QStringLiteral("MainEdit_Amount"))->setText(QStringLiteral("95"));
         c.MainEdit_Edit();
-        QCOMPARE(c.MainData.at(1).amount, 95.0);
-        QVERIFY(c.MainData.at(1).done.isOn());
-        QCOMPARE(c.MainData.at(1).color, 3);
+        QCOMPARE(c.document().records().at(1).amount, 95.0);
+        QVERIFY(c.document().records().at(1).done.isOn());
+        QCOMPARE(c.document().records().at(1).color, 3);
         QCOMPARE(c.undoStack()->undoText(), QStringLiteral("編輯"));
         c.undoStack()->undo();
-        QCOMPARE(c.MainData.at(1).amount, 85.0);
+        QCOMPARE(c.document().records().at(1).amount, 85.0);
     }
 
     void amountsWithFractionsSurviveAnEdit()
@@ -150,35 +150,35 @@ private slots:
         ControllerFixture f;
         MyController& c = f.startOnSample();
         Form form{f};
-        c.MainData[1].amount = 85.5;
+        c.document().changeRecords({1}, [&](Record& r) { r.amount = 85.5; });
         c.showMainData();
         form.selectRecords({c.TableViewRowForMainDataIdx(1)});
         QCOMPARE(f.widget<QLineEdit>(QStringLiteral("MainEdit_Amount"))->text(), QStringLiteral("85.5"));
         c.MainEdit_Edit();
-        QCOMPARE(c.MainData.at(1).amount, 85.5);
+        QCOMPARE(c.document().records().at(1).amount, 85.5);
     }
 
-    void deleteAsksThenUndoAppends()
+    void deleteAsksThenUndoPutsItBack()
     {
         ControllerFixture f;
         MyController& c = f.startOnSample();
         Form form{f};
-        const Record second = c.MainData.at(1);
+        const Record second = c.document().records().at(1);
         form.selectRecords({c.TableViewRowForMainDataIdx(1)});
         f.dialogs.alertAnswers.enqueue(1);
         c.MainEdit_Delete();
         QCOMPARE(f.dialogs.alerts.last().message, QStringLiteral("確定要刪除這筆記錄嗎？"));
         QCOMPARE(f.dialogs.alerts.last().buttons, (QStringList{QStringLiteral("刪除"), QStringLiteral("取消")}));
-        QCOMPARE(c.MainData.size(), 12);
+        QCOMPARE(c.document().records().size(), 12);
         f.dialogs.alertAnswers.enqueue(0);
         c.MainEdit_Delete();
-        QCOMPARE(c.MainData.size(), 11);
+        QCOMPARE(c.document().records().size(), 11);
         QVERIFY(!f.widget<QPushButton>(QStringLiteral("MainEdit_Delete"))->isEnabled());
         c.undoStack()->undo();
-        QCOMPARE(c.MainData.size(), 12);
-        QCOMPARE(c.MainData.last().note2, second.note2);  // back at the end
+        QCOMPARE(c.document().records().size(), 12);
+        QCOMPARE(c.document().records().at(1).note2, second.note2);  // back where it was
         c.undoStack()->redo();
-        QCOMPARE(c.MainData.size(), 11);
+        QCOMPARE(c.document().records().size(), 11);
     }
 
     void autoClearEmptiesTheTexts()
@@ -192,7 +192,7 @@ private slots:
         f.widget<QLineEdit>(QStringLiteral("MainEdit_PayNum"))->setText(QStringLiteral("AB00000001"));
         f.widget<QTextEdit>(QStringLiteral("MainEdit_Note2"))->setPlainText(QStringLiteral("上班"));
         c.MainEdit_New();
-        QCOMPARE(*c.MainData.last().payNum, QStringLiteral("AB00000001"));
+        QCOMPARE(*c.document().records().last().payNum, QStringLiteral("AB00000001"));
         for (const QString& name : {QStringLiteral("MainEdit_Amount"), QStringLiteral("MainEdit_Note1"), QStringLiteral("MainEdit_PayNum")})
             QVERIFY2(f.widget<QLineEdit>(name)->text().isEmpty(), qPrintable(name));
         QVERIFY(f.widget<QTextEdit>(QStringLiteral("MainEdit_Note2"))->toPlainText().isEmpty());
@@ -208,7 +208,7 @@ private slots:
         Form form{f};
         form.selectRecords({1, 2, 3});
         QCOMPARE(form.stateLine(), QStringLiteral("已選擇 3 筆記錄，收入 0，支出 1,365，結餘 -1,365，轉入 0，轉出 500"));
-        QCOMPARE(c.MainData_Select.size(), 3);
+        QCOMPARE(c.form().MainData_Select().size(), 3);
         auto* edit = f.widget<QPushButton>(QStringLiteral("MainEdit_Edit"));
         QCOMPARE(edit->text(), QStringLiteral("多筆編輯"));
         QVERIFY(edit->isEnabled());
@@ -226,7 +226,7 @@ private slots:
         ControllerFixture f;
         MyController& c = f.startOnSample();
         Form form{f};
-        c.MainData[1].lock = Flag::boolean(true);
+        c.document().changeRecords({1}, [&](Record& r) { r.lock = Flag::boolean(true); });
         c.showMainData();
         const int row = c.TableViewRowForMainDataIdx(1);
         form.selectRecords({row});
@@ -235,7 +235,7 @@ private slots:
         QAbstractItemModel* model = form.records()->model();
         QVERIFY(model->setData(model->index(row, 0), Qt::Checked, Qt::CheckStateRole));
         QCOMPARE(f.dialogs.alerts.last().message, QStringLiteral("無法編輯！"));
-        QVERIFY(!c.MainData.at(1).done.isOn());
+        QVERIFY(!c.document().records().at(1).done.isOn());
 
         // Several rows: the multi-record edit asks first.
         form.selectRecords({1, 2});
@@ -253,9 +253,9 @@ private slots:
         QAbstractItemModel* model = form.records()->model();
         const int row = c.TableViewRowForMainDataIdx(6);
         QVERIFY(model->setData(model->index(row, 0), Qt::Checked, Qt::CheckStateRole));
-        QVERIFY(c.MainData.at(6).done.isOn());
+        QVERIFY(c.document().records().at(6).done.isOn());
         QCOMPARE(model->index(row, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
-        QVERIFY(c.databaseEdited);
+        QVERIFY(c.document().isEdited());
     }
 
     void resortKeepsLabelRows()
@@ -264,15 +264,15 @@ private slots:
         MyController& c = f.startOnSample();
         auto* header = f.widget<QTableView>(QStringLiteral("TableView_MainDataShow"))->horizontalHeader();
         header->setSortIndicator(3, Qt::AscendingOrder);  // "Amount1"
-        QCOMPARE(c.MainData_Show.first().kind, RecordRow::Kind::Previous);
+        QCOMPARE(c.recordList().MainData_Show().first().kind, RecordRow::Kind::Previous);
         QList<double> amounts;
-        for (const RecordRow& row : c.MainData_Show) {
+        for (const RecordRow& row : c.recordList().MainData_Show()) {
             if (row.isRecord())
                 amounts.append(row.amount1);
         }
         QCOMPARE(amounts, (QList<double>{-1280, -500, -150, -85}));
-        QCOMPARE(c.MainData_Show.at(1).amount2, 5000.0 - 1280);
-        QCOMPARE(c.MainData_Show.last().amount2, 2985.0);
+        QCOMPARE(c.recordList().MainData_Show().at(1).amount2, 5000.0 - 1280);
+        QCOMPARE(c.recordList().MainData_Show().last().amount2, 2985.0);
     }
 
     void contextMenuMoves()
@@ -280,7 +280,7 @@ private slots:
         ControllerFixture f;
         MyController& c = f.startOnSample();
         // Two cash records on one day, an hour apart.
-        c.MainData[6].setDate(c.MainData.at(1).date().addSecs(3600));
+        c.document().changeRecords({6}, [&](Record& r) { r.setDate(c.document().records().at(1).date().addSecs(3600)); });
         c.showMainData();
         const int first = c.TableViewRowForMainDataIdx(1);
         QCOMPARE(c.TableViewRowForMainDataIdx(6), first + 1);
@@ -288,23 +288,23 @@ private slots:
         c.setRowColor(94);  // 上移: the row above is the carried-forward row
         QCOMPARE(f.dialogs.alerts.last().message, QStringLiteral("無法上移"));
         QCOMPARE(f.dialogs.alerts.last().informativeText, QStringLiteral("同一天的記錄才可移動。"));
-        c.setClickedRecordRow(int(c.MainData_Show.size()) - 1);
+        c.setClickedRecordRow(int(c.recordList().MainData_Show().size()) - 1);
         c.setRowColor(95);
         QCOMPARE(f.dialogs.alerts.last().message, QStringLiteral("無法下移"));
         QCOMPARE(f.dialogs.alerts.last().informativeText, QStringLiteral("同一天的記錄才可移動"));
 
-        const QDateTime early = c.MainData.at(1).date();
-        const double earlyAmount = c.MainData.at(1).amount;
+        const QDateTime early = c.document().records().at(1).date();
+        const double earlyAmount = c.document().records().at(1).amount;
         c.setClickedRecordRow(first);
         c.setRowColor(95);
-        QCOMPARE(c.MainData.at(6).amount, earlyAmount);
-        QCOMPARE(c.MainData.at(1).date(), early);
-        QCOMPARE(c.MainData_Show.at(first).amount1, -500.0);
+        QCOMPARE(c.document().records().at(6).amount, earlyAmount);
+        QCOMPARE(c.document().records().at(1).date(), early);
+        QCOMPARE(c.recordList().MainData_Show().at(first).amount1, -500.0);
         QCOMPARE(c.undoStack()->count(), 0);
 
         c.setClickedRecordRow(0);  // the carried-forward row
         c.setRowColor(90);
-        for (const Record& record : c.MainData)
+        for (const Record& record : c.document().records())
             QVERIFY(!record.done.isOn());
     }
 
@@ -313,32 +313,32 @@ private slots:
         ControllerFixture f;
         MyController& c = f.startOnSample();
         Form form{f};
-        c.MainData[6].lock = Flag::boolean(true);
+        c.document().changeRecords({6}, [&](Record& r) { r.lock = Flag::boolean(true); });
         c.showMainData();
         const int a = c.TableViewRowForMainDataIdx(1), b = c.TableViewRowForMainDataIdx(6), d = c.TableViewRowForMainDataIdx(7);
         form.selectRecords({a, b, d});
         c.setRowColor(4);
-        QCOMPARE(c.MainData.at(1).color, 4);
-        QCOMPARE(c.MainData.at(6).color, 0);
-        QCOMPARE(c.MainData.at(7).color, 0);
+        QCOMPARE(c.document().records().at(1).color, 4);
+        QCOMPARE(c.document().records().at(6).color, 0);
+        QCOMPARE(c.document().records().at(7).color, 0);
         QCOMPARE(f.dialogs.alerts.last().message, QStringLiteral("無法編輯！"));
 
-        c.MainData[6].done = Flag::boolean(true);
-        c.MainData[6].photo = QByteArray("photo");
+        c.document().changeRecords({6}, [&](Record& r) { r.done = Flag::boolean(true); });
+        c.document().changeRecords({6}, [&](Record& r) { r.photo = QByteArray("photo"); });
         form.records()->clearSelection();
         c.setClickedRecordRow(b);
         c.setRowColor(80);  // 複製
-        QCOMPARE(c.MainData.size(), 13);
-        const Record& copy = c.MainData.last();
+        QCOMPARE(c.document().records().size(), 13);
+        const Record& copy = c.document().records().last();
         QVERIFY(copy.lock.isOn() && copy.done.isOn());
         QCOMPARE(*copy.photo, QByteArray("photo"));
-        QCOMPARE(copy.date(), c.MainData.at(6).date());
+        QCOMPARE(copy.date(), c.document().records().at(6).date());
 
         c.setClickedRecordRow(c.TableViewRowForMainDataIdx(6));
         c.setRowColor(93);  // 取消鎖定
-        QCOMPARE(c.MainData_Show.at(c.TableViewRowForMainDataIdx(6)).img, RecordRow::Image::Photo);
+        QCOMPARE(c.recordList().MainData_Show().at(c.TableViewRowForMainDataIdx(6)).img, RecordRow::Image::Photo);
         c.setRowColor(92);
-        QCOMPARE(c.MainData_Show.at(c.TableViewRowForMainDataIdx(6)).img, RecordRow::Image::Lock);
+        QCOMPARE(c.recordList().MainData_Show().at(c.TableViewRowForMainDataIdx(6)).img, RecordRow::Image::Lock);
     }
 
     void switchAccountShowsTheOtherSide()
@@ -366,13 +366,14 @@ private slots:
         auto* well = f.widget<MyImageView>(QStringLiteral("MainEdit_Photo"));
 
         f.dialogs.pathAnswers.enqueue(path);
-        c.MainEdit_NewPhoto();
+        c.form().MainEdit_NewPhoto();
         QVERIFY(well->hasImage());
         QCOMPARE(well->photo()->image.size(), QSize(2000, 1000));
         QCOMPARE(well->photo()->displaySize, QSizeF(500, 250));
         f.widget<QCheckBox>(QStringLiteral("Pref_ResizeImg"))->setChecked(false);
+        c.Pref_Done();
         f.dialogs.pathAnswers.enqueue(path);
-        c.MainEdit_NewPhoto();
+        c.form().MainEdit_NewPhoto();
         QCOMPARE(well->photo()->displaySize.toSize(), QSize(2000, 1000));
 
         // Dropped picture data: the 400 rule, by the well's own setting.
@@ -401,16 +402,16 @@ private slots:
         Form form{f};
         form.fill(QStringLiteral("E-餐飲"), QStringLiteral("A-現金"), QStringLiteral("1"));
         c.MainEdit_New();
-        QVERIFY(c.MainData.last().photo->startsWith("\xff\xd8"));
-        const std::optional<Photo> stored = decodePhoto(*c.MainData.last().photo);
+        QVERIFY(c.document().records().last().photo->startsWith("\xff\xd8"));
+        const std::optional<Photo> stored = decodePhoto(*c.document().records().last().photo);
         QVERIFY(stored);
         QCOMPARE(qRound(stored->displaySize.width()), 400);
-        c.MainEdit_Photo();
+        c.form().MainEdit_Photo();
         QVERIFY(c.mainWindow()->findChild<QWidget*>(QStringLiteral("Photo"))->isVisible());
 
         // An unreadable picture file empties the well.
         f.dialogs.pathAnswers.enqueue(text);
-        c.MainEdit_NewPhoto();
+        c.form().MainEdit_NewPhoto();
         QVERIFY(!well->hasImage());
     }
 
@@ -420,17 +421,17 @@ private slots:
         MyController& c = f.startOnSample();
         auto* date = f.widget<QDateTimeEdit>(QStringLiteral("MainEdit_Date"));
         const QDateTime shown = date->dateTime();
-        c.MainEdit_Nextday();
+        c.form().MainEdit_Nextday();
         QCOMPARE(shown.secsTo(date->dateTime()), 86400);
-        c.MainEdit_Prevday();
-        c.MainEdit_Prevday();
+        c.form().MainEdit_Prevday();
+        c.form().MainEdit_Prevday();
         QCOMPARE(shown.secsTo(date->dateTime()), -86400);
         QCOMPARE(f.widget<QCalendarWidget>(QStringLiteral("MainEdit_Calendar"))->selectedDate(), date->date());
 
         Form form{f};
         form.fill(QStringLiteral("E-餐飲"), QStringLiteral("A-現金"), QStringLiteral("1"));
         QCOMPARE(f.widget<QLabel>(QStringLiteral("MainEdit_Type1Text"))->text(), QStringLiteral("支付給"));
-        c.MainEdit_Change();
+        c.form().MainEdit_Change();
         QCOMPARE(f.widget<QComboBox>(QStringLiteral("MainEdit_Type1"))->currentText(), QStringLiteral("A-現金"));
         QCOMPARE(f.widget<QComboBox>(QStringLiteral("MainEdit_Type2"))->currentText(), QString());  // 餐飲 is not offered there
         form.fill(QStringLiteral("A-現金"), QStringLiteral("A-現金"), QStringLiteral("1"));
@@ -443,12 +444,12 @@ private slots:
         remark->moveCursor(QTextCursor::End);
         QTest::keyClick(remark, Qt::Key_Return, Qt::ShiftModifier);
         QCOMPARE(remark->toPlainText(), QStringLiteral("第一行\n"));
-        QCOMPARE(c.MainData.size(), 12);
+        QCOMPARE(c.document().records().size(), 12);
         QTest::keyClick(remark, Qt::Key_Return);
-        QCOMPARE(c.MainData.size(), 13);
-        QCOMPARE(c.MainData.last().note2, QStringLiteral("第一行\n"));
+        QCOMPARE(c.document().records().size(), 13);
+        QCOMPARE(c.document().records().last().note2, QStringLiteral("第一行\n"));
 
-        c.MainEdit_Help();
+        c.form().MainEdit_Help();
         QCOMPARE(f.dialogs.openedUrls.last().toString(), QStringLiteral("https://www.kelvaro.tw/display.php?file=k07_00"));
         c.showEntryFormForNewRecord();
         QVERIFY(form.selectedIdx().isEmpty());
@@ -462,22 +463,22 @@ private slots:
         Form form{f};
         auto* field = f.widget<QLineEdit>(QStringLiteral("Main_Search"));
         auto* tabs = f.widget<QTabWidget>(QStringLiteral("Main_Tab"));
-        c.MainData[1].note2 = QStringLiteral("Lunch with Amy");
-        c.MainData[2].done = Flag::boolean(true);
+        c.document().changeRecords({1}, [&](Record& r) { r.note2 = QStringLiteral("Lunch with Amy"); });
+        c.document().changeRecords({2}, [&](Record& r) { r.done = Flag::boolean(true); });
         field->setText(QStringLiteral("AMY"));
         c.Main_Search();
         QCOMPARE(tabs->currentWidget()->objectName(), QStringLiteral("search"));
-        QCOMPARE(c.MainData_Search.size(), 1);
-        QCOMPARE(c.MainData_Show.size(), 1);  // no carried-forward row while searching
+        QCOMPARE(c.recordList().MainData_Search().size(), 1);
+        QCOMPARE(c.recordList().MainData_Show().size(), 1);  // no carried-forward row while searching
         QCOMPARE(form.stateLine(), QStringLiteral("搜尋到 1 筆記錄，全區搜尋共 1 筆"));
         field->setText(QStringLiteral("#星號"));
         c.Main_Search();
-        QCOMPARE(c.searchString, QStringLiteral("#star"));
-        QCOMPARE(c.MainData_Search.size(), 1);
-        QCOMPARE(c.MainData_Search.at(0).idx, 2);
+        QCOMPARE(c.recordList().searchString(), QStringLiteral("#star"));
+        QCOMPARE(c.recordList().MainData_Search().size(), 1);
+        QCOMPARE(c.recordList().MainData_Search().at(0).idx, 2);
         field->clear();
         c.Main_Search();
-        QCOMPARE(c.MainData_Show.first().lastLabel, QStringLiteral("初始金額"));
+        QCOMPARE(c.recordList().MainData_Show().first().lastLabel, QStringLiteral("初始金額"));
         QCOMPARE(form.stateLine(), QStringLiteral("4 筆記錄，總筆數 12 筆"));
         // The statement tab stays in front.
         for (int i = 0; i < tabs->count(); ++i) {
@@ -492,8 +493,8 @@ private slots:
         c.Main_Search();
         c.setClickedRecordRow(c.TableViewRowForMainDataIdx(7));
         c.setRowColor(70);
-        QCOMPARE(field->text(), c.MainData.at(7).note1);
-        QCOMPARE(c.searchString, c.MainData.at(7).note1);
+        QCOMPARE(field->text(), c.document().records().at(7).note1);
+        QCOMPARE(c.recordList().searchString(), c.document().records().at(7).note1);
     }
 
     void openingASearchResult()
@@ -502,9 +503,9 @@ private slots:
         MyController& c = f.startOnSample();
         Form form{f};
         c.selectAccountRow(c.TableViewRowForAccountShow(QStringLiteral("E-餐飲")));
-        c.searchString = QStringLiteral("悠遊卡");
-        c.showMainData();
-        QCOMPARE(c.MainData_Search.size(), 1);
+        f.widget<QLineEdit>(QStringLiteral("Main_Search"))->setText(QStringLiteral("悠遊卡"));
+        c.Main_Search();
+        QCOMPARE(c.recordList().MainData_Search().size(), 1);
         auto* results = f.widget<QTableView>(QStringLiteral("TableView_MainDataSearch"));
         results->selectRow(0);
         QCOMPARE(c.accountshowSelectedRow()->account, QStringLiteral("A-現金"));

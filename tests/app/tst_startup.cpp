@@ -45,14 +45,14 @@ private slots:
     {
         ControllerFixture f;
         MyController& c = f.start();
-        QCOMPARE(c.databaseName, QStringLiteral("新帳本"));
-        QCOMPARE(c.databasePath, f.ledgerFolder());
-        QCOMPARE(c.DataBase.size(), 2);
-        QCOMPARE(c.DataBase.at(0).name, QStringLiteral("Sample"));
-        QCOMPARE(c.DataBase.at(0).count, 12);
+        QCOMPARE(c.document().name(), QStringLiteral("新帳本"));
+        QCOMPARE(c.ledgerFolder().path(), f.ledgerFolder());
+        QCOMPARE(c.ledgerList().size(), 2);
+        QCOMPARE(c.ledgerList().at(0).name, QStringLiteral("Sample"));
+        QCOMPARE(c.ledgerList().at(0).count, 12);
         QCOMPARE(readLedger(f.ledgerFolder() + QStringLiteral("/Sample.plist")).mainData.size(), 12);
         // The new ledger shows the starter chart of accounts, not yet saved.
-        QVERIFY(c.Accounts.size() >= 20);
+        QVERIFY(c.document().accounts().size() >= 20);
         QVERIFY(!QFile::exists(f.ledgerFolder() + QStringLiteral("/新帳本.plist")));
 
         auto* scope = f.widget<QComboBox>(QStringLiteral("Main_DateScope"));
@@ -68,7 +68,7 @@ private slots:
         QCOMPARE(f.widget<QPushButton>(QStringLiteral("Pref_OpenPasswd"))->text(), QStringLiteral("設定密碼"));
         QVERIFY(f.dialogs.alerts.isEmpty());
         // Every account gets "State" on load.
-        for (const Account& account : c.Accounts)
+        for (const Account& account : c.document().accounts())
             QVERIFY(account.state.isOn());
     }
 
@@ -145,20 +145,18 @@ private slots:
         ControllerFixture f;
         {
             MyController& c = f.start();
-            c.databaseName = QStringLiteral("Sample");
-            c.loadData();
-            c.initDateScope();
+            c.Main_OpenAs(QStringLiteral("Sample"));
             f.widget<QComboBox>(QStringLiteral("Main_DateScope"))->setCurrentIndex(2);
             c.requestQuit();
         }
         MyController& c = f.restart();
-        QCOMPARE(c.databaseName, QStringLiteral("Sample"));
-        QCOMPARE(c.MainData.size(), 12);
+        QCOMPARE(c.document().name(), QStringLiteral("Sample"));
+        QCOMPARE(c.document().records().size(), 12);
         QCOMPARE(f.widget<QComboBox>(QStringLiteral("Main_DateScope"))->currentIndex(), 2);
         // A stored position the pop-up does not have is ignored.
         f.settings->setValue(QStringLiteral("DateScope"), 99);
         QCOMPARE(f.widget<QComboBox>(QStringLiteral("Main_DateScope"))->currentIndex(), 2);
-        QCOMPARE(f.restart().databaseName, QStringLiteral("Sample"));
+        QCOMPARE(f.restart().document().name(), QStringLiteral("Sample"));
         QCOMPARE(f.widget<QComboBox>(QStringLiteral("Main_DateScope"))->currentIndex(), 0);
     }
 
@@ -166,7 +164,7 @@ private slots:
     {
         ControllerFixture f;
         f.settings->setValue(QStringLiteral("LastDataBase"), QStringLiteral("../../escape"));
-        QCOMPARE(f.start().databaseName, QStringLiteral("新帳本"));
+        QCOMPARE(f.start().document().name(), QStringLiteral("新帳本"));
     }
 
     void quitWithChanges_data()
@@ -186,12 +184,11 @@ private slots:
         QFETCH(bool, saved);
         ControllerFixture f;
         MyController& c = f.start();
-        c.databaseName = QStringLiteral("Sample");
-        c.loadData();
+        c.Main_OpenAs(QStringLiteral("Sample"));
         const QString file = f.ledgerFolder() + QStringLiteral("/Sample.plist");
         const QByteArray before = readBytes(file);
         f.widget<QPlainTextEdit>(QStringLiteral("MainNote_Note"))->setPlainText(QStringLiteral("改過的備註"));
-        QVERIFY(c.databaseEdited);
+        QVERIFY(c.document().isEdited());
         QVERIFY(c.mainWindow()->isWindowModified());
 
         QSignalSpy terminated(&c, &MyController::terminated);
@@ -203,10 +200,10 @@ private slots:
         QCOMPARE(alert.informativeText, QStringLiteral("若不儲存，您所作的更動將會遺失。"));
         QCOMPARE(alert.buttons, (QStringList{QStringLiteral("儲存"), QStringLiteral("取消"), QStringLiteral("不儲存")}));
         QCOMPARE(terminated.size(), quits ? 1 : 0);
-        QCOMPARE(c.databaseEdited, !saved);
+        QCOMPARE(c.document().isEdited(), !saved);
         if (saved) {
             QCOMPARE(readLedger(file).note, QStringLiteral("改過的備註"));
-            QCOMPARE(c.DataBase.at(0).count, 12);
+            QCOMPARE(c.ledgerList().at(0).count, 12);
         } else {
             QCOMPARE(readBytes(file), before);
         }
@@ -268,7 +265,7 @@ private slots:
         f.dialogs.alertAnswers.enqueue(0);  // 儲存
         c.requestQuit();
         QCOMPARE(terminated.size(), 0);
-        QVERIFY(c.databaseEdited);
+        QVERIFY(c.document().isEdited());
         QCOMPARE(f.dialogs.alerts.size(), 2);
         QCOMPARE(f.dialogs.alerts.at(1).message, QStringLiteral("帳本「新帳本」無法儲存！"));
     }
@@ -276,14 +273,18 @@ private slots:
     void savingALedgerMissingFromTheListAddsIt()
     {
         ControllerFixture f;
-        MyController& c = f.start();
-        c.DataBase.removeLast();  // "新帳本", the open one
+        f.start();
+        // A ledger without a file is not listed until it is saved.
+        f.settings->setValue(QStringLiteral("LastDataBase"), QStringLiteral("家用"));
+        MyController& c = f.restart();
+        QCOMPARE(c.ledgerList().size(), 2);
         c.Main_Save();
-        QCOMPARE(c.DataBase.last().name, QStringLiteral("新帳本"));
-        QCOMPARE(c.DataBase.last().note, QString());
-        QCOMPARE(c.DataBase.last().count, 0);
+        c.document().waitForSave();
+        QCOMPARE(c.ledgerList().last().name, QStringLiteral("家用"));
+        QCOMPARE(c.ledgerList().last().note, QString());
+        QCOMPARE(c.ledgerList().last().count, 0);
         const auto list = Plist::readFile(f.ledgerFolder() + QStringLiteral("/DataBase.plist"));
-        QCOMPARE(LedgerCodec::ledgerListFromVariant(*list.value).size(), 2);
+        QCOMPARE(LedgerCodec::ledgerListFromVariant(*list.value).size(), 3);
     }
 
     void unreadableLedgerIsKeptAndReported()
@@ -300,14 +301,15 @@ private slots:
         QCOMPARE(f.dialogs.alerts.size(), 1);
         QCOMPARE(f.dialogs.alerts.at(0).message, QStringLiteral("帳本檔案「新帳本.plist」無法讀取。"));
         QVERIFY(f.dialogs.alerts.at(0).informativeText.contains(QStringLiteral("新帳本.plist.unreadable")));
-        QVERIFY(c.Accounts.size() >= 20);  // opened as the default ledger
+        QVERIFY(c.document().accounts().size() >= 20);  // opened as the default ledger
 
         c.Main_Save();
+        c.document().waitForSave();
         QVERIFY(Plist::readFile(file));
         QVERIFY(readBytes(file + QStringLiteral(".unreadable")).startsWith("<?xml version=\"1.0\"?><plist><dict>"));
         // The kept file is no ledger of the list.
-        QCOMPARE(c.DataBase.size(), 1);
-        QCOMPARE(f.restart().DataBase.size(), 1);
+        QCOMPARE(c.ledgerList().size(), 1);
+        QCOMPARE(f.restart().ledgerList().size(), 1);
         QCOMPARE(f.dialogs.alerts.size(), 1);
     }
 
@@ -318,8 +320,8 @@ private slots:
         QDir().mkpath(chosen);
         f.settings->setValue(QStringLiteral("Pref Dropbox"), chosen);
         MyController& c = f.start();
-        QCOMPARE(c.databasePath, chosen + QStringLiteral("/Kelvaro"));
-        QVERIFY(QFileInfo(c.databasePath).isDir());
+        QCOMPARE(c.ledgerFolder().path(), chosen + QStringLiteral("/Kelvaro"));
+        QVERIFY(QFileInfo(c.ledgerFolder().path()).isDir());
         QCOMPARE(c.mainWindow()->windowTitle(), QStringLiteral("Kelvaro 凱瓦帳簿 - 新帳本 (%1)[*]").arg(chosen));
     }
 

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
@@ -42,6 +43,16 @@ Ledger ledgerWithNote(const QString& note)
 {
     Ledger ledger;
     ledger.note = note;
+    return ledger;
+}
+
+Ledger ledgerWithOneRecord()
+{
+    Ledger ledger = ledgerWithNote(QStringLiteral("一筆"));
+    Record record;
+    record.setDate(QDateTime(QDate(2026, 3, 1), QTime(4, 0), QTimeZone::utc()));
+    record.amount = 100;
+    ledger.mainData.append(record);
     return ledger;
 }
 
@@ -134,6 +145,10 @@ private slots:
             QString error;
             QVERIFY(!folder.saveLedger(name, {}, &error));
             QVERIFY(!error.isEmpty());
+            SaveError failure;
+            QVERIFY(!folder.saveLedger(name, {}, &failure));
+            QCOMPARE(failure.kind, SaveError::Kind::NameOutsideFolder);
+            QCOMPARE(failure.detail, error);
             QVERIFY(!folder.loadLedger(name, std::nullopt).writable);
         }
     }
@@ -148,6 +163,8 @@ private slots:
         const auto loaded = folder.loadLedger(QStringLiteral("家用"), ledgerWithNote(QStringLiteral("預設")));
         QCOMPARE(loaded.source, LedgerFolder::LoadResult::Source::DefaultLedger);
         QVERIFY(!loaded.unreadableError.isEmpty());
+        QCOMPARE(loaded.unreadable, LedgerError::Malformed);  // cut short
+        QCOMPARE(loaded.unreadableLine, 1);
         QCOMPARE(loaded.movedAsideTo, path + QStringLiteral(".unreadable-2"));
         QVERIFY(loaded.writable);
         QCOMPARE(readBytes(loaded.movedAsideTo), QByteArray("<plist><dict><key>Note</key>"));
@@ -164,7 +181,105 @@ private slots:
         writeText(path, Plist::write(QVariantList{qint64(1)}));
         const auto loaded = folder.loadLedger(QStringLiteral("陣列"), std::nullopt);
         QCOMPARE(loaded.source, LedgerFolder::LoadResult::Source::Nothing);
+        QCOMPARE(loaded.unreadable, LedgerError::NotALedger);
+        QCOMPARE(loaded.unreadableLine, 0);
+        QVERIFY(!loaded.unreadableError.isEmpty());
         QVERIFY(QFile::exists(loaded.movedAsideTo));
+    }
+
+    void unreadableLedgerGivesItsReason_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<LedgerError>("code");
+        QTest::addColumn<int>("line");
+        QTest::newRow("empty file") << QByteArray("") << LedgerError::Empty << 1;
+        QTest::newRow("not UTF-8") << QByteArray("<plist>\n<string>caf\xe9</string></plist>") << LedgerError::NotUtf8
+                                   << 2;
+        QTest::newRow("not XML") << QByteArray("Note = 1;\n") << LedgerError::Malformed << 1;
+        QTest::newRow("record with a bad date")
+            << QByteArray("<plist><dict><key>MainData</key><array>\n<dict><key>Account1</key><string>A-現金</string>\n"
+                          "<key>Date</key><date>tomorrow</date></dict>\n</array></dict></plist>")
+            << LedgerError::BadValue << 3;
+        QTest::newRow("nested too deep")
+            << QByteArray("<plist><dict><key>Note</key>\n" + QByteArray("<array>").repeated(Plist::kMaxDepth))
+            << LedgerError::TooDeep << 2;
+    }
+
+    void unreadableLedgerGivesItsReason()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(LedgerError, code);
+        QFETCH(int, line);
+        const LedgerFolder folder(m_path);
+        writeText(*folder.ledgerFile(QStringLiteral("家用")), bytes);
+        const auto loaded = folder.loadLedger(QStringLiteral("家用"), std::nullopt);
+        QCOMPARE(loaded.unreadable, code);
+        QCOMPARE(loaded.unreadableLine, line);
+        QVERIFY(!loaded.unreadableError.isEmpty());
+        QCOMPARE(readBytes(loaded.movedAsideTo), bytes);
+    }
+
+    void ledgerThatCannotBeOpenedIsMovedAside()
+    {
+        const LedgerFolder folder(m_path);
+        const QString path = *folder.ledgerFile(QStringLiteral("家用"));
+        QVERIFY(QDir().mkpath(path));  // a folder where the file should be
+        const auto loaded = folder.loadLedger(QStringLiteral("家用"), std::nullopt);
+        QCOMPARE(loaded.unreadable, LedgerError::CannotOpen);
+        QVERIFY(!loaded.unreadableError.isEmpty());
+        QVERIFY(QFileInfo(loaded.movedAsideTo).isDir());
+        QVERIFY(loaded.writable);
+    }
+
+    void readableLedgerHasNoError()
+    {
+        const LedgerFolder folder(m_path);
+        QVERIFY(folder.saveLedger(QStringLiteral("家用"), ledgerWithOneRecord()));
+        const auto loaded = folder.loadLedger(QStringLiteral("家用"), std::nullopt);
+        QCOMPARE(loaded.unreadable, LedgerError::None);
+        QVERIFY(loaded.unreadableError.isEmpty());
+        QCOMPARE(loaded.unreadableLine, 0);
+    }
+
+    void saveThatCannotWriteGivesTheSystemsReason_data()
+    {
+        QTest::addColumn<QString>("obstacle");
+        QTest::newRow("read-only folder") << QStringLiteral("read-only");
+        QTest::newRow("folder removed") << QStringLiteral("removed");
+        QTest::newRow("folder where the file goes") << QStringLiteral("folder");
+    }
+
+    void saveThatCannotWriteGivesTheSystemsReason()
+    {
+        QFETCH(QString, obstacle);
+        const LedgerFolder folder(m_path);
+        const QString name = QStringLiteral("家用");
+        const auto restore = qScopeGuard(
+            [this] { QFile::setPermissions(m_path, QFile::permissions(m_path) | QFile::WriteOwner); });
+        if (obstacle == u"read-only") {
+            QVERIFY(QFile::setPermissions(m_path, QFile::ReadOwner | QFile::ExeOwner));
+            if (QFileInfo(m_path).isWritable())
+                QSKIP("this user may write into read-only folders");
+        } else if (obstacle == u"removed") {
+            QVERIFY(QDir(m_path).removeRecursively());
+        } else {
+            QVERIFY(QDir().mkpath(*folder.ledgerFile(name)));
+        }
+
+        SaveError failure;
+        QVERIFY(!folder.saveLedger(name, ledgerWithOneRecord(), &failure));
+        QCOMPARE(failure.kind, SaveError::Kind::CannotWrite);
+        QVERIFY(!failure.detail.isEmpty());
+        QString error;
+        QVERIFY(!folder.saveLedger(name, ledgerWithOneRecord(), &error));
+        QCOMPARE(error, failure.detail);
+
+        if (obstacle != u"folder") {
+            SaveError listFailure;
+            QVERIFY(!folder.writeLedgerList({{name, 1, std::nullopt, {}}}, &listFailure));
+            QCOMPARE(listFailure.kind, SaveError::Kind::CannotWrite);
+            QVERIFY(!listFailure.detail.isEmpty());
+        }
     }
 
     void savedLedgerLoadsBack()
@@ -213,10 +328,21 @@ private slots:
         writeText(folder.invoiceListFile(),
                   Plist::write(QVariantList{QVariantMap{{QStringLiteral("PayNum"), QStringLiteral("12345678")}}}));
         QCOMPARE(folder.loadInvoiceList().entries.at(0).payNum, QStringLiteral("12345678"));
+        QCOMPARE(folder.loadInvoiceList().unreadable, LedgerError::None);
         writeText(folder.invoiceListFile(), "garbage");
         const auto broken = folder.loadInvoiceList();
         QVERIFY(broken.entries.isEmpty());
+        QCOMPARE(broken.unreadable, LedgerError::Malformed);
+        QCOMPARE(broken.unreadableLine, 1);
+        QVERIFY(!broken.unreadableError.isEmpty());
         QCOMPARE(readBytes(broken.movedAsideTo), QByteArray("garbage"));
+        // A property list, but a dictionary where the list of invoices belongs.
+        writeText(folder.invoiceListFile(), Plist::write(QVariantMap{{QStringLiteral("PayNum"), qint64(1)}}));
+        const auto wrongKind = folder.loadInvoiceList();
+        QCOMPARE(wrongKind.unreadable, LedgerError::NotAnInvoiceList);
+        QCOMPARE(wrongKind.unreadableLine, 0);
+        QVERIFY(!wrongKind.unreadableError.isEmpty());
+        QVERIFY(QFile::exists(wrongKind.movedAsideTo));
     }
 
     void defaultFolderIsThePerUserDataFolder()

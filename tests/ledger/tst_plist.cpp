@@ -145,49 +145,102 @@ private slots:
 
     void refusesWhatIsNotAPropertyList_data()
     {
+        // The line is where the reader stopped; document() puts the body on line 3.
         QTest::addColumn<QByteArray>("xml");
+        QTest::addColumn<Plist::ReadError>("code");
+        QTest::addColumn<int>("line");
+        using E = Plist::ReadError;
         const QByteArray good = document("<dict><key>a</key><string>b</string></dict>");
-        QTest::newRow("empty file") << QByteArray();
-        QTest::newRow("truncated") << good.left(good.size() - 20);
-        QTest::newRow("plain text") << QByteArray("hello\n");
-        QTest::newRow("wrong root") << QByteArray("<html><body/></html>");
-        QTest::newRow("empty plist") << document("");
-        QTest::newRow("two values") << document("<true/><false/>");
-        QTest::newRow("unknown element") << document("<number>1</number>");
-        QTest::newRow("bad base64") << document("<data>@@@@</data>");
-        QTest::newRow("bad date") << document("<date>2024-13-01T00:00:00Z</date>");
-        QTest::newRow("date without Z") << document("<date>2024-01-01T00:00:00</date>");
-        QTest::newRow("bad integer") << document("<integer>12abc</integer>");
-        QTest::newRow("integer overflow") << document("<integer>9223372036854775808</integer>");
-        QTest::newRow("bad real") << document("<real>1,5</real>");
-        QTest::newRow("key without value") << document("<dict><key>a</key></dict>");
-        QTest::newRow("value without key") << document("<dict><string>a</string></dict>");
-        QTest::newRow("text inside dict") << document("<dict>x<key>a</key><true/></dict>");
-        QTest::newRow("element inside string") << document("<string>a<b/></string>");
+        QTest::newRow("empty file") << QByteArray() << E::Empty << 1;
+        QTest::newRow("only a declaration") << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n") << E::Empty
+                                            << 2;
+        QTest::newRow("empty plist") << document("") << E::Empty << 3;
+        QTest::newRow("self-closing plist") << QByteArray("<plist/>") << E::Empty << 1;
+        QTest::newRow("truncated") << good.left(good.size() - 20) << E::Malformed << 3;
+        QTest::newRow("cut after a key") << QByteArray("<plist><dict><key>Note</key>") << E::Malformed << 1;
+        QTest::newRow("cut inside an array") << QByteArray("<plist>\n<array>\n<true/>\n") << E::Malformed << 4;
+        QTest::newRow("cut after the value") << QByteArray("<plist><true/>") << E::Malformed << 1;
+        QTest::newRow("plain text") << QByteArray("hello\n") << E::Malformed << 1;
+        QTest::newRow("mismatched end tag") << document("<array></dict>") << E::Malformed << 3;
+        QTest::newRow("second root") << QByteArray(document("<true/>") + "<plist><true/></plist>") << E::Malformed << 4;
+        QTest::newRow("unterminated comment") << document("<!-- x") << E::Malformed << 3;
+        QTest::newRow("undeclared entity") << document("<string>&nbsp;</string>") << E::Malformed << 3;
+        QTest::newRow("bad character reference") << document("<string>&#0;</string>") << E::Malformed << 3;
+        QTest::newRow("wrong root") << QByteArray("<html><body/></html>") << E::NotAPropertyList << 1;
+        QTest::newRow("two values") << document("<true/><false/>") << E::NotAPropertyList << 3;
+        QTest::newRow("unknown element") << document("<number>1</number>") << E::NotAPropertyList << 3;
+        QTest::newRow("key without value") << document("<dict><key>a</key></dict>") << E::NotAPropertyList << 3;
+        QTest::newRow("value without key") << document("<dict><string>a</string></dict>") << E::NotAPropertyList << 3;
+        QTest::newRow("text inside dict") << document("<dict>x<key>a</key><true/></dict>") << E::NotAPropertyList << 3;
+        QTest::newRow("text inside array on a later line")
+            << document("\n<array>\n<true/>\nx\n</array>\n") << E::NotAPropertyList << 6;
+        QTest::newRow("element inside string") << document("<string>a<b/></string>") << E::NotAPropertyList << 3;
+        QTest::newRow("other document type") << QByteArray(
+            "<?xml version=\"1.0\"?><!DOCTYPE html><plist><true/></plist>") << E::NotAPropertyList << 1;
+        QTest::newRow("bad base64") << document("<data>@@@@</data>") << E::BadValue << 3;
+        QTest::newRow("bad date") << document("<date>2024-13-01T00:00:00Z</date>") << E::BadValue << 3;
+        QTest::newRow("date without Z") << document("<date>2024-01-01T00:00:00</date>") << E::BadValue << 3;
+        QTest::newRow("bad integer") << document("<integer>12abc</integer>") << E::BadValue << 3;
+        QTest::newRow("integer overflow") << document("<integer>9223372036854775808</integer>") << E::BadValue << 3;
+        QTest::newRow("bad real") << document("<real>1,5</real>") << E::BadValue << 3;
+        QTest::newRow("bad value on a later line")
+            << document("\n<array>\n<integer>1</integer>\n<integer>x</integer>\n</array>\n") << E::BadValue << 6;
         QByteArray deep = "<array>";
         for (int i = 0; i < 100000; ++i)
             deep += "<array>";
-        QTest::newRow("deep nesting") << document(deep);
+        QTest::newRow("deep nesting") << document(deep) << E::TooDeep << 3;
         QTest::newRow("external entity") << QByteArray(
             "<?xml version=\"1.0\"?><!DOCTYPE plist [<!ENTITY x SYSTEM \"file:///etc/passwd\">]>"
-            "<plist><string>&x;</string></plist>");
+            "<plist><string>&x;</string></plist>") << E::Forbidden << 1;
         QTest::newRow("entity expansion") << QByteArray(
             "<?xml version=\"1.0\"?><!DOCTYPE plist [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;\">]>"
-            "<plist><string>&b;&b;&b;</string></plist>");
-        QTest::newRow("undeclared entity") << document("<string>&nbsp;</string>");
-        QTest::newRow("Latin-1 bytes") << document("<string>caf\xe9</string>");
+            "<plist><string>&b;&b;&b;</string></plist>") << E::Forbidden << 1;
+        QTest::newRow("Latin-1 bytes") << document("<string>caf\xe9</string>") << E::NotUtf8 << 3;
+        QTest::newRow("Latin-1 bytes on a later line") << document("\n\n<string>caf\xe9</string>") << E::NotUtf8 << 5;
         QTest::newRow("declared Latin-1") << QByteArray(
-            "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><plist><string>x</string></plist>");
-        QTest::newRow("other document type") << QByteArray(
-            "<?xml version=\"1.0\"?><!DOCTYPE html><plist><true/></plist>");
+            "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><plist><string>x</string></plist>") << E::NotUtf8 << 1;
     }
 
     void refusesWhatIsNotAPropertyList()
     {
         QFETCH(QByteArray, xml);
+        QFETCH(Plist::ReadError, code);
+        QFETCH(int, line);
         const Plist::ReadResult read = Plist::read(xml);
         QVERIFY(!read);
         QVERIFY(!read.error.isEmpty());
+        QCOMPARE(read.code, code);
+        QCOMPARE(read.line, line);
+    }
+
+    void streamedRecordsReportWhereTheyFail_data()
+    {
+        // Dictionaries handed to a cursor fail with the same codes and lines. The records
+        // start on line 3.
+        QTest::addColumn<QByteArray>("records");
+        QTest::addColumn<Plist::ReadError>("code");
+        QTest::addColumn<int>("line");
+        using E = Plist::ReadError;
+        const QByteArray close = "</array></dict></plist>";
+        QTest::newRow("bad date") << QByteArray("<dict>\n<key>Date</key>\n<date>soon</date>\n</dict>" + close) << E::BadValue << 5;
+        QTest::newRow("key without value") << QByteArray("<dict>\n<key>Date</key>\n</dict>" + close) << E::NotAPropertyList << 5;
+        QTest::newRow("cut after a key") << QByteArray("<dict>\n<key>Date</key>\n") << E::Malformed << 5;
+    }
+
+    void streamedRecordsReportWhereTheyFail()
+    {
+        QFETCH(QByteArray, records);
+        QFETCH(Plist::ReadError, code);
+        QFETCH(int, line);
+        const Plist::StreamedArray streamed{QStringLiteral("Rows"), [](QVariant&&) {}, [](Plist::Cursor& cursor) {
+                                                QByteArrayView key;
+                                                while (cursor.nextKey(&key))
+                                                    cursor.readDate();
+                                            }};
+        const Plist::ReadResult read = Plist::read("<plist><dict><key>Rows</key>\n<array>\n" + records, &streamed);
+        QVERIFY(!read);
+        QCOMPARE(read.code, code);
+        QCOMPARE(read.line, line);
     }
 
     void deepButAllowedNestingReads()
@@ -206,7 +259,19 @@ private slots:
         QString error;
         QVERIFY(!Plist::write(&device, QVariant(qint64(1)), &error));
         QBuffer unreadable;
-        QVERIFY(!Plist::read(&unreadable));
+        const Plist::ReadResult read = Plist::read(&unreadable);
+        QVERIFY(!read);
+        QCOMPARE(read.code, Plist::ReadError::CannotOpen);
+    }
+
+    void missingFileCannotBeOpened()
+    {
+        QTemporaryDir dir;
+        const Plist::ReadResult read = Plist::readFile(dir.filePath(QStringLiteral("none.plist")));
+        QVERIFY(!read);
+        QCOMPARE(read.code, Plist::ReadError::CannotOpen);
+        QVERIFY(!read.error.isEmpty());
+        QCOMPARE(read.line, 0);
     }
 
     void failedFileWriteKeepsTheOldFile()
@@ -217,6 +282,10 @@ private slots:
         QString error;
         QVERIFY(!Plist::writeFile(dir.filePath(QStringLiteral("missing/x.plist")), QVariant(1), &error));
         QVERIFY(!error.isEmpty());
+        SaveError failure;
+        QVERIFY(!Plist::writeFile(dir.filePath(QStringLiteral("missing/x.plist")), QVariant(1), &failure));
+        QCOMPARE(failure.kind, SaveError::Kind::CannotWrite);
+        QCOMPARE(failure.detail, error);
         QCOMPARE(Plist::readFile(path).value->toString(), QStringLiteral("old"));
     }
 

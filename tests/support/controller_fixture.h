@@ -1,6 +1,13 @@
 #pragma once
 
+#include "accounts/AccountsListController.h"
+#include "accounts/DateScopeController.h"
+#include "accounts/SettingsPanel.h"
 #include "app/MyController.h"
+#include "app/PreferencesPanel.h"
+#include "ledger/LedgerDocument.h"
+#include "records/EntryFormController.h"
+#include "records/RecordListController.h"
 #include "app/credential_store.h"
 #include "ledger/clock.h"
 #include "ledger/resources.h"

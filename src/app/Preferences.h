@@ -35,3 +35,28 @@ inline const QString Down = QStringLiteral("down");
 }  // namespace TabId
 
 inline const QString kDefaultLedgerName = QStringLiteral("新帳本");
+
+class QSettings;
+
+// The user's preferences, read from the preferences store in one place and handed to
+// whoever needs them. A key missing from the store keeps the default below.
+struct Preferences {
+    QString selectTab;       // the tab shown at start: TabId::Info, Edit or Note; empty when never chosen
+    int selectChart = 0;     // 0 the pie chart, 1 the bar chart
+    int rowHeight = 0;       // 0 normal rows, 1 compact rows
+    int noteListInsertion = 0;  // 0 a chosen line item replaces the text, 1 it is appended
+    bool checkAtStartup = false;
+    bool autoSave = false;
+    bool autoClear = true;
+    bool delAlert = true;
+    bool resizeImg = true;
+    bool searchScope = false;  // search only inside the date scope
+    QString wobUsername;
+    QString dropbox;  // the chosen ledger folder's parent; empty for the default
+
+    static Preferences load(const QSettings& settings);
+    // Writes every preference but the web-service user name, which goes with its password.
+    void store(QSettings& settings) const;
+
+    bool operator==(const Preferences&) const = default;
+};

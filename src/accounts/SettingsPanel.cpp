@@ -1,23 +1,16 @@
-// The settings panel: chart of accounts, date scopes, budgets, note lists, amount format.
-#include "app/MyController.h"
+#include "SettingsPanel.h"
 
-#include "accounts/settings.h"
+#include "accounts/balances.h"
 #include "app/dialogs.h"
-#include "app/main_window.h"
-#include "app/preferences.h"
+#include "ledger/LedgerDocument.h"
 #include "ledger/clock.h"
-#include "ui/SettingsListModel.h"
-#include "ui/SegmentedControl.h"
 #include "ui/popups.h"
-#include "ui_MainWindow.h"
 #include "ui_SetAccountsWindow.h"
 #include "ui_SetDateWindow.h"
 #include "ui_SetWindow.h"
 
-#include <QApplication>
 #include <QHeaderView>
 #include <QMenu>
-#include <QUndoStack>
 
 namespace {
 
@@ -58,42 +51,75 @@ void prepareList(QTableView* list, SettingsListModel* model)
 
 }  // namespace
 
-SettingsListModel::Column MyController::scopeDateColumn(const QString& key, const QString& title,
-                                                       ScopeDateField date)
+SettingsPanel::SettingsPanel(QWidget* window, LedgerDocument& document, Dialogs& dialogs, const Clock& clock,
+                             QObject* parent)
+    : QObject(parent), m_document(document), m_dialogs(dialogs), m_clock(clock)
 {
-    return {key, title, [this, date](int r, int role) { return dateCell(DateScope.at(r).*date, role); },
+    SetWindow = new QDialog(window);
+    setUi = std::make_unique<Ui::SetWindow>();
+    setUi->setupUi(SetWindow);
+    SetDateWindow = new QDialog(SetWindow);
+    setDateUi = std::make_unique<Ui::SetDateWindow>();
+    setDateUi->setupUi(SetDateWindow);
+    SetAccountsWindow = new QDialog(SetWindow);
+    setAccountsUi = std::make_unique<Ui::SetAccountsWindow>();
+    setAccountsUi->setupUi(SetAccountsWindow);
+    setUpAccountsList();
+    setUpDateScopeList();
+    setUpBudgetList();
+    setUpNoteList();
+    connectControls();
+}
+
+SettingsPanel::~SettingsPanel()
+{
+    // The lists ask the panel's own pop-ups which rows they have: take their models away
+    // before the panel's widgets go.
+    for (QTableView* list : {setUi->TableView_Accounts, setUi->TableView_DateScope, setUi->TableView_Budget,
+                             setUi->TableView_Note})
+        list->setModel(nullptr);
+}
+
+bool SettingsPanel::isOpen() const
+{
+    return SetWindow->isVisible();
+}
+
+SettingsListModel::Column SettingsPanel::scopeDateColumn(const QString& key, const QString& title, ScopeDateField date)
+{
+    return {key, title, [this, date](int r, int role) { return dateCell(m_document.dateScopes().at(r).*date, role); },
             [this, key, date](int r, const QVariant& v) {
-                if (!canEditScope(DateScope.at(r), key, v) || !v.toDateTime().isValid())
+                if (!canEditScope(m_document.dateScopes().at(r), key, v) || !v.toDateTime().isValid())
                     return false;
-                DateScope[r].*date = v.toDateTime();
+                m_document.setDateScopeDate(r, date, v.toDateTime());
                 markSettings(false, true);
                 return true;
             },
             false};
 }
 
-void MyController::setUpSettingsPanel()
+void SettingsPanel::setUpAccountsList()
 {
-    // Chart of accounts.
-    m_accountsSettingsModel = new SettingsListModel(
-        [this] { return int(Accounts.size()); },
+    const auto account = [this](int r) -> const Account& { return m_document.accounts().at(r); };
+    m_accountsModel = new SettingsListModel(
+        [this] { return int(m_document.accounts().size()); },
         {Column{QStringLiteral("TypeNote"), QStringLiteral("類別"),
-                [this](int r, int role) -> QVariant {
-                    return role == Qt::DisplayRole ? QVariant(Accounts.at(r).typeNote.value_or(QString())) : QVariant();
+                [account](int r, int role) -> QVariant {
+                    return role == Qt::DisplayRole ? QVariant(account(r).typeNote.value_or(QString())) : QVariant();
                 },
                 {}, false},
          Column{QStringLiteral("Name"), QStringLiteral("科目"),
-                [this](int r, int role) -> QVariant {
+                [account](int r, int role) -> QVariant {
                     if (role == Qt::DisplayRole || role == Qt::EditRole)
-                        return Accounts.at(r).name;
+                        return account(r).name;
                     if (role == Qt::DecorationRole)
-                        return typeIcon(Accounts.at(r).type);
+                        return typeIcon(account(r).type);
                     if (role == Qt::ToolTipRole)
-                        return Accounts.at(r).note1.value_or(QString());
+                        return account(r).note1.value_or(QString());
                     return {};
                 },
                 [this](int r, const QVariant& v) {
-                    const std::optional<QString> refused = renameAccount(Accounts, MainData, DateScope, r, v.toString());
+                    const std::optional<QString> refused = m_document.renameAccount(r, v.toString());
                     if (refused) {
                         if (!refused->isEmpty())
                             setSettingsStatus(*refused);
@@ -104,11 +130,11 @@ void MyController::setUpSettingsPanel()
                 },
                 false},
          Column{QStringLiteral("Amount"), QStringLiteral("初始金額"),
-                [this](int r, int role) -> QVariant {
+                [this, account](int r, int role) -> QVariant {
                     if (role == Qt::DisplayRole)
-                        return m_settingsFormat.text(Accounts.at(r).initialAmount());
+                        return m_settingsFormat.text(account(r).initialAmount());
                     if (role == Qt::EditRole)
-                        return m_settingsFormat.inputText(Accounts.at(r).initialAmount());
+                        return m_settingsFormat.inputText(account(r).initialAmount());
                     if (role == Qt::TextAlignmentRole)
                         return int(Qt::AlignRight | Qt::AlignVCenter);
                     return {};
@@ -117,64 +143,69 @@ void MyController::setUpSettingsPanel()
                     const std::optional<double> amount = m_settingsFormat.parse(v.toString());
                     if (!amount)
                         return false;
-                    Accounts[r].amount = *amount;
+                    m_document.setAccountAmount(r, *amount);
                     markSettings(true, false);
                     return true;
                 },
                 false},
          Column{QStringLiteral("Hide"), QStringLiteral("隱藏"),
-                [this](int r, int role) -> QVariant {
+                [account](int r, int role) -> QVariant {
                     if (role == Qt::CheckStateRole)
-                        return Accounts.at(r).hide.isOn() ? Qt::Checked : Qt::Unchecked;
+                        return account(r).hide.isOn() ? Qt::Checked : Qt::Unchecked;
                     return {};
                 },
-                [this](int r, const QVariant& v) {
-                    if (v.toBool() && !Accounts.at(r).hide.isOn() && !canHideAnother(Accounts)) {
+                [this, account](int r, const QVariant& v) {
+                    if (v.toBool() && !account(r).hide.isOn() && !canHideAnother(m_document.accounts())) {
                         setSettingsStatus(QStringLiteral("不可把所有科目都設隱藏!"));
                         return false;
                     }
-                    Accounts[r].hide.set(v.toBool(), Flag::Kind::Integer);
+                    m_document.setAccountHidden(r, v.toBool());
                     markSettings(true, false);
                     return true;
                 },
                 true}},
         this);
-    m_accountsSettingsModel->setMoved([this](int from, int to) {
-        if (moveRow(Accounts, from, to))
+    m_accountsModel->setMoved([this](int from, int to) {
+        if (m_document.moveAccount(from, to))
             markSettings(true, false);
     });
-    prepareList(setUi->TableView_Accounts, m_accountsSettingsModel);
+    prepareList(setUi->TableView_Accounts, m_accountsModel);
+}
 
-    // Date scopes.
+void SettingsPanel::setUpDateScopeList()
+{
     m_dateScopeModel = new SettingsListModel(
-        [this] { return int(DateScope.size()); },
+        [this] { return int(m_document.dateScopes().size()); },
         {Column{QStringLiteral("Name"), QStringLiteral("名稱"),
                 [this](int r, int role) -> QVariant {
                     if (role == Qt::DisplayRole || role == Qt::EditRole)
-                        return DateScope.at(r).name;
+                        return m_document.dateScopes().at(r).name;
                     return {};
                 },
                 [this](int r, const QVariant& v) {
-                    if (!canEditScope(DateScope.at(r), QStringLiteral("Name"), v))
+                    if (!canEditScope(m_document.dateScopes().at(r), QStringLiteral("Name"), v))
                         return false;
-                    DateScope[r].name = v.toString();
+                    m_document.setDateScopeName(r, v.toString());
                     markSettings(false, true);
                     return true;
                 },
                 false},
-         scopeDateColumn(QStringLiteral("Date1"), QStringLiteral("開始"), &::DateScope::date1),
-         scopeDateColumn(QStringLiteral("Date2"), QStringLiteral("結束"), &::DateScope::date2)},
+         scopeDateColumn(QStringLiteral("Date1"), QStringLiteral("開始"), &DateScope::date1),
+         scopeDateColumn(QStringLiteral("Date2"), QStringLiteral("結束"), &DateScope::date2)},
         this);
     m_dateScopeModel->setMoved([this](int from, int to) {
-        if (moveRow(DateScope, from, to))
+        if (m_document.moveDateScope(from, to))
             markSettings(false, true);
     });
     prepareList(setUi->TableView_DateScope, m_dateScopeModel);
+}
 
-    // Budgets of the scope chosen in the tab.
+void SettingsPanel::setUpBudgetList()
+{
+    // The budgets of the scope chosen in the tab.
     m_budgetModel = new SettingsListModel(
         [this] {
-            const ::DateScope* scope = budgetScope();
+            const DateScope* scope = budgetScope();
             return scope && scope->budget ? int(scope->budget->size()) : 0;
         },
         {Column{QStringLiteral("Account"), QStringLiteral("科目"),
@@ -187,9 +218,9 @@ void MyController::setUpSettingsPanel()
                     return {};
                 },
                 [this](int r, const QVariant& v) {
-                    (*budgetScope()->budget)[r].account = v.toString();
+                    m_document.setBudgetAccount(budgetScopeRow(), r, v.toString());
                     reloadBudgetAccounts();
-                    settingEdited = true;
+                    m_settingEdited = true;
                     return true;
                 },
                 false},
@@ -208,20 +239,23 @@ void MyController::setUpSettingsPanel()
                     const std::optional<double> amount = m_settingsFormat.parse(v.toString());
                     if (!amount)
                         return false;
-                    (*budgetScope()->budget)[r].amount = *amount;
+                    m_document.setBudgetAmount(budgetScopeRow(), r, *amount);
                     reloadBudgetAccounts();
-                    settingEdited = true;
+                    m_settingEdited = true;
                     return true;
                 },
                 false}},
         this);
     m_budgetModel->setMoved([this](int from, int to) {
-        if (::DateScope* scope = budgetScope(); scope && scope->budget && moveRow(*scope->budget, from, to))
-            settingEdited = true;
+        if (budgetScope() && m_document.moveBudget(budgetScopeRow(), from, to))
+            m_settingEdited = true;
     });
     prepareList(setUi->TableView_Budget, m_budgetModel);
+}
 
-    // Note lists of the account chosen in the tab.
+void SettingsPanel::setUpNoteList()
+{
+    // The note list of the account chosen in the tab.
     m_noteModel = new SettingsListModel(
         [this] {
             const Account* account = noteAccount();
@@ -234,19 +268,21 @@ void MyController::setUpSettingsPanel()
                     return {};
                 },
                 [this](int r, const QVariant& v) {
-                    (*noteAccount()->notes)[r].note = v.toString();
-                    settingEdited = true;
+                    m_document.setNoteText(noteAccountRow(), r, v.toString());
+                    m_settingEdited = true;
                     return true;
                 },
                 false}},
         this);
     m_noteModel->setMoved([this](int from, int to) {
-        if (Account* account = noteAccount(); account && account->notes && moveRow(*account->notes, from, to))
-            settingEdited = true;
+        if (noteAccount() && m_document.moveNote(noteAccountRow(), from, to))
+            m_settingEdited = true;
     });
     prepareList(setUi->TableView_Note, m_noteModel);
+}
 
-    // The controls.
+void SettingsPanel::connectControls()
+{
     auto* newAccount = new QMenu(setUi->SetAccounts_New);
     static const char16_t* const kLabels[] = {u"資產(A)", u"負債(L)", u"收入(I)", u"支出(E)"};
     for (int p = 1; p <= 4; ++p) {
@@ -256,45 +292,45 @@ void MyController::setUpSettingsPanel()
     }
     setUi->SetAccounts_New->setMenu(newAccount);
     setUi->SetBudget_New->setMenu(new QMenu(setUi->SetBudget_New));
-    connect(setUi->SetAccounts_Delete, &QPushButton::clicked, this, &MyController::SetAccounts_Delete);
-    connect(setUi->SetAccounts_Note, &QPushButton::clicked, this, &MyController::SetAccounts_Note);
-    connect(setAccountsUi->SetAccounts_Done, &QPushButton::clicked, this, &MyController::SetAccounts_Done);
-    connect(setUi->SetDate_New, &QPushButton::clicked, this, &MyController::SetDate_New);
-    connect(setDateUi->SetDate_Add, &QPushButton::clicked, this, &MyController::SetDate_Add);
-    connect(setDateUi->SetDate_Close, &QPushButton::clicked, this, &MyController::SetDate_Close);
-    connect(setUi->SetDate_Add2, &QComboBox::activated, this, &MyController::SetDate_Add2);
-    connect(setUi->SetDate_Add3, &QPushButton::clicked, this, &MyController::SetDate_Add3);
-    connect(setUi->SetDate_Add4, &QComboBox::activated, this, &MyController::SetDate_Add4);
-    connect(setUi->SetDate_Delete, &QPushButton::clicked, this, &MyController::SetDate_Delete);
-    connect(setUi->SetBudget_DateScope, &QComboBox::activated, this, &MyController::SetBudget_DateScope);
-    connect(setUi->SetBudget_Import, &QComboBox::activated, this, &MyController::SetBudget_Import);
-    connect(setUi->SetBudget_Delete, &QPushButton::clicked, this, &MyController::SetBudget_Delete);
-    connect(setUi->SetNote_Account, &QComboBox::activated, this, &MyController::SetNote_Account);
-    connect(setUi->SetNote_New, &QPushButton::clicked, this, &MyController::SetNote_New);
-    connect(setUi->SetNote_Delete, &QPushButton::clicked, this, &MyController::SetNote_Delete);
+    connect(setUi->SetAccounts_Delete, &QPushButton::clicked, this, &SettingsPanel::SetAccounts_Delete);
+    connect(setUi->SetAccounts_Note, &QPushButton::clicked, this, &SettingsPanel::SetAccounts_Note);
+    connect(setAccountsUi->SetAccounts_Done, &QPushButton::clicked, this, &SettingsPanel::SetAccounts_Done);
+    connect(setUi->SetDate_New, &QPushButton::clicked, this, &SettingsPanel::SetDate_New);
+    connect(setDateUi->SetDate_Add, &QPushButton::clicked, this, &SettingsPanel::SetDate_Add);
+    connect(setDateUi->SetDate_Close, &QPushButton::clicked, this, &SettingsPanel::SetDate_Close);
+    connect(setUi->SetDate_Add2, &QComboBox::activated, this, &SettingsPanel::SetDate_Add2);
+    connect(setUi->SetDate_Add3, &QPushButton::clicked, this, &SettingsPanel::SetDate_Add3);
+    connect(setUi->SetDate_Add4, &QComboBox::activated, this, &SettingsPanel::SetDate_Add4);
+    connect(setUi->SetDate_Delete, &QPushButton::clicked, this, &SettingsPanel::SetDate_Delete);
+    connect(setUi->SetBudget_DateScope, &QComboBox::activated, this, &SettingsPanel::SetBudget_DateScope);
+    connect(setUi->SetBudget_Import, &QComboBox::activated, this, &SettingsPanel::SetBudget_Import);
+    connect(setUi->SetBudget_Delete, &QPushButton::clicked, this, &SettingsPanel::SetBudget_Delete);
+    connect(setUi->SetNote_Account, &QComboBox::activated, this, &SettingsPanel::SetNote_Account);
+    connect(setUi->SetNote_New, &QPushButton::clicked, this, &SettingsPanel::SetNote_New);
+    connect(setUi->SetNote_Delete, &QPushButton::clicked, this, &SettingsPanel::SetNote_Delete);
     for (QCheckBox* format : {setUi->SetAmount_Format1, setUi->SetAmount_Format2, setUi->SetAmount_Format3})
-        connect(format, &QCheckBox::clicked, this, &MyController::SetAmount);
-    connect(setUi->Set_Tab, &QTabWidget::currentChanged, this, &MyController::settingsTabChanged);
-    connect(setUi->Set_Done, &QPushButton::clicked, this, &MyController::Set_Done);
-    connect(SetWindow, &QDialog::rejected, this, &MyController::Set_Done);
+        connect(format, &QCheckBox::clicked, this, &SettingsPanel::SetAmount);
+    connect(setUi->Set_Tab, &QTabWidget::currentChanged, this, &SettingsPanel::settingsTabChanged);
+    connect(setUi->Set_Done, &QPushButton::clicked, this, &SettingsPanel::Set_Done);
+    connect(SetWindow, &QDialog::rejected, this, &SettingsPanel::Set_Done);
     SetWindow->setWindowModality(Qt::WindowModal);
     SetDateWindow->setWindowModality(Qt::WindowModal);
     SetAccountsWindow->setWindowModality(Qt::WindowModal);
 }
 
-void MyController::setSettingsStatus(const QString& text)
+void SettingsPanel::setSettingsStatus(const QString& text)
 {
     setUi->Set_StateLine->setText(text);
 }
 
-void MyController::markSettings(bool accounts, bool dateScopes)
+void SettingsPanel::markSettings(bool accounts, bool dateScopes)
 {
-    settingEdited = true;
-    settingEdited_Accounts = settingEdited_Accounts || accounts;
-    settingEdited_DateScope = settingEdited_DateScope || dateScopes;
+    m_settingEdited = true;
+    m_settingEdited_Accounts = m_settingEdited_Accounts || accounts;
+    m_settingEdited_DateScope = m_settingEdited_DateScope || dateScopes;
 }
 
-void MyController::endSettingsEditing()
+void SettingsPanel::endSettingsEditing()
 {
     // An open cell editor hands its text over when it loses the focus.
     for (QTableView* list : {setUi->TableView_Accounts, setUi->TableView_DateScope, setUi->TableView_Budget,
@@ -304,13 +340,13 @@ void MyController::endSettingsEditing()
     }
 }
 
-int MyController::selectedSettingsRow(QTableView* list) const
+int SettingsPanel::selectedSettingsRow(QTableView* list) const
 {
     const QModelIndexList rows = list->selectionModel()->selectedRows();
     return rows.isEmpty() ? -1 : rows.first().row();
 }
 
-void MyController::selectSettingsRow(QTableView* list, int row)
+void SettingsPanel::selectSettingsRow(QTableView* list, int row)
 {
     if (row < 0 || row >= list->model()->rowCount())
         return;
@@ -318,29 +354,51 @@ void MyController::selectSettingsRow(QTableView* list, int row)
     list->scrollTo(list->model()->index(row, 0));
 }
 
-void MyController::Main_OpenSet()
+void SettingsPanel::showSwitches()
 {
-    settingEdited = false;
-    settingEdited_Accounts = false;
-    settingEdited_DateScope = false;
-    openSettingsOn(QString());
+    const std::array<qint64, 3> switches = m_document.amountFormatSwitches();
+    setUi->SetAmount_Format1->setChecked(switches[0] != 0);
+    setUi->SetAmount_Format2->setChecked(switches[1] != 0);
+    setUi->SetAmount_Format3->setChecked(switches[2] != 0);
 }
 
-void MyController::openSettingsOn(const QString& tab)
+void SettingsPanel::Main_OpenSet(const AmountFormat& format)
 {
+    m_settingEdited_Accounts = false;
+    m_settingEdited_DateScope = false;
+    openSettingsOn(QString(), format);
+}
+
+void SettingsPanel::openSettingsOn(const QString& tab, const AmountFormat& format)
+{
+    m_settingEdited = false;
     for (int i = 0; i < setUi->Set_Tab->count(); ++i) {
         if (setUi->Set_Tab->widget(i)->objectName() == tab)
             setUi->Set_Tab->setCurrentIndex(i);
     }
     // The lists show the ledger as it is now, whichever tab opens.
-    m_accountsSettingsModel->reload();
+    showSwitches();
+    m_settingsFormat = format;
+    m_accountsModel->reload();
     m_dateScopeModel->reload();
-    m_settingsFormat = m_amountFormat;
     settingsTabChanged(setUi->Set_Tab->currentIndex());
     SetWindow->open();
 }
 
-void MyController::settingsTabChanged(int index)
+void SettingsPanel::showNotesOf(const QString& account)
+{
+    selectTitle(setUi->SetNote_Account, account);
+    SetNote_Account();
+}
+
+void SettingsPanel::ledgerReplaced()
+{
+    const QString tab = setUi->Set_Tab->currentWidget()->objectName();
+    if (tab == u"budget" || tab == u"note")
+        setUi->Set_Tab->setCurrentIndex(0);
+}
+
+void SettingsPanel::settingsTabChanged(int index)
 {
     setSettingsStatus(QString());
     endSettingsEditing();
@@ -357,9 +415,9 @@ void MyController::settingsTabChanged(int index)
         import->clear();
         import->addItem(QStringLiteral("從其他日期範圍匯入"));
         const QIcon calendar(QStringLiteral(":/images/calendar.svg"));
-        for (const ::DateScope& scope : DateScope) {
+        for (const DateScope& scope : m_document.dateScopes()) {
             for (QComboBox* popup : {scopes, import}) {
-                if (scope.kind() == ::DateScope::Kind::Separator)
+                if (scope.kind() == DateScope::Kind::Separator)
                     popup->insertSeparator(popup->count());
                 else
                     popup->addItem(calendar, scope.name);
@@ -373,7 +431,7 @@ void MyController::settingsTabChanged(int index)
         QComboBox* accounts = setUi->SetNote_Account;
         const int chosen = accounts->currentIndex();
         accounts->clear();
-        for (const Account& account : Accounts)
+        for (const Account& account : m_document.accounts())
             accounts->addItem(typeIcon(account.type), account.fullName());
         if (chosen >= 0 && chosen < accounts->count())
             accounts->setCurrentIndex(chosen);
@@ -381,199 +439,176 @@ void MyController::settingsTabChanged(int index)
     }
 }
 
-void MyController::Set_Done()
+void SettingsPanel::Set_Done()
 {
     endSettingsEditing();
-    if (settingEdited) {
-        initAmountFormat();
-        if (settingEdited_DateScope) {
-            initDateScope();
-            showDateScope();
-        }
-        if (settingEdited_Accounts)
-            initAccounts();
-        showAccounts();
-        chooseType();
-        if (!Accounts_Show.isEmpty()) {
-            const AccountsRow* chosen = accountshowSelectedRow();
-            if (!chosen || !chosen->isAccount())
-                selectAccountRow(1);
-            else
-                showMainData();
-        } else {
-            MainData_Show.clear();
-            MainData_Search.clear();
-            reloadRecordList();
-            showMainData();
-            ui->Main_MainDataStateLine->setText(QString());
-        }
-        if (!MainData_Show.isEmpty()) {
-            clearRecordSelection();
-            ui->TableView_MainDataSearch->clearSelection();
-            scrollRecordListForSelector();
-        }
-        ui->MainEdit_Edit->setEnabled(false);
-        ui->MainEdit_Delete->setEnabled(false);
-        setDatabaseEdited(true);
-        m_undo->clear();
-        initIES();
-        if (ui->Main_Tab->currentWidget()->objectName() == TabId::Note)
-            showIES();
-    }
+    const bool edited = m_settingEdited;
     if (SetWindow->isVisible()) {
         const QSignalBlocker blocker(SetWindow);
         SetWindow->accept();
     }
+    if (edited)
+        emit applied(m_settingEdited_Accounts, m_settingEdited_DateScope);
 }
 
-void MyController::SetAccounts_New(int typePosition)
+// The chart of accounts.
+
+void SettingsPanel::SetAccounts_New(int typePosition)
 {
     endSettingsEditing();
-    const int added = addAccount(Accounts, typePosition);
-    m_accountsSettingsModel->reload();
+    const int added = m_document.addAccount(typePosition);
+    m_accountsModel->reload();
     selectSettingsRow(setUi->TableView_Accounts, added < 0 ? 0 : added);
     markSettings(true, false);
 }
 
-void MyController::SetAccounts_Delete()
+void SettingsPanel::SetAccounts_Delete()
 {
     endSettingsEditing();
     const int row = selectedSettingsRow(setUi->TableView_Accounts);
     if (row < 0)
         return;
-    const int answer = m_services.dialogs->alert(
+    const int answer = m_dialogs.alert(
         SetWindow, {QStringLiteral("確定要刪除這個科目嗎？"), QString(), {QStringLiteral("刪除"), QStringLiteral("取消")}});
     if (answer != 0)
         return;
-    deleteAccount(Accounts, MainData, DateScope, row);
-    m_accountsSettingsModel->reload();
+    m_document.deleteAccount(row);
+    m_accountsModel->reload();
     markSettings(true, false);
 }
 
-void MyController::SetAccounts_Note()
+void SettingsPanel::SetAccounts_Note()
 {
     endSettingsEditing();
     const int row = selectedSettingsRow(setUi->TableView_Accounts);
     if (row < 0)
         return;
-    setAccountsUi->SetAccounts_Note->setPlainText(Accounts.at(row).note1.value_or(QString()));
+    setAccountsUi->SetAccounts_Note->setPlainText(m_document.accounts().at(row).note1.value_or(QString()));
     SetAccountsWindow->open();
 }
 
-void MyController::SetAccounts_Done()
+void SettingsPanel::SetAccounts_Done()
 {
     const int row = selectedSettingsRow(setUi->TableView_Accounts);
     if (row >= 0) {
-        Accounts[row].note1 = setAccountsUi->SetAccounts_Note->toPlainText();
-        settingEdited = true;
+        m_document.setAccountMemo(row, setAccountsUi->SetAccounts_Note->toPlainText());
+        m_settingEdited = true;
     }
     SetAccountsWindow->accept();
 }
 
-void MyController::SetDate_New()
+// Date scopes.
+
+void SettingsPanel::SetDate_New()
 {
-    const QDate today = m_services.clock->now().toLocalTime().date();
+    const QDate today = m_clock.now().toLocalTime().date();
     setDateUi->SetDate_Date1->setDate(today);
     setDateUi->SetDate_Date2->setDate(today);
     setDateUi->SetDate_Name->clear();
     SetDateWindow->open();
 }
 
-void MyController::SetDate_Add()
+void SettingsPanel::SetDate_Add()
 {
     endSettingsEditing();
-    ::DateScope scope;
+    DateScope scope;
     scope.name = setDateUi->SetDate_Name->text();
     if (scope.name.isEmpty()) {
         QStringList taken;
-        for (const ::DateScope& s : DateScope)
+        for (const DateScope& s : m_document.dateScopes())
             taken.append(s.name);
         scope.name = firstFreeName(QStringLiteral("新範圍"), taken);
     }
     scope.date1 = QDateTime(setDateUi->SetDate_Date1->date(), QTime(0, 0));
     scope.date2 = QDateTime(setDateUi->SetDate_Date2->date(), QTime(0, 0));
     const bool top = setDateUi->SetDate_Up->isChecked();
-    if (top)
-        DateScope.prepend(scope);
-    else
-        DateScope.append(scope);
+    const int row = top ? 0 : int(m_document.dateScopes().size());
+    m_document.insertDateScope(row, scope);
     m_dateScopeModel->reload();
-    selectSettingsRow(setUi->TableView_DateScope, top ? 0 : int(DateScope.size()) - 1);
+    selectSettingsRow(setUi->TableView_DateScope, row);
     markSettings(false, true);
     SetDateWindow->accept();
 }
 
-void MyController::SetDate_Close()
+void SettingsPanel::SetDate_Close()
 {
     SetDateWindow->reject();
 }
 
-void MyController::SetDate_Add2(int position)
+void SettingsPanel::SetDate_Add2(int position)
 {
     endSettingsEditing();
-    ::DateScope scope;
+    DateScope scope;
     scope.name = setUi->SetDate_Add2->itemText(position);
     scope.day = relativeScopeDays(position);
-    DateScope.append(scope);
+    m_document.appendDateScopes({scope});
     setUi->SetDate_Add2->setCurrentIndex(0);
     m_dateScopeModel->reload();
-    selectSettingsRow(setUi->TableView_DateScope, int(DateScope.size()) - 1);
+    selectSettingsRow(setUi->TableView_DateScope, int(m_document.dateScopes().size()) - 1);
     markSettings(false, true);
 }
 
-void MyController::SetDate_Add3()
+void SettingsPanel::SetDate_Add3()
 {
     endSettingsEditing();
-    ::DateScope separator;
+    DateScope separator;
     separator.name = QStringLiteral("--");
-    DateScope.append(separator);
+    m_document.appendDateScopes({separator});
     m_dateScopeModel->reload();
-    selectSettingsRow(setUi->TableView_DateScope, int(DateScope.size()) - 1);
+    selectSettingsRow(setUi->TableView_DateScope, int(m_document.dateScopes().size()) - 1);
     markSettings(false, true);
 }
 
-void MyController::SetDate_Add4(int position)
+void SettingsPanel::SetDate_Add4(int position)
 {
     endSettingsEditing();
-    DateScope.append(generatedScopes(position, m_services.clock->now()));
+    m_document.appendDateScopes(generatedScopes(position, m_clock.now()));
     setUi->SetDate_Add4->setCurrentIndex(0);
     m_dateScopeModel->reload();
-    selectSettingsRow(setUi->TableView_DateScope, int(DateScope.size()) - 1);
+    selectSettingsRow(setUi->TableView_DateScope, int(m_document.dateScopes().size()) - 1);
     markSettings(false, true);
 }
 
-void MyController::SetDate_Delete()
+void SettingsPanel::SetDate_Delete()
 {
     endSettingsEditing();
     const int row = selectedSettingsRow(setUi->TableView_DateScope);
     if (row < 0)
         return;
-    DateScope.removeAt(row);
+    m_document.removeDateScope(row);
     m_dateScopeModel->reload();
     markSettings(false, true);
 }
 
-::DateScope* MyController::budgetScope()
+// Budgets.
+
+int SettingsPanel::budgetScopeRow() const
 {
     const int position = setUi->SetBudget_DateScope->currentIndex();
-    return position >= 0 && position < DateScope.size() ? &DateScope[position] : nullptr;
+    return position >= 0 && position < m_document.dateScopes().size() ? position : -1;
 }
 
-void MyController::SetBudget_DateScope()
+const DateScope* SettingsPanel::budgetScope() const
+{
+    const int row = budgetScopeRow();
+    return row < 0 ? nullptr : &m_document.dateScopes().at(row);
+}
+
+void SettingsPanel::SetBudget_DateScope()
 {
     m_budgetModel->reload();
     reloadBudgetAccounts();
 }
 
-void MyController::reloadBudgetAccounts()
+void SettingsPanel::reloadBudgetAccounts()
 {
-    if (DateScope.isEmpty())
+    if (m_document.dateScopes().isEmpty())
         return;
-    const ::DateScope* scope = budgetScope();
+    const DateScope* scope = budgetScope();
     const QList<BudgetEntry> budget = scope && scope->budget ? *scope->budget : QList<BudgetEntry>();
     QMenu* menu = setUi->SetBudget_New->menu();
     menu->clear();
-    for (const BudgetMenuItem& item : budgetMenu(Accounts, budget)) {
+    for (const BudgetMenuItem& item : budgetMenu(m_document.accounts(), budget)) {
         if (item.separator) {
             menu->addSeparator();
             continue;
@@ -590,86 +625,88 @@ void MyController::reloadBudgetAccounts()
     setSettingsStatus(budgetSums(budget, m_settingsFormat));
 }
 
-void MyController::SetBudget_New(const QString& title)
+void SettingsPanel::SetBudget_New(const QString& title)
 {
-    ::DateScope* scope = budgetScope();
-    if (!scope || title == u"-")
+    const int scope = budgetScopeRow();
+    if (scope < 0 || title == u"-")
         return;
-    if (!scope->budget)
-        scope->budget = QList<BudgetEntry>();
-    scope->budget->append({title, 0, {}});
+    const int added = m_document.addBudget(scope, title);
     m_budgetModel->reload();
-    selectSettingsRow(setUi->TableView_Budget, int(scope->budget->size()) - 1);
+    selectSettingsRow(setUi->TableView_Budget, added);
     reloadBudgetAccounts();
-    settingEdited = true;
+    m_settingEdited = true;
 }
 
-void MyController::SetBudget_Delete()
+void SettingsPanel::SetBudget_Delete()
 {
     endSettingsEditing();
-    ::DateScope* scope = budgetScope();
+    const DateScope* scope = budgetScope();
     if (!scope)
         return;
     const int row = selectedSettingsRow(setUi->TableView_Budget);
     if (scope->budget && row < 0)
         return;
     if (scope->budget && row < scope->budget->size()) {
-        scope->budget->removeAt(row);
+        m_document.removeBudget(budgetScopeRow(), row);
         m_budgetModel->reload();
         reloadBudgetAccounts();
     }
-    settingEdited = true;
+    m_settingEdited = true;
 }
 
-void MyController::SetBudget_Import(int position)
+void SettingsPanel::SetBudget_Import(int position)
 {
     endSettingsEditing();
     setUi->SetBudget_Import->setCurrentIndex(0);
-    ::DateScope* scope = budgetScope();
+    const int scope = budgetScopeRow();
     const int source = position - 1;
-    if (!scope || source < 0 || source >= DateScope.size())
+    if (scope < 0 || source < 0 || source >= m_document.dateScopes().size())
         return;
-    // Copies first: the source may be the scope itself.
-    const QList<BudgetEntry> copies = DateScope.at(source).budget.value_or(QList<BudgetEntry>());
-    scope->budget = copies;
+    m_document.importBudget(scope, source);
     m_budgetModel->reload();
     reloadBudgetAccounts();
-    settingEdited = true;
+    m_settingEdited = true;
 }
 
-Account* MyController::noteAccount()
+// Note lists.
+
+int SettingsPanel::noteAccountRow() const
 {
     const int position = setUi->SetNote_Account->currentIndex();
-    return position >= 0 && position < Accounts.size() ? &Accounts[position] : nullptr;
+    return position >= 0 && position < m_document.accounts().size() ? position : -1;
 }
 
-void MyController::SetNote_Account()
+const Account* SettingsPanel::noteAccount() const
+{
+    const int row = noteAccountRow();
+    return row < 0 ? nullptr : &m_document.accounts().at(row);
+}
+
+void SettingsPanel::SetNote_Account()
 {
     endSettingsEditing();
     m_noteModel->reload();
 }
 
-void MyController::SetNote_New()
+void SettingsPanel::SetNote_New()
 {
     endSettingsEditing();
-    Account* account = noteAccount();
-    if (!account)
+    const int account = noteAccountRow();
+    if (account < 0)
         return;
-    if (!account->notes)
-        account->notes = QList<NoteEntry>();
-    account->notes->append({QStringLiteral("新明細"), {}});
+    const int added = m_document.addNote(account, QStringLiteral("新明細"));
     m_noteModel->reload();
-    selectSettingsRow(setUi->TableView_Note, int(account->notes->size()) - 1);
-    settingEdited = true;
+    selectSettingsRow(setUi->TableView_Note, added);
+    m_settingEdited = true;
 }
 
-void MyController::SetNote_Delete()
+void SettingsPanel::SetNote_Delete()
 {
     endSettingsEditing();
-    Account* account = noteAccount();
+    const Account* account = noteAccount();
     if (!account)
         return;
-    const int answer = m_services.dialogs->alert(
+    const int answer = m_dialogs.alert(
         SetWindow, {QStringLiteral("確定要刪除這個明細嗎？"), QString(), {QStringLiteral("刪除"), QStringLiteral("取消")}});
     if (answer != 0)
         return;
@@ -677,8 +714,22 @@ void MyController::SetNote_Delete()
     if (account->notes && row < 0)
         return;
     if (account->notes && row < account->notes->size()) {
-        account->notes->removeAt(row);
+        m_document.removeNote(noteAccountRow(), row);
         m_noteModel->reload();
     }
-    settingEdited = true;
+    m_settingEdited = true;
+}
+
+// The amount format.
+
+void SettingsPanel::SetAmount()
+{
+    const std::array<qint64, 3> switches = {setUi->SetAmount_Format1->isChecked() ? 1 : 0,
+                                            setUi->SetAmount_Format2->isChecked() ? 1 : 0,
+                                            setUi->SetAmount_Format3->isChecked() ? 1 : 0};
+    m_document.setAmountFormatSwitches(switches);
+    m_settingsFormat = AmountFormat(switches[0] != 0, switches[1] != 0, switches[2] != 0);
+    m_accountsModel->reload();
+    m_budgetModel->reload();
+    m_settingEdited = true;
 }

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "accounts/amount_format.h"
+#include "accounts/balances.h"
+#include "accounts/date_filter.h"
+
+#include <QObject>
+
+class AccountsShowModel;
+class LedgerDocument;
+class QLabel;
+class QTableView;
+
+namespace Ui {
+class MainWindow;
+}
+
+// The accounts list with its balances, the type totals and net figures below it, and the
+// "State" check box of each account.
+class AccountsListController final : public QObject {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(AccountsListController)
+
+public:
+    AccountsListController(Ui::MainWindow& ui, LedgerDocument& document, const AmountFormat& format,
+                           QObject* parent = nullptr);
+
+    void showAccounts(const DateFilter& filter);
+    // Shows the rows again in the amount format, without recomputing them.
+    void redraw();
+
+    const QList<AccountsRow>& Accounts_Show() const { return m_rows; }
+    const AccountsRow* accountshowSelectedRow() const;
+    const AccountsRow* accountshowAtIndex(int row) const;
+    int TableViewRowForAccountShow(const QString& fullName) const;
+    // Selects a row of the list, as a click does; choosing the chosen row again still
+    // announces it.
+    void selectAccountRow(int row);
+    void scrollToRow(int row);
+    void clear();
+
+signals:
+    // An account row was chosen, by the user or by selectAccountRow.
+    void accountChosen();
+
+private:
+    void selectionChanged();
+    void toggleState(int row, bool on);
+    void stateChanged(int accountIndex);
+    void showTotals(const std::array<double, 4>& totals);
+    void reloadModel(int selectRow);
+
+    QTableView* m_list;
+    QLabel* m_totals[4];
+    QLabel* m_netWorth;
+    QLabel* m_netIncome;
+    QLabel* m_budgets[4];
+    QLabel* m_stateLine;
+    LedgerDocument& m_document;
+    const AmountFormat& m_format;
+    QList<AccountsRow> m_rows;
+    AccountsShowModel* m_model;
+    bool m_restoringSelection = false;
+};

@@ -1,0 +1,113 @@
+#pragma once
+
+#include "accounts/amount_format.h"
+#include "accounts/settings.h"
+#include "ui/SettingsListModel.h"
+
+#include <QObject>
+
+#include <memory>
+
+class Clock;
+class Dialogs;
+class LedgerDocument;
+class QDialog;
+class QTableView;
+class QWidget;
+
+namespace Ui {
+class SetAccountsWindow;
+class SetDateWindow;
+class SetWindow;
+}  // namespace Ui
+
+// The settings panel: chart of accounts, date scopes, budgets, note lists and the amount
+// format. Its changes go into the ledger at once; the main window follows when it closes.
+class SettingsPanel final : public QObject {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(SettingsPanel)
+
+public:
+    SettingsPanel(QWidget* window, LedgerDocument& document, Dialogs& dialogs, const Clock& clock,
+                  QObject* parent = nullptr);
+    ~SettingsPanel() override;
+
+    QDialog* setWindow() const { return SetWindow; }
+    bool isOpen() const;
+    // Opens on the last tab, with every change flag cleared; `format` is the main window's.
+    void Main_OpenSet(const AmountFormat& format);
+    // Opens on one tab ("datescope", "note"); only the overall flag is cleared.
+    void openSettingsOn(const QString& tab, const AmountFormat& format);
+    // Chooses the account whose note list the note tab shows.
+    void showNotesOf(const QString& account);
+    // The ledger changed under the panel (another ledger was opened).
+    void ledgerReplaced();
+
+    bool settingEdited() const { return m_settingEdited; }
+    bool settingEdited_Accounts() const { return m_settingEdited_Accounts; }
+    bool settingEdited_DateScope() const { return m_settingEdited_DateScope; }
+
+    void Set_Done();
+    void SetAccounts_New(int typePosition);
+    void SetAccounts_Delete();
+    void SetAccounts_Note();
+    void SetAccounts_Done();
+    void SetDate_New();
+    void SetDate_Add();
+    void SetDate_Close();
+    void SetDate_Add2(int position);
+    void SetDate_Add3();
+    void SetDate_Add4(int position);
+    void SetDate_Delete();
+    void SetBudget_DateScope();
+    void reloadBudgetAccounts();
+    void SetBudget_New(const QString& title);
+    void SetBudget_Delete();
+    void SetBudget_Import(int position);
+    void SetNote_Account();
+    void SetNote_New();
+    void SetNote_Delete();
+    void SetAmount();
+
+signals:
+    // "完成": the panel closed after changes; the flags tell what changed.
+    void applied(bool accounts, bool dateScopes);
+
+private:
+    void setUpAccountsList();
+    void setUpDateScopeList();
+    void setUpBudgetList();
+    void setUpNoteList();
+    void connectControls();
+    SettingsListModel::Column scopeDateColumn(const QString& key, const QString& title, ScopeDateField date);
+    void settingsTabChanged(int index);
+    void endSettingsEditing();
+    void setSettingsStatus(const QString& text);
+    void markSettings(bool accounts, bool dateScopes);
+    void showSwitches();
+    int budgetScopeRow() const;
+    const DateScope* budgetScope() const;
+    int noteAccountRow() const;
+    const Account* noteAccount() const;
+    int selectedSettingsRow(QTableView* list) const;
+    void selectSettingsRow(QTableView* list, int row);
+
+    LedgerDocument& m_document;
+    Dialogs& m_dialogs;
+    const Clock& m_clock;
+    AmountFormat m_settingsFormat;  // the lists follow the switches at once
+    bool m_settingEdited = false;
+    bool m_settingEdited_Accounts = false;
+    bool m_settingEdited_DateScope = false;
+
+    QDialog* SetWindow;
+    std::unique_ptr<Ui::SetWindow> setUi;
+    QDialog* SetDateWindow;
+    std::unique_ptr<Ui::SetDateWindow> setDateUi;
+    QDialog* SetAccountsWindow;
+    std::unique_ptr<Ui::SetAccountsWindow> setAccountsUi;
+    SettingsListModel* m_accountsModel = nullptr;
+    SettingsListModel* m_dateScopeModel = nullptr;
+    SettingsListModel* m_budgetModel = nullptr;
+    SettingsListModel* m_noteModel = nullptr;
+};

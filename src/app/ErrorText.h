@@ -1,0 +1,22 @@
+#pragma once
+
+#include "ledger/ledger_error.h"
+#include "ledger/plist.h"
+
+#include <QString>
+
+// What the interface says when a file could not be read or saved: one short sentence in
+// Traditional Chinese for each code of the core. The English detail that comes with a
+// code is for a log or a tooltip and never part of these sentences.
+namespace ErrorText {
+
+// Why a file could not be read. A line above 0 is named where it helps to find the
+// place ("（第 12 行）"). Empty for None.
+QString describe(Plist::ReadError error, int line = 0);
+QString describe(LedgerError error, int line = 0);
+
+// Why a file could not be saved; the system's reason stays in `error.detail`. Empty for
+// SaveError::Kind::None.
+QString describe(const SaveError& error);
+
+}  // namespace ErrorText

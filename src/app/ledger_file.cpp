@@ -1,0 +1,147 @@
+// Opening, loading and saving ledgers, and the unsaved-changes mark.
+#include "app/MyController.h"
+
+#include "accounts/AccountsListController.h"
+#include "accounts/SettingsPanel.h"
+#include "app/PreferencesPanel.h"
+#include "app/dialogs.h"
+#include "app/main_window.h"
+#include "ledger/LedgerDocument.h"
+#include "ledger/keys.h"
+#include "records/RecordListController.h"
+#include "ui_MainWindow.h"
+
+#include <QMenu>
+#include <QUndoStack>
+
+namespace {
+// How many items of the action menu are fixed; ledger items follow.
+constexpr int kFixedActionItems = 9;
+}  // namespace
+
+void MyController::loadData()
+{
+    const LedgerFolder::LoadResult loaded = m_document->load(m_ledgerName, m_services.defaultLedger);
+    m_loadingNote = true;
+    ui->MainNote_Note->setPlainText(m_document->note());
+    m_loadingNote = false;
+    initAmountFormat();
+    setWindowTitleForLedger();
+    showEditedMark();
+    m_undo->clear();  // undo never reaches into another ledger
+    rebuildLedgerMenu();
+
+    if (!loaded.unreadableError.isEmpty()) {
+        const QString file = m_ledgerName + LedgerFileName::Extension;
+        const QString keptAs = loaded.movedAsideTo.section(u'/', -1);
+        alert(QStringLiteral("帳本檔案「%1」無法讀取。").arg(file),
+              loaded.writable ? QStringLiteral("原檔案已改名為「%1」保留，帳本先以預設內容開啟。（%2）")
+                                    .arg(keptAs, loaded.unreadableError)
+                              : QStringLiteral("原檔案無法改名保留，為了保護它，這個帳本的更動將不會寫入檔案。（%1）")
+                                    .arg(loaded.unreadableError));
+    }
+}
+
+bool MyController::saveData()
+{
+    QString error;
+    if (!m_document->save(&error)) {
+        saveFinished(false, error);
+        return false;
+    }
+    noteSaved();
+    return true;
+}
+
+void MyController::Main_Save()
+{
+    m_document->saveInBackground();
+}
+
+void MyController::saveFinished(bool saved, const QString& error)
+{
+    if (saved) {
+        noteSaved();
+        return;
+    }
+    // The changes stay marked: a silent failure would lose them at the next quit.
+    alert(QStringLiteral("帳本「%1」無法儲存！").arg(m_document->name()),
+          m_document->isWritable() ? error
+                                   : QStringLiteral("這個帳本的原檔案無法讀取也無法改名保留，因此不寫入檔案。"));
+}
+
+void MyController::noteSaved()
+{
+    const QString& name = m_document->name();
+    const auto entry =
+        std::find_if(DataBase.begin(), DataBase.end(), [&name](const LedgerListEntry& e) { return e.name == name; });
+    if (entry != DataBase.end())
+        entry->count = m_document->records().size();
+    else
+        DataBase.append(LedgerListEntry{name, m_document->records().size(), QString(), {}});
+    // The ledger sheet's table reloads from the list when it is shown.
+    m_folder->writeLedgerList(DataBase);
+}
+
+void MyController::setDatabaseEdited(bool edited)
+{
+    m_document->setEdited(edited);
+    showEditedMark();
+}
+
+void MyController::showEditedMark()
+{
+    MainWindow->setWindowModified(m_document->isEdited() && !preferences().autoSave);
+}
+
+void MyController::Main_OpenDataBase() {}
+
+void MyController::Main_OpenAs(const QString& name)
+{
+    if (!preferences().autoSave && MainWindow->isWindowModified()) {
+        const int answer = m_services.dialogs->alert(
+            MainWindow.get(), {QStringLiteral("開啟其他帳本前，要儲存目前帳本所作的更動嗎？"),
+                               QStringLiteral("若不儲存，您所作的更動將會遺失。"),
+                               {QStringLiteral("儲存"), QStringLiteral("取消"), QStringLiteral("不儲存")}});
+        if (answer == 1)
+            return;
+        if (answer == 0 && !saveData())
+            return;  // a failed save keeps the ledger open with its changes
+    } else if (preferences().autoSave && m_document->isEdited() && !saveData()) {
+        return;
+    }
+
+    m_records->clear();
+    m_accounts->clear();
+    m_ledgerName = name;
+    loadData();
+    m_settingsPanel->ledgerReplaced();
+    showLoadedLedger(std::nullopt);
+}
+
+void MyController::setWindowTitleForLedger()
+{
+    // "[*]" is where the window shows its unsaved-changes mark.
+    if (m_folder->isDefault())
+        MainWindow->setWindowTitle(QStringLiteral("Kelvaro 凱瓦帳簿 - %1[*]").arg(m_ledgerName));
+    else
+        MainWindow->setWindowTitle(QStringLiteral("Kelvaro 凱瓦帳簿 - %1 (%2)[*]").arg(m_ledgerName, m_chosenFolder));
+}
+
+void MyController::rebuildLedgerMenu()
+{
+    const QList<QAction*> actions = m_actionMenu->actions();
+    for (qsizetype i = actions.size() - 1; i >= kFixedActionItems; --i) {
+        m_actionMenu->removeAction(actions.at(i));
+        delete actions.at(i);
+    }
+    m_actionMenu->addSeparator();
+    const QIcon icon(QStringLiteral(":/images/database.svg"));
+    for (const LedgerListEntry& entry : DataBase) {
+        if (entry.name == m_ledgerName)
+            continue;
+        const QString entryName = entry.name;
+        QAction* item = m_actionMenu->addAction(icon, entryName);
+        connect(item, &QAction::triggered, this, [this, entryName] { Main_OpenAs(entryName); });
+    }
+}

@@ -1,0 +1,423 @@
+#include "LedgerDocument.h"
+
+#include "records/entry_form.h"
+
+#include <QThread>
+
+#include <algorithm>
+
+// What the worker writes and what it reports; the main thread reads the result only once
+// the worker has finished.
+struct LedgerDocument::SaveJob {
+    QString name;
+    Ledger snapshot;
+    quint64 revision = 0;
+    bool saved = false;
+    QString error;
+};
+
+LedgerDocument::LedgerDocument(QObject* parent) : QObject(parent) {}
+
+LedgerDocument::~LedgerDocument()
+{
+    // A save still running must not outlive the folder it writes into.
+    if (m_saveThread)
+        m_saveThread->wait();
+}
+
+LedgerFolder::LoadResult LedgerDocument::load(const QString& name, const std::optional<Ledger>& defaultLedger)
+{
+    waitForSave();
+    LedgerFolder::LoadResult loaded = m_folder->loadLedger(name, defaultLedger);
+    m_ledger = std::move(loaded.ledger);
+    loaded.ledger = {};
+    m_name = name;
+    m_writable = loaded.writable;
+    for (Account& account : m_ledger.accounts) {
+        if (!account.state.isPresent())
+            account.state = Flag::boolean(true);
+    }
+    m_ids.resize(m_ledger.mainData.size());
+    for (RecordId& id : m_ids)
+        id = m_nextId++;
+    ++m_revision;
+    setEdited(false);
+    emit changed(Everything);
+    return loaded;
+}
+
+bool LedgerDocument::save(QString* error)
+{
+    waitForSave();
+    if (!m_writable) {
+        if (error)
+            error->clear();
+        return false;
+    }
+    QString reason;
+    if (!m_folder->saveLedger(m_name, m_ledger, &reason)) {
+        if (error)
+            *error = reason;
+        return false;
+    }
+    setEdited(false);
+    return true;
+}
+
+void LedgerDocument::saveInBackground()
+{
+    waitForSave();
+    if (!m_writable) {
+        emit saveFinished(false, QString());
+        return;
+    }
+    // The lists are shared, not copied: a change made while the worker writes detaches
+    // the document's own copy and leaves the snapshot as it was.
+    m_save = std::make_unique<SaveJob>();
+    m_save->name = m_name;
+    m_save->snapshot = m_ledger;
+    m_save->revision = m_revision;
+    SaveJob* job = m_save.get();
+    const LedgerFolder* folder = m_folder;
+    m_saveThread = QThread::create([job, folder] { job->saved = folder->saveLedger(job->name, job->snapshot, &job->error); });
+    connect(m_saveThread, &QThread::finished, this, &LedgerDocument::finishSave);
+    m_saveThread->start();
+}
+
+void LedgerDocument::waitForSave()
+{
+    if (!m_saveThread)
+        return;
+    m_saveThread->wait();
+    finishSave();
+}
+
+void LedgerDocument::finishSave()
+{
+    if (!m_saveThread)
+        return;  // already finished by waitForSave
+    m_saveThread->deleteLater();
+    m_saveThread = nullptr;
+    const std::unique_ptr<SaveJob> job = std::move(m_save);
+    if (job->saved && job->revision == m_revision && job->name == m_name)
+        setEdited(false);
+    emit saveFinished(job->saved, job->error);
+}
+
+void LedgerDocument::setEdited(bool edited)
+{
+    const bool was = m_edited;
+    m_edited = edited;
+    if (was != edited)
+        emit editedChanged(edited);
+}
+
+std::array<qint64, 3> LedgerDocument::amountFormatSwitches() const
+{
+    return {m_ledger.amountFormat1, m_ledger.amountFormat2, m_ledger.amountFormat3};
+}
+
+void LedgerDocument::announce(Changes what)
+{
+    ++m_revision;
+    setEdited(true);
+    emit changed(what);
+}
+
+// Records.
+
+int LedgerDocument::indexOf(RecordId id) const
+{
+    const auto found = std::find(m_ids.cbegin(), m_ids.cend(), id);
+    return found == m_ids.cend() ? -1 : int(found - m_ids.cbegin());
+}
+
+RecordId LedgerDocument::addRecord(const Record& record)
+{
+    const RecordId id = m_nextId++;
+    m_ledger.mainData.append(record);
+    m_ids.append(id);
+    announce(Records);
+    return id;
+}
+
+void LedgerDocument::insertRecord(int index, const Record& record, RecordId id)
+{
+    index = std::clamp(index, 0, int(m_ids.size()));
+    m_ledger.mainData.insert(index, record);
+    m_ids.insert(index, id);
+    announce(Records);
+}
+
+bool LedgerDocument::changeRecord(RecordId id, const Record& record)
+{
+    const int index = indexOf(id);
+    if (index < 0)
+        return false;
+    m_ledger.mainData[index] = record;
+    announce(Records);
+    return true;
+}
+
+bool LedgerDocument::removeRecord(RecordId id)
+{
+    const int index = indexOf(id);
+    if (index < 0)
+        return false;
+    m_ledger.mainData.removeAt(index);
+    m_ids.removeAt(index);
+    announce(Records);
+    return true;
+}
+
+void LedgerDocument::duplicateRecords(const QList<int>& indices)
+{
+    if (indices.isEmpty())
+        return;
+    for (const int index : indices) {
+        m_ledger.mainData.append(Record(m_ledger.mainData.at(index)));
+        m_ids.append(m_nextId++);
+    }
+    announce(Records);
+}
+
+void LedgerDocument::swapRecords(int first, int second)
+{
+    swapWithinDay(m_ledger.mainData, first, second);
+    m_ids.swapItemsAt(first, second);
+    announce(RecordOrder);
+}
+
+void LedgerDocument::changeRecords(const QList<int>& indices, const std::function<void(Record&)>& change)
+{
+    if (indices.isEmpty())
+        return;
+    for (const int index : indices)
+        change(m_ledger.mainData[index]);
+    announce(Records);
+}
+
+void LedgerDocument::setDone(const QList<int>& indices, bool done)
+{
+    for (const int index : indices)
+        m_ledger.mainData[index].done.set(done, Flag::Kind::Boolean);
+    announce(RecordMarks);
+    emit recordsMarked(indices);
+}
+
+void LedgerDocument::setLock(const QList<int>& indices, bool lock)
+{
+    for (const int index : indices)
+        m_ledger.mainData[index].lock.set(lock, Flag::Kind::Boolean);
+    announce(RecordMarks);
+    emit recordsMarked(indices);
+}
+
+void LedgerDocument::setColor(const QList<int>& indices, qint64 color)
+{
+    for (const int index : indices)
+        m_ledger.mainData[index].color = color;
+    announce(RecordMarks);
+    emit recordsMarked(indices);
+}
+
+// Accounts.
+
+int LedgerDocument::addAccount(int typePosition)
+{
+    const int added = ::addAccount(m_ledger.accounts, typePosition);
+    announce(Accounts);
+    return added;
+}
+
+void LedgerDocument::deleteAccount(int row)
+{
+    // Records go with the account, and their identities with them.
+    const qsizetype before = m_ledger.mainData.size();
+    const QString name = m_ledger.accounts.at(row).fullName();
+    QList<RecordId> kept;
+    kept.reserve(before);
+    for (int i = 0; i < before; ++i) {
+        const Record& record = m_ledger.mainData.at(i);
+        if (record.account1 != name && record.account2 != name)
+            kept.append(m_ids.at(i));
+    }
+    ::deleteAccount(m_ledger.accounts, m_ledger.mainData, m_ledger.dateScope, row);
+    Q_ASSERT(kept.size() == m_ledger.mainData.size());
+    m_ids = std::move(kept);
+    announce(Accounts | Records | Budgets);
+}
+
+std::optional<QString> LedgerDocument::renameAccount(int row, const QString& name)
+{
+    std::optional<QString> refused =
+        ::renameAccount(m_ledger.accounts, m_ledger.mainData, m_ledger.dateScope, row, name);
+    if (!refused)
+        announce(Accounts | Records | Budgets);
+    return refused;
+}
+
+void LedgerDocument::setAccountAmount(int row, double amount)
+{
+    m_ledger.accounts[row].amount = amount;
+    announce(AccountValues);
+}
+
+void LedgerDocument::setAccountHidden(int row, bool hidden)
+{
+    m_ledger.accounts[row].hide.set(hidden, Flag::Kind::Integer);
+    announce(Accounts);
+}
+
+void LedgerDocument::setAccountMemo(int row, const QString& memo)
+{
+    m_ledger.accounts[row].note1 = memo;
+    announce(AccountValues);
+}
+
+void LedgerDocument::setAccountState(int row, bool on)
+{
+    m_ledger.accounts[row].state.set(on, Flag::Kind::Integer);
+    announce(AccountState);
+    emit accountStateChanged(row);
+}
+
+bool LedgerDocument::moveAccount(int from, int to)
+{
+    if (!moveRow(m_ledger.accounts, from, to))
+        return false;
+    announce(Accounts);
+    return true;
+}
+
+int LedgerDocument::addNote(int accountRow, const QString& note)
+{
+    Account& account = m_ledger.accounts[accountRow];
+    if (!account.notes)
+        account.notes = QList<NoteEntry>();
+    account.notes->append({note, {}});
+    announce(AccountValues);
+    return int(account.notes->size()) - 1;
+}
+
+void LedgerDocument::setNoteText(int accountRow, int noteRow, const QString& note)
+{
+    (*m_ledger.accounts[accountRow].notes)[noteRow].note = note;
+    announce(AccountValues);
+}
+
+void LedgerDocument::removeNote(int accountRow, int noteRow)
+{
+    m_ledger.accounts[accountRow].notes->removeAt(noteRow);
+    announce(AccountValues);
+}
+
+bool LedgerDocument::moveNote(int accountRow, int from, int to)
+{
+    std::optional<QList<NoteEntry>>& notes = m_ledger.accounts[accountRow].notes;
+    if (!notes || !moveRow(*notes, from, to))
+        return false;
+    announce(AccountValues);
+    return true;
+}
+
+// Date scopes and budgets.
+
+void LedgerDocument::insertDateScope(int row, const DateScope& scope)
+{
+    m_ledger.dateScope.insert(std::clamp<qsizetype>(row, 0, m_ledger.dateScope.size()), scope);
+    announce(DateScopes);
+}
+
+void LedgerDocument::appendDateScopes(const QList<DateScope>& scopes)
+{
+    m_ledger.dateScope.append(scopes);
+    announce(DateScopes);
+}
+
+void LedgerDocument::removeDateScope(int row)
+{
+    m_ledger.dateScope.removeAt(row);
+    announce(DateScopes | Budgets);
+}
+
+void LedgerDocument::setDateScopeName(int row, const QString& name)
+{
+    m_ledger.dateScope[row].name = name;
+    announce(DateScopes);
+}
+
+void LedgerDocument::setDateScopeDate(int row, ScopeDateField which, const QDateTime& date)
+{
+    m_ledger.dateScope[row].*which = date;
+    announce(DateScopes);
+}
+
+bool LedgerDocument::moveDateScope(int from, int to)
+{
+    if (!moveRow(m_ledger.dateScope, from, to))
+        return false;
+    announce(DateScopes | Budgets);
+    return true;
+}
+
+int LedgerDocument::addBudget(int scopeRow, const QString& account)
+{
+    DateScope& scope = m_ledger.dateScope[scopeRow];
+    if (!scope.budget)
+        scope.budget = QList<BudgetEntry>();
+    scope.budget->append({account, 0, {}});
+    announce(Budgets);
+    return int(scope.budget->size()) - 1;
+}
+
+void LedgerDocument::setBudgetAccount(int scopeRow, int row, const QString& account)
+{
+    (*m_ledger.dateScope[scopeRow].budget)[row].account = account;
+    announce(Budgets);
+}
+
+void LedgerDocument::setBudgetAmount(int scopeRow, int row, double amount)
+{
+    (*m_ledger.dateScope[scopeRow].budget)[row].amount = amount;
+    announce(Budgets);
+}
+
+void LedgerDocument::removeBudget(int scopeRow, int row)
+{
+    m_ledger.dateScope[scopeRow].budget->removeAt(row);
+    announce(Budgets);
+}
+
+bool LedgerDocument::moveBudget(int scopeRow, int from, int to)
+{
+    std::optional<QList<BudgetEntry>>& budget = m_ledger.dateScope[scopeRow].budget;
+    if (!budget || !moveRow(*budget, from, to))
+        return false;
+    announce(Budgets);
+    return true;
+}
+
+void LedgerDocument::importBudget(int scopeRow, int sourceRow)
+{
+    // A copy first: the source may be the scope itself.
+    const QList<BudgetEntry> copies = m_ledger.dateScope.at(sourceRow).budget.value_or(QList<BudgetEntry>());
+    m_ledger.dateScope[scopeRow].budget = copies;
+    announce(Budgets);
+}
+
+void LedgerDocument::setNote(const QString& note)
+{
+    if (note == m_ledger.note)
+        return;
+    m_ledger.note = note;
+    announce(Note);
+}
+
+void LedgerDocument::setAmountFormatSwitches(const std::array<qint64, 3>& switches)
+{
+    m_ledger.amountFormat1 = switches[0];
+    m_ledger.amountFormat2 = switches[1];
+    m_ledger.amountFormat3 = switches[2];
+    announce(AmountFormat);
+}

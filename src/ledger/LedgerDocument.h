@@ -1,0 +1,153 @@
+#pragma once
+
+#include "accounts/settings.h"
+#include "ledger/ledger_folder.h"
+#include "ledger/model.h"
+
+#include <QObject>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class QThread;
+
+// A record's identity while the ledger is open. It is never stored and never reused, so
+// an undo step finds exactly the record it was made for, wherever that record now is.
+using RecordId = quint64;
+
+// The open ledger: what it holds, where it lives, whether it has unsaved changes. Every
+// change goes through one of its operations, which marks the ledger edited and announces
+// what changed.
+class LedgerDocument final : public QObject {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(LedgerDocument)
+
+public:
+    // What a change touched, so that listeners rebuild only that.
+    enum Change {
+        Records = 1 << 0,       // records added, removed, changed or reordered
+        RecordMarks = 1 << 1,   // stars, locks or colours of records (see recordsMarked)
+        Accounts = 1 << 2,      // the chart of accounts (names, order, types, hidden)
+        AccountValues = 1 << 3, // initial amounts, memos, note lists
+        AccountState = 1 << 4,  // the "State" check box of one account (see accountStateChanged)
+        DateScopes = 1 << 5,    // names, dates and order of the date scopes
+        Budgets = 1 << 6,
+        AmountFormat = 1 << 7,
+        Note = 1 << 8,          // the ledger's note
+        Loaded = 1 << 9,        // a whole ledger was loaded
+        RecordOrder = 1 << 10,  // records of one day traded places; no amount changed
+        Everything = (1 << 11) - 1,
+    };
+    Q_DECLARE_FLAGS(Changes, Change)
+
+    explicit LedgerDocument(QObject* parent = nullptr);
+    ~LedgerDocument() override;
+
+    // Loading and saving.
+    void setFolder(const LedgerFolder* folder) { m_folder = folder; }
+    // Reads the named ledger (or the default content when it has no file). The result
+    // tells the caller what to report; the document keeps the ledger either way.
+    LedgerFolder::LoadResult load(const QString& name, const std::optional<Ledger>& defaultLedger);
+    // Writes the ledger now. A save already running on the worker is waited for first.
+    bool save(QString* error);
+    // Writes a snapshot on a worker thread and returns at once; saveFinished follows.
+    // The ledger stays marked edited until the snapshot is on disk and nothing changed since.
+    void saveInBackground();
+    bool isSaving() const { return m_saveThread != nullptr; }
+    // Blocks until a running background save is over (and announces its result).
+    void waitForSave();
+
+    const QString& name() const { return m_name; }
+    bool isWritable() const { return m_writable; }
+    bool isEdited() const { return m_edited; }
+    void setEdited(bool edited);
+
+    // The ledger as it is now, and the ledger as it would be written.
+    const QList<Account>& accounts() const { return m_ledger.accounts; }
+    const QList<Record>& records() const { return m_ledger.mainData; }
+    const QList<DateScope>& dateScopes() const { return m_ledger.dateScope; }
+    const QString& note() const { return m_ledger.note; }
+    std::array<qint64, 3> amountFormatSwitches() const;
+    const Ledger& ledger() const { return m_ledger; }
+
+    // Records. An index is a position in records(); an id follows the record.
+    RecordId idAt(int index) const { return m_ids.at(index); }
+    int indexOf(RecordId id) const;
+    // Appends the record under a new identity.
+    RecordId addRecord(const Record& record);
+    // Puts a record back at `index` (clamped to the list) under the identity it had.
+    void insertRecord(int index, const Record& record, RecordId id);
+    // Each returns false when no record has that identity any more.
+    bool changeRecord(RecordId id, const Record& record);
+    bool removeRecord(RecordId id);
+    // Appends copies of the records at `indices`, each under a new identity.
+    void duplicateRecords(const QList<int>& indices);
+    // The two records of one day trade their places and their dates.
+    void swapRecords(int first, int second);
+    void setDone(const QList<int>& indices, bool done);
+    void setLock(const QList<int>& indices, bool lock);
+    void setColor(const QList<int>& indices, qint64 color);
+    // Several records at once, each replaced by what `change` makes of it.
+    void changeRecords(const QList<int>& indices, const std::function<void(Record&)>& change);
+
+    // Accounts, as the settings panel edits them; rows are positions in accounts().
+    int addAccount(int typePosition);
+    void deleteAccount(int row);
+    // The refusal for the status line, or nothing when the account was renamed.
+    std::optional<QString> renameAccount(int row, const QString& name);
+    void setAccountAmount(int row, double amount);
+    void setAccountHidden(int row, bool hidden);
+    void setAccountMemo(int row, const QString& memo);
+    void setAccountState(int row, bool on);
+    bool moveAccount(int from, int to);
+    int addNote(int accountRow, const QString& note);
+    void setNoteText(int accountRow, int noteRow, const QString& note);
+    void removeNote(int accountRow, int noteRow);
+    bool moveNote(int accountRow, int from, int to);
+
+    // Date scopes and their budgets.
+    void insertDateScope(int row, const DateScope& scope);
+    void appendDateScopes(const QList<DateScope>& scopes);
+    void removeDateScope(int row);
+    void setDateScopeName(int row, const QString& name);
+    void setDateScopeDate(int row, ScopeDateField which, const QDateTime& date);
+    bool moveDateScope(int from, int to);
+    int addBudget(int scopeRow, const QString& account);
+    void setBudgetAccount(int scopeRow, int row, const QString& account);
+    void setBudgetAmount(int scopeRow, int row, double amount);
+    void removeBudget(int scopeRow, int row);
+    bool moveBudget(int scopeRow, int from, int to);
+    // Replaces the scope's budget with a copy of another scope's (possibly its own).
+    void importBudget(int scopeRow, int sourceRow);
+
+    void setNote(const QString& note);
+    void setAmountFormatSwitches(const std::array<qint64, 3>& switches);
+
+signals:
+    // Once per operation, or once at the end of a batch.
+    void changed(LedgerDocument::Changes what);
+    void recordsMarked(const QList<int>& indices);
+    void accountStateChanged(int row);
+    void editedChanged(bool edited);
+    void saveFinished(bool saved, const QString& error);
+
+private:
+    void announce(Changes what);
+    void finishSave();
+
+    const LedgerFolder* m_folder = nullptr;
+    Ledger m_ledger;
+    QList<RecordId> m_ids;  // beside m_ledger.mainData, one per record
+    RecordId m_nextId = 1;
+    QString m_name;
+    bool m_writable = true;
+    bool m_edited = false;
+    quint64 m_revision = 0;  // counts changes, so a save knows whether it is still current
+
+    struct SaveJob;
+    std::unique_ptr<SaveJob> m_save;
+    QThread* m_saveThread = nullptr;
+};
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(LedgerDocument::Changes)

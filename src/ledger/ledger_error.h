@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+
+// What went wrong with a file of the ledger folder, as codes the interface puts into
+// words. The English text that comes with a code is a detail for a log or a tooltip.
+
+namespace Plist {
+enum class ReadError;
+}
+
+// Why a ledger file or the invoice list could not be read.
+enum class LedgerError {
+    None,
+    // The property-list reader refused the file (see Plist::ReadError).
+    CannotOpen,
+    NotUtf8,
+    Empty,
+    Malformed,
+    NotAPropertyList,
+    BadValue,
+    Forbidden,
+    TooDeep,
+    // A property list, but not of the kind the file should hold.
+    NotALedger,        // the root is not a dictionary
+    NotAnInvoiceList,  // the root is not an array
+};
+
+// The code for a refusal of the property-list reader; None for None.
+LedgerError ledgerError(Plist::ReadError error);
+
+// Why a file could not be saved.
+struct SaveError {
+    enum class Kind {
+        None,
+        NameOutsideFolder,  // the ledger name does not lead to a file inside the folder
+        CannotWrite,        // the system refused to create, write or replace the file
+    };
+    Kind kind = Kind::None;
+    QString detail;  // in English: the system's reason, or the name that was refused
+};

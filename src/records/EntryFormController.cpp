@@ -1,0 +1,485 @@
+#include "EntryFormController.h"
+
+#include "app/dialogs.h"
+#include "ledger/LedgerDocument.h"
+#include "ledger/clock.h"
+#include "records/MultEditController.h"
+#include "records/RecordCommands.h"
+#include "ui/MyImageView.h"
+#include "ui/PhotoController.h"
+#include "ui/SegmentedControl.h"
+#include "ui/popups.h"
+#include "ui_MainWindow.h"
+
+#include <QMenu>
+#include <QShortcut>
+#include <QUndoStack>
+
+namespace {
+const QString kMultiEdit = QStringLiteral("多筆編輯");
+
+QIcon typeImage(const QString& name)
+{
+    return QIcon(QStringLiteral(":/images/%1.svg").arg(name));
+}
+}  // namespace
+
+EntryFormController::EntryFormController(Ui::MainWindow& ui, QWidget* window, LedgerDocument& document,
+                                         QUndoStack& undo, RecordEditView& view, Services services, QObject* parent)
+    : QObject(parent), ui(ui), m_window(window), m_document(document), m_undo(undo), m_view(view),
+      m_services(services)
+{
+    const QDateTime now = m_services.clock.now();
+    ui.MainEdit_Date->setDateTime(now);
+    ui.MainEdit_Calendar->setSelectedDate(now.date());
+
+    connect(ui.MainEdit_New, &QPushButton::clicked, this, &EntryFormController::MainEdit_New);
+    connect(ui.MainEdit_Edit, &QPushButton::clicked, this, &EntryFormController::MainEdit_Edit);
+    connect(ui.MainEdit_Delete, &QPushButton::clicked, this, &EntryFormController::MainEdit_Delete);
+    connect(ui.MainEdit_Clear, &QPushButton::clicked, this, &EntryFormController::MainEdit_Clear);
+    connect(ui.MainEdit_Today, &QToolButton::clicked, this, &EntryFormController::MainEdit_Today);
+    connect(ui.MainEdit_Nextday, &QToolButton::clicked, this, &EntryFormController::MainEdit_Nextday);
+    connect(ui.MainEdit_Prevday, &QToolButton::clicked, this, &EntryFormController::MainEdit_Prevday);
+    connect(ui.MainEdit_Change, &QToolButton::clicked, this, &EntryFormController::MainEdit_Change);
+    connect(ui.MainEdit_Help, &QToolButton::clicked, this, &EntryFormController::MainEdit_Help);
+    connect(ui.MainEdit_NewPhoto, &QPushButton::clicked, this, &EntryFormController::MainEdit_NewPhoto);
+    connect(ui.MainEdit_DeletePhoto, &QPushButton::clicked, this, &EntryFormController::MainEdit_DeletePhoto);
+    connect(ui.MainEdit_Photo, &MyImageView::clicked, this, &EntryFormController::MainEdit_Photo);
+    connect(ui.MainEdit_SelectTab, &SegmentedControl::segmentSelected, this, &EntryFormController::MainEdit_SelectTab);
+    connect(ui.MainEdit_Date, &QDateTimeEdit::dateTimeChanged, this, &EntryFormController::MainEdit_Date);
+    connect(ui.MainEdit_Calendar, &QCalendarWidget::clicked, this, &EntryFormController::MainEdit_Calendar);
+    connect(ui.MainEdit_Type1, &QComboBox::activated, this, &EntryFormController::chooseType);
+    connect(ui.MainEdit_Type2, &QComboBox::activated, this, &EntryFormController::chooseType);
+    connect(ui.MainEdit_Installments, &QCheckBox::toggled, this, [this](bool on) {
+        this->ui.MainEdit_New->setText(on ? QStringLiteral("分期") : QStringLiteral("新增"));
+    });
+    auto* remove = new QShortcut(QKeySequence::Delete, ui.TableView_MainDataShow, nullptr, nullptr, Qt::WidgetShortcut);
+    connect(remove, &QShortcut::activated, this, [this] {
+        if (this->ui.MainEdit_Delete->isEnabled())
+            MainEdit_Delete();
+    });
+
+    ui.MainEdit_Note2->setTarget(this);
+    ui.MainEdit_Note2->setAction([this] { MainEdit_New(); });
+    QFont remarkFont(QStringLiteral("Lucida Grande"), 12);
+    remarkFont.setFamilies({QStringLiteral("Lucida Grande"), QStringLiteral("Noto Sans CJK TC"), QStringLiteral("Noto Sans")});
+    ui.MainEdit_Note2->setFont(remarkFont);
+    applyPreferences();
+}
+
+void EntryFormController::applyPreferences()
+{
+    ui.MainEdit_Photo->setResizeImg(m_services.preferences.resizeImg ? 1 : 0);
+}
+
+QString EntryFormController::firstAccount() const
+{
+    return ui.MainEdit_Type1->currentText();
+}
+
+QString EntryFormController::secondAccount() const
+{
+    return ui.MainEdit_Type2->currentText();
+}
+
+EntryForm EntryFormController::readEntryForm() const
+{
+    EntryForm form;
+    QDateTime date = ui.MainEdit_Date->dateTime();
+    date.setTime(QTime(date.time().hour(), date.time().minute(), date.time().second()));
+    form.date = date;
+    form.account1 = ui.MainEdit_Type1->currentText();
+    form.account2 = ui.MainEdit_Type2->currentText();
+    form.amountText = ui.MainEdit_Amount->text();
+    form.note1 = ui.MainEdit_Note1->text();
+    form.note2 = ui.MainEdit_Note2->toPlainText();
+    form.payNum = ui.MainEdit_PayNum->text();
+    if (const auto& photo = ui.MainEdit_Photo->photo())
+        form.photoJpeg = encodeJpeg(*photo);
+    return form;
+}
+
+// The account pop-ups.
+
+void EntryFormController::initAccounts()
+{
+    QComboBox* first = ui.MainEdit_Type1;
+    QComboBox* second = ui.MainEdit_Type2;
+    const QSignalBlocker blockFirst(first);
+    const QSignalBlocker blockSecond(second);
+    first->clear();
+    second->clear();
+    const QList<Account>& accounts = m_document.accounts();
+    if (accounts.isEmpty()) {
+        ui.MainEdit_New->setEnabled(false);
+        return;
+    }
+    ui.MainEdit_New->setEnabled(true);
+    struct Group {
+        const char16_t* prefix;
+        const char16_t* image;
+        bool inSecond;
+        bool separatorInFirst;
+    };
+    static constexpr Group kGroups[] = {
+        {u"E-", u"type4", false, true}, {u"I-", u"type3", false, true},
+        {u"A-", u"type1", true, true},  {u"L-", u"type2", true, false},
+    };
+    for (const Group& group : kGroups) {
+        const QIcon icon = typeImage(QString::fromUtf16(group.image));
+        bool any = false;
+        for (const Account& account : accounts) {
+            if (account.type != QStringView(group.prefix))
+                continue;
+            first->addItem(icon, account.fullName());
+            if (group.inSecond)
+                second->addItem(icon, account.fullName());
+            any = true;
+        }
+        if (any && group.separatorInFirst)
+            first->insertSeparator(first->count());
+        if (any && QStringView(group.prefix) == u"A-")
+            second->insertSeparator(second->count());
+    }
+    // A separator left at the end is dropped.
+    for (QComboBox* menu : {first, second}) {
+        const int last = menu->count() - 1;
+        if (last >= 0 && menu->itemData(last, Qt::AccessibleDescriptionRole).toString() == u"separator")
+            menu->removeItem(last);
+    }
+}
+
+void EntryFormController::chooseType()
+{
+    const QList<Account>& accounts = m_document.accounts();
+    if (accounts.isEmpty())
+        return;
+    const QString first = firstAccount();
+    const QString second = secondAccount();
+    const QList<int> records = selectedRecords();
+    ui.MainEdit_New->setEnabled(true);
+    ui.MainEdit_Edit->setEnabled(!records.isEmpty());
+    if (ui.MainEdit_Type1->currentIndex() < 0 || ui.MainEdit_Type2->currentIndex() < 0) {
+        ui.MainEdit_New->setEnabled(false);
+        ui.MainEdit_Edit->setEnabled(false);
+        return;
+    }
+    if (first == second) {
+        ui.MainEdit_New->setEnabled(false);
+        ui.MainEdit_Edit->setEnabled(false);
+    }
+    if (records.size() == 1 && m_document.records().at(records.first()).lock.isOn()) {
+        ui.MainEdit_Edit->setEnabled(false);
+        ui.MainEdit_Delete->setEnabled(false);
+    }
+    ui.MainEdit_Change->setEnabled(false);
+    switch (typeIndex(first)) {
+    case 0:
+    case 1:
+        ui.MainEdit_Type1Text->setText(QStringLiteral("轉換到"));
+        ui.MainEdit_Type2Text->setText(QStringLiteral("從科目"));
+        ui.MainEdit_Change->setEnabled(first != second);
+        break;
+    case 2:
+        ui.MainEdit_Type1Text->setText(QStringLiteral("進帳從"));
+        ui.MainEdit_Type2Text->setText(QStringLiteral("到科目"));
+        break;
+    case 3:
+        ui.MainEdit_Type1Text->setText(QStringLiteral("支付給"));
+        ui.MainEdit_Type2Text->setText(QStringLiteral("從科目"));
+        break;
+    default:
+        break;
+    }
+    buildNoteListMenu(first, second);
+}
+
+void EntryFormController::buildNoteListMenu(const QString& first, const QString& second)
+{
+    QMenu* menu = ui.MainEdit_NoteList->menu();
+    if (!menu) {
+        menu = new QMenu(ui.MainEdit_NoteList);
+        menu->setObjectName(QStringLiteral("MainEdit_NoteListMenu"));
+        ui.MainEdit_NoteList->setMenu(menu);
+    }
+    menu->clear();
+    menu->addAction(QStringLiteral("清單"))->setEnabled(false);
+    static const char16_t* const kImages[] = {u"type1", u"type2", u"type3", u"type4"};
+    const auto addNotes = [this, menu](const Account& account, const QString& image) {
+        for (const NoteEntry& entry : *account.notes) {
+            const QString text = entry.note;
+            QAction* item = menu->addAction(typeImage(image), text);
+            connect(item, &QAction::triggered, this, [this, text] { MainEdit_NoteList(text); });
+        }
+    };
+    const QList<Account>& accounts = m_document.accounts();
+    if (const int k = accountIndex(accounts, first); k >= 0 && accounts.at(k).notes && !accounts.at(k).notes->isEmpty())
+        addNotes(accounts.at(k), QString::fromUtf16(kImages[std::max(0, typeIndex(first))]));
+    if (const int k = accountIndex(accounts, second); k >= 0 && accounts.at(k).notes && !accounts.at(k).notes->isEmpty()) {
+        if (menu->actions().size() > 1)
+            menu->addSeparator();
+        addNotes(accounts.at(k), typeIndex(second) == 1 ? QStringLiteral("type2") : QStringLiteral("type1"));
+    }
+    if (menu->actions().size() > 1)
+        menu->addSeparator();
+    connect(menu->addAction(QStringLiteral("編輯清單")), &QAction::triggered, this,
+            [this] { MainEdit_NoteList(QStringLiteral("編輯清單")); });
+}
+
+void EntryFormController::MainEdit_NoteList(const QString& title)
+{
+    if (title == u"編輯清單") {
+        emit noteListEditRequested(firstAccount());
+        return;
+    }
+    const QStringList parts = title.split(u'\n');
+    if (m_services.preferences.noteListInsertion == 0)
+        ui.MainEdit_Note1->setText(parts.first());
+    else
+        ui.MainEdit_Note1->setText(ui.MainEdit_Note1->text() + parts.first());
+    if (parts.size() >= 2)
+        ui.MainEdit_Note2->setPlainText(parts.at(1));
+}
+
+void EntryFormController::followChosenAccount(const AccountsRow& row)
+{
+    const int type = typeIndex(row.type);
+    if (type == 0 || type == 1) {
+        if (firstAccount() != row.account && secondAccount() != row.account)
+            selectTitle(ui.MainEdit_Type2, row.account);
+    } else if (firstAccount() != row.account) {
+        selectTitle(ui.MainEdit_Type1, row.account);
+    }
+}
+
+void EntryFormController::setRecordButtonsEnabled(bool enabled)
+{
+    ui.MainEdit_Edit->setEnabled(enabled);
+    ui.MainEdit_Delete->setEnabled(enabled);
+}
+
+// What the selection shows.
+
+void EntryFormController::resetEntryForm()
+{
+    ui.MainEdit_Photo->setPhoto(std::nullopt);
+    ui.MainEdit_Date->setDateTime(m_services.clock.now());
+    ui.MainEdit_Calendar->setSelectedDate(ui.MainEdit_Date->date());
+    ui.MainEdit_Amount->clear();
+    ui.MainEdit_Note1->clear();
+    ui.MainEdit_PayNum->clear();
+    ui.MainEdit_Note2->clear();
+    ui.MainEdit_New->setEnabled(false);
+    ui.MainEdit_Edit->setEnabled(false);
+    ui.MainEdit_Delete->setEnabled(false);
+    ui.MainEdit_Edit->setText(QStringLiteral("編輯"));
+    m_lockedCount = 0;
+}
+
+void EntryFormController::fillEntryForm(const Record& record)
+{
+    emit shown();
+    ui.MainEdit_Date->setDateTime(record.date());
+    ui.MainEdit_Calendar->setSelectedDate(ui.MainEdit_Date->date());
+    selectTitle(ui.MainEdit_Type1, record.account1);
+    selectTitle(ui.MainEdit_Type2, record.account2);
+    ui.MainEdit_Amount->setText(m_services.format.inputText(record.amount));
+    ui.MainEdit_Note1->setText(record.note1);
+    ui.MainEdit_Note2->setPlainText(record.note2);
+    std::optional<Photo> photo = record.photo ? decodePhoto(*record.photo) : std::nullopt;
+    ui.MainEdit_SelectTab->setSelectedSegment(photo ? 1 : 0);
+    ui.MainEdit_Photo->setPhoto(std::move(photo));
+    ui.MainEdit_Tab->setCurrentIndex(ui.MainEdit_SelectTab->selectedSegment());
+    if (record.payNum)
+        ui.MainEdit_PayNum->setText(*record.payNum);
+    chooseType();
+    ui.MainEdit_Edit->setEnabled(!record.lock.isOn());
+    ui.MainEdit_Delete->setEnabled(!record.lock.isOn());
+    ui.MainEdit_Amount->setFocus();
+}
+
+void EntryFormController::showSelection(const SelectionSummary& several)
+{
+    resetEntryForm();
+    const QList<int> records = selectedRecords();
+    if (records.size() >= 2) {
+        m_select = several.indices;
+        m_lockedCount = several.lockedCount;
+        ui.MainEdit_Edit->setText(kMultiEdit);
+        ui.MainEdit_Edit->setEnabled(true);
+        return;
+    }
+    if (records.size() == 1)
+        fillEntryForm(m_document.records().at(records.first()));
+    ui.MainEdit_New->setEnabled(true);
+    if (records.size() == 1)
+        chooseType();  // New follows the accounts of the form
+}
+
+void EntryFormController::clearAfterAdd()
+{
+    if (!m_services.preferences.autoClear)
+        return;
+    ui.MainEdit_Amount->clear();
+    ui.MainEdit_Note1->clear();
+    ui.MainEdit_Note2->clear();
+    ui.MainEdit_PayNum->clear();
+}
+
+// The record buttons.
+
+void EntryFormController::MainEdit_New()
+{
+    if (ui.MainEdit_Installments->isChecked())
+        return;  // the installments sheet takes over here
+    if (!ui.MainEdit_New->isEnabled())
+        return;  // Return in the remark field follows the button
+    m_undo.push(new AddRecordCommand(m_document, m_view, newRecordFromForm(readEntryForm())));
+}
+
+void EntryFormController::MainEdit_Edit()
+{
+    if (ui.MainEdit_Edit->text() == kMultiEdit) {
+        if (m_lockedCount > 0) {
+            const int answer = m_services.dialogs.alert(
+                m_window, {QStringLiteral("選擇的紀錄中包含有鎖定的紀錄，確定繼續嗎？"), QStringLiteral("若繼續會略過鎖定的紀錄"),
+                           {QStringLiteral("繼續"), QStringLiteral("取消")}});
+            if (answer != 0)
+                return;
+        }
+        if (!m_multiEdit)
+            m_multiEdit = new MultEditController(m_window);
+        m_multiEdit->setDocument(&m_document);
+        m_multiEdit->setSelection(m_select);
+        m_multiEdit->setWindowTitle(QStringLiteral("編輯多筆記錄"));
+        m_multiEdit->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+        m_multiEdit->setWindowModality(Qt::ApplicationModal);
+        m_multiEdit->exec();
+        if (m_multiEdit->editState())
+            emit recordsEdited();
+        return;
+    }
+    const QList<int> records = selectedRecords();
+    if (records.size() != 1)
+        return;
+    const int idx = records.first();
+    m_undo.push(new ChangeRecordCommand(m_document, m_view, m_document.idAt(idx),
+                                        changedRecordFromForm(readEntryForm(), m_document.records().at(idx))));
+}
+
+void EntryFormController::MainEdit_Delete()
+{
+    const QList<int> records = selectedRecords();
+    if (records.size() != 1)
+        return;
+    if (m_services.preferences.delAlert) {
+        const int answer = m_services.dialogs.alert(
+            m_window, {QStringLiteral("確定要刪除這筆記錄嗎？"), QString(), {QStringLiteral("刪除"), QStringLiteral("取消")}});
+        if (answer != 0)
+            return;
+    }
+    m_undo.push(new DeleteRecordCommand(m_document, m_view, m_document.idAt(records.first())));
+}
+
+void EntryFormController::MainEdit_Clear()
+{
+    ui.MainEdit_Amount->clear();
+    ui.MainEdit_Note1->clear();
+    ui.MainEdit_Note2->clear();
+    ui.MainEdit_PayNum->clear();
+    ui.MainEdit_Amount->setFocus();
+}
+
+// Dates.
+
+void EntryFormController::MainEdit_Date()
+{
+    ui.MainEdit_Calendar->setSelectedDate(ui.MainEdit_Date->date());
+}
+
+void EntryFormController::MainEdit_Calendar()
+{
+    ui.MainEdit_Date->setDate(ui.MainEdit_Calendar->selectedDate());
+}
+
+void EntryFormController::MainEdit_Today()
+{
+    ui.MainEdit_Date->setDateTime(m_services.clock.now());
+    MainEdit_Date();
+}
+
+void EntryFormController::MainEdit_Nextday()
+{
+    ui.MainEdit_Date->setDateTime(ui.MainEdit_Date->dateTime().addSecs(86400));
+    MainEdit_Date();
+}
+
+void EntryFormController::MainEdit_Prevday()
+{
+    ui.MainEdit_Date->setDateTime(ui.MainEdit_Date->dateTime().addSecs(-86400));
+    MainEdit_Date();
+}
+
+void EntryFormController::MainEdit_Change()
+{
+    const QString first = firstAccount();
+    selectTitle(ui.MainEdit_Type1, secondAccount());
+    selectTitle(ui.MainEdit_Type2, first);
+}
+
+void EntryFormController::MainEdit_SelectTab()
+{
+    ui.MainEdit_Tab->setCurrentIndex(ui.MainEdit_SelectTab->selectedSegment());
+}
+
+// The photo.
+
+void EntryFormController::MainEdit_NewPhoto()
+{
+    const QString path = m_services.dialogs.openFile(
+        m_window, QStringLiteral("選擇照片"),
+        QStringLiteral("圖片 (*.jpg *.JPG *.jpeg *.JPEG *.gif *.GIF *.png *.PNG *.tiff *.TIFF *.tif *.TIF)"));
+    if (path.isEmpty())
+        return;
+    std::optional<Photo> photo = loadPhotoFile(path);
+    if (!photo) {
+        ui.MainEdit_Photo->setPhoto(std::nullopt);
+        return;
+    }
+    const QSizeF display = attachedDisplaySize(photo->displaySize, m_services.preferences.resizeImg, 500);
+    photo->displaySize = display;
+    std::optional<Photo> shown = decodePhoto(encodeJpeg(*photo));
+    if (shown)
+        shown->displaySize = display;
+    ui.MainEdit_Photo->setPhoto(std::move(shown));
+}
+
+void EntryFormController::MainEdit_DeletePhoto()
+{
+    ui.MainEdit_Photo->setPhoto(std::nullopt);
+}
+
+void EntryFormController::MainEdit_Photo()
+{
+    const auto& photo = ui.MainEdit_Photo->photo();
+    if (!photo)
+        return;
+    if (!m_photoWindow)
+        m_photoWindow = new PhotoController(m_window);
+    m_photoWindow->setImage(*photo);
+    m_photoWindow->show();
+    m_photoWindow->raise();
+}
+
+void EntryFormController::MainEdit_Help()
+{
+    m_services.dialogs.openUrl(m_services.webSite.address(QStringLiteral("display.php?file=k07_00")));
+}
+
+void EntryFormController::showEntryFormForNewRecord()
+{
+    ui.TableView_MainDataShow->clearSelection();
+    MainEdit_Clear();
+    emit shown();
+    ui.MainEdit_Amount->setFocus();
+}

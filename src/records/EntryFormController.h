@@ -1,0 +1,107 @@
+#pragma once
+
+#include "accounts/amount_format.h"
+#include "accounts/balances.h"
+#include "app/Preferences.h"
+#include "app/web_site.h"
+#include "records/entry_form.h"
+
+#include <QObject>
+
+#include <functional>
+
+class Clock;
+class Dialogs;
+class LedgerDocument;
+class MultEditController;
+class PhotoController;
+class QUndoStack;
+class QWidget;
+class RecordEditView;
+
+namespace Ui {
+class MainWindow;
+}
+
+// The entry form: adding, changing and deleting records (with undo), the account
+// pop-ups, dates, line items and the photo.
+class EntryFormController final : public QObject {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(EntryFormController)
+
+public:
+    struct Services {
+        const Clock& clock;
+        Dialogs& dialogs;
+        const Preferences& preferences;
+        const AmountFormat& format;
+        const WebSite& webSite;
+    };
+    EntryFormController(Ui::MainWindow& ui, QWidget* window, LedgerDocument& document, QUndoStack& undo,
+                        RecordEditView& view, Services services, QObject* parent = nullptr);
+
+    // The records selected in the record list, asked for when the form needs them.
+    void setSelectedRecords(std::function<QList<int>()> selected) { m_selectedRecords = std::move(selected); }
+
+    // The account pop-ups follow the chart of accounts.
+    void initAccounts();
+    void chooseType();
+    // Shows the records selected in the record list: one fills the form, several make it
+    // a multi-record edit, none empties it.
+    void showSelection(const SelectionSummary& several);
+    // An account chosen in the accounts list goes into the pop-up it belongs to.
+    void followChosenAccount(const AccountsRow& row);
+    void setRecordButtonsEnabled(bool enabled);
+    // Empties the texts after an add, when the preferences ask for it.
+    void clearAfterAdd();
+    void applyPreferences();
+    QString firstAccount() const;
+    QString secondAccount() const;
+    const QList<int>& MainData_Select() const { return m_select; }
+
+    void MainEdit_New();
+    void MainEdit_Edit();
+    void MainEdit_Delete();
+    void MainEdit_Clear();
+    void MainEdit_Date();
+    void MainEdit_Calendar();
+    void MainEdit_Today();
+    void MainEdit_Nextday();
+    void MainEdit_Prevday();
+    void MainEdit_Change();
+    void MainEdit_SelectTab();
+    void MainEdit_NewPhoto();
+    void MainEdit_DeletePhoto();
+    void MainEdit_Photo();
+    void MainEdit_Help();
+    void MainEdit_NoteList(const QString& title);
+    // Ctrl+N: the form, empty and ready for a new record.
+    void showEntryFormForNewRecord();
+
+signals:
+    // The form wants to be in front (its tab chosen).
+    void shown();
+    // "編輯清單" of the line-item menu: the note lists of this account are to be edited.
+    void noteListEditRequested(const QString& account);
+    // The multi-record edit changed records.
+    void recordsEdited();
+
+private:
+    EntryForm readEntryForm() const;
+    void resetEntryForm();
+    void fillEntryForm(const Record& record);
+    QList<int> selectedRecords() const { return m_selectedRecords ? m_selectedRecords() : QList<int>(); }
+    void buildNoteListMenu(const QString& first, const QString& second);
+
+    Ui::MainWindow& ui;
+    QWidget* m_window;
+    LedgerDocument& m_document;
+    QUndoStack& m_undo;
+    RecordEditView& m_view;
+    Services m_services;
+    std::function<QList<int>()> m_selectedRecords;
+    QList<int> m_select;  // several selected records, without the locked ones
+    double m_lockedCount = 0;
+    MultEditController* m_multiEdit = nullptr;
+    PhotoController* m_photoWindow = nullptr;
+};

@@ -1,0 +1,453 @@
+#include "RecordListController.h"
+
+#include "app/dialogs.h"
+#include "ledger/LedgerDocument.h"
+#include "records/RecordListModels.h"
+#include "ui_MainWindow.h"
+
+#include <QCompleter>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QMenu>
+#include <QStringListModel>
+#include <QUndoStack>
+
+#include <unordered_set>
+
+namespace {
+
+constexpr int kPreviousRowHeight = 18;
+constexpr int kBudgetRowHeight = 22;
+
+enum Tag {
+    SwitchAccount = 99,
+    Duplicate = 80,
+    Star = 90,
+    Unstar = 91,
+    Lock = 92,
+    Unlock = 93,
+    MoveUp = 94,
+    MoveDown = 95,
+    SearchNote1 = 70,
+    SearchNote2 = 71,
+};
+
+struct ContextItem {
+    const char16_t* title;  // empty: a separator, or a colour swatch when tag > 0
+    int tag;
+};
+constexpr ContextItem kRecordContextMenu[] = {
+    {u"切換科目", SwitchAccount}, {u"", -1}, {u"複製", Duplicate}, {u"", -1}, {u"打上星號", Star},
+    {u"取消星號", Unstar}, {u"", -1}, {u"鎖定", Lock}, {u"取消鎖定", Unlock}, {u"", -1}, {u"上移", MoveUp},
+    {u"下移", MoveDown}, {u"", -1}, {u"以明細搜尋", SearchNote1}, {u"以備註搜尋", SearchNote2}, {u"", -1},
+    {u"無底色", 0}, {u"", 1}, {u"", 2}, {u"", 3}, {u"", 4}, {u"", 5}, {u"", 6},
+};
+
+RecordRow::Image imageFor(const Record& record)
+{
+    if (record.lock.isOn())
+        return RecordRow::Image::Lock;
+    return record.photo ? RecordRow::Image::Photo : RecordRow::Image::None;
+}
+
+bool isColour(int tag)
+{
+    return tag >= 0 && tag <= 6;
+}
+
+}  // namespace
+
+RecordListController::RecordListController(Ui::MainWindow& ui, QWidget* window, LedgerDocument& document,
+                                           const AmountFormat& format, Dialogs& dialogs, QUndoStack& undo,
+                                           QObject* parent)
+    : QObject(parent), m_list(ui.TableView_MainDataShow), m_searchList(ui.TableView_MainDataSearch),
+      m_searchField(ui.Main_Search), m_stateLine(ui.Main_MainDataStateLine), m_info(ui.MainNote_Info),
+      m_window(window), m_document(document), m_format(format), m_dialogs(dialogs), m_undo(undo)
+{
+    m_recordsModel = new MainDataShowModel(&m_rows, &m_format, this);
+    m_recordsModel->setStarToggled([this](int row, bool on) { toggleStar(row, on); });
+    m_list->setModel(m_recordsModel);
+    m_searchModel = new MainDataSearchModel(&m_search, &m_format, this);
+    m_searchList->setModel(m_searchModel);
+    for (QTableView* list : {m_list, m_searchList}) {
+        list->verticalHeader()->hide();
+        list->horizontalHeader()->setSectionResizeMode(MainDataShowModel::Note1, QHeaderView::Stretch);
+        list->horizontalHeader()->resizeSection(MainDataShowModel::Done, 24);
+        list->horizontalHeader()->setSortIndicator(MainDataShowModel::Date, Qt::AscendingOrder);
+        list->horizontalHeader()->setSortIndicatorShown(true);
+        list->horizontalHeader()->setSectionsClickable(true);
+        list->setSelectionBehavior(QAbstractItemView::SelectRows);
+        list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        list->setDragEnabled(false);
+        list->setAcceptDrops(false);
+    }
+    m_searchList->setSelectionMode(QAbstractItemView::SingleSelection);
+    connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &RecordListController::recordSelectionChanged);
+    connect(m_searchList->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &RecordListController::searchSelectionChanged);
+    connect(m_list->horizontalHeader(), &QHeaderView::sortIndicatorChanged, this,
+            &RecordListController::resortRecordList);
+    connect(m_searchList->horizontalHeader(), &QHeaderView::sortIndicatorChanged, this,
+            &RecordListController::resortSearchResults);
+    // Every change of the text searches again; a rebuild takes well under a frame.
+    connect(m_searchField, &QLineEdit::textEdited, this, &RecordListController::Main_Search);
+    connect(m_searchField, &QLineEdit::returnPressed, this, &RecordListController::Main_Search);
+    connect(&m_document, &LedgerDocument::recordsMarked, this, &RecordListController::recordsMarked);
+    buildContextMenu();
+}
+
+void RecordListController::buildContextMenu()
+{
+    auto* menu = new QMenu(m_list);
+    menu->setObjectName(QStringLiteral("recordContextMenu"));
+    for (const ContextItem& item : kRecordContextMenu) {
+        if (item.tag < 0) {
+            menu->addSeparator();
+            continue;
+        }
+        QAction* action = item.tag >= 1 && item.tag <= 6
+            ? menu->addAction(QIcon(QStringLiteral(":/images/color%1.svg").arg(item.tag)), QString())
+            : menu->addAction(QString::fromUtf16(item.title));
+        action->setData(item.tag);
+        const int tag = item.tag;
+        connect(action, &QAction::triggered, this, [this, tag] { setRowColor(tag); });
+    }
+    m_list->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_list, &QWidget::customContextMenuRequested, menu, [this, menu](const QPoint& at) {
+        setClickedRecordRow(m_list->rowAt(at.y()));
+        menu->popup(m_list->viewport()->mapToGlobal(at));
+    });
+}
+
+void RecordListController::showMainData(const Context& context)
+{
+    const RecordListInput input{m_document.records(),
+                                m_document.accounts(),
+                                context.accountRows,
+                                context.chosen,
+                                context.filter,
+                                m_searchString,
+                                context.searchInsideFilter,
+                                m_format,
+                                m_document.name(),
+                                m_recordSort,
+                                m_searchSort};
+    RecordList list = buildRecordList(input);
+    m_rows = std::move(list.rows);
+    m_search = std::move(list.search);
+    reloadRecordList();
+    m_searchModel->reload();
+    if (m_document.accounts().isEmpty() || context.accountRows.isEmpty() || !context.chosen) {
+        m_stateLine->setText(QString());
+        return;
+    }
+    m_total = list.total;
+    m_chosenAccount = context.chosen->account;
+
+    auto* completer = m_searchField->completer();
+    if (!completer) {
+        completer = new QCompleter(new QStringListModel(m_searchField), m_searchField);
+        completer->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
+        m_searchField->setCompleter(completer);
+        // Choosing a recent search fills the field, then searches.
+        connect(completer, qOverload<const QString&>(&QCompleter::activated), this, &RecordListController::Main_Search,
+                Qt::QueuedConnection);
+    }
+    qobject_cast<QStringListModel*>(completer->model())->setStringList(list.recentSearches);
+    completer->setMaxVisibleItems(int(list.recentSearches.size()));
+
+    m_stateLine->setText(list.stateLine);
+    if (auto* label = m_window->findChild<QLabel*>(QStringLiteral("toolbarLabel_DateScope2")))
+        label->setText(list.toolbarLabel);
+    m_info->setPlainText(list.info);
+}
+
+void RecordListController::clear()
+{
+    m_list->clearSelection();
+    m_searchList->clearSelection();
+    m_rows.clear();
+    m_search.clear();
+    m_summary = {};
+    reloadRecordList();
+    m_searchModel->reload();
+}
+
+void RecordListController::redraw()
+{
+    m_recordsModel->reload();
+    m_searchModel->reload();
+}
+
+void RecordListController::reloadRecordList()
+{
+    m_recordsModel->reload();
+    QHeaderView* rows = m_list->verticalHeader();
+    if (!m_rows.isEmpty() && m_rows.first().kind == RecordRow::Kind::Previous)
+        rows->resizeSection(0, kPreviousRowHeight);
+    if (!m_rows.isEmpty() && m_rows.last().kind == RecordRow::Kind::Budget)
+        rows->resizeSection(int(m_rows.size()) - 1, kBudgetRowHeight);
+}
+
+const RecordRow* RecordListController::maindatashowAtIndex(int row) const
+{
+    if (row < 0 || row >= m_rows.size())
+        return nullptr;
+    return &m_rows.at(row);
+}
+
+int RecordListController::TableViewRowForMainDataIdx(int idx) const
+{
+    return rowForRecordIdx(m_rows, idx);
+}
+
+QList<int> RecordListController::selectedRecordRows() const
+{
+    QList<int> rows;
+    for (const QModelIndex& index : m_list->selectionModel()->selectedRows())
+        rows.append(index.row());
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+QList<int> RecordListController::selectedRecords() const
+{
+    QList<int> indices;
+    for (const int row : selectedRecordRows())
+        indices.append(m_rows.at(row).idx);
+    return indices;
+}
+
+void RecordListController::selectRecordRow(int row)
+{
+    m_list->clearSelection();
+    m_list->selectRow(row);
+    m_list->scrollTo(m_recordsModel->index(row, 0));
+}
+
+void RecordListController::clearRecordSelection()
+{
+    m_list->clearSelection();
+}
+
+void RecordListController::clearSearchSelection()
+{
+    m_searchList->clearSelection();
+}
+
+void RecordListController::scrollRecordListForSelector(bool future)
+{
+    if (future)
+        m_list->scrollToTop();
+    else
+        m_list->scrollToBottom();
+}
+
+bool RecordListController::applyRowHeight(int segment)
+{
+    const bool compact = segment == 1;
+    const int height = compact ? 17 : 30;
+    if (m_list->verticalHeader()->defaultSectionSize() == height && m_list->showGrid() == !compact)
+        return false;
+    m_list->verticalHeader()->setMinimumSectionSize(height);
+    m_list->verticalHeader()->setDefaultSectionSize(height);
+    m_list->setAlternatingRowColors(compact);
+    m_list->setShowGrid(!compact);
+    m_list->viewport()->update();
+    return true;
+}
+
+void RecordListController::recordSelectionChanged()
+{
+    const QList<int> records = selectedRecords();
+    m_summary = records.size() >= 2
+        ? summarizeSelection(m_document.records(), records, m_chosenAccount, m_format)
+        : SelectionSummary{};
+    showStateLine();
+    emit selectionChanged();
+}
+
+void RecordListController::showStateLine()
+{
+    if (!m_summary.indices.isEmpty()) {
+        m_stateLine->setText(m_summary.text);
+        return;
+    }
+    const auto records =
+        std::count_if(m_rows.cbegin(), m_rows.cend(), [](const RecordRow& row) { return row.isRecord(); });
+    const auto count = [](qsizetype n) { return AmountFormat::integerText(n); };
+    m_stateLine->setText(m_searchString.isEmpty()
+                             ? QStringLiteral("%1 筆記錄，總筆數 %2 筆").arg(count(records), count(m_document.records().size()))
+                             : QStringLiteral("搜尋到 %1 筆記錄，全區搜尋共 %2 筆").arg(count(records), count(m_search.size())));
+}
+
+void RecordListController::searchSelectionChanged()
+{
+    const QModelIndexList selected = m_searchList->selectionModel()->selectedRows();
+    if (!selected.isEmpty())
+        emit searchResultChosen(m_search.at(selected.first().row()).idx);
+}
+
+void RecordListController::Main_Search()
+{
+    m_searchString = normalizedSearch(m_searchField->text());
+    emit searchChanged();
+}
+
+void RecordListController::alertLocked(const QString& message)
+{
+    m_dialogs.alert(m_window, {message, QStringLiteral("此筆記錄已鎖定，無法編輯。"), {QStringLiteral("好")}});
+}
+
+void RecordListController::toggleStar(int row, bool on)
+{
+    const int idx = m_rows.at(row).idx;
+    if (m_document.records().at(idx).lock.isOn()) {
+        alertLocked(QStringLiteral("無法編輯！"));
+        return;
+    }
+    m_document.setDone({idx}, on);
+}
+
+void RecordListController::recordsMarked(const QList<int>& indices)
+{
+    // Stars, locks and colours change no amount: the rows are redrawn, not rebuilt.
+    const std::unordered_set<int> marked(indices.cbegin(), indices.cend());
+    const QList<Record>& records = m_document.records();
+    for (int r = 0; r < m_rows.size(); ++r) {
+        RecordRow& row = m_rows[r];
+        if (!row.isRecord() || !marked.contains(row.idx))
+            continue;
+        const Record& record = records.at(row.idx);
+        row.done = record.done;
+        row.color = record.color;
+        row.img = imageFor(record);
+        emit m_recordsModel->dataChanged(m_recordsModel->index(r, 0),
+                                         m_recordsModel->index(r, MainDataShowModel::ColumnCount - 1));
+    }
+    for (int r = 0; r < m_search.size(); ++r) {
+        if (marked.contains(m_search.at(r).idx)) {
+            m_search[r].done = records.at(m_search.at(r).idx).done;
+            emit m_searchModel->dataChanged(m_searchModel->index(r, 0),
+                                            m_searchModel->index(r, MainDataSearchModel::ColumnCount - 1));
+        }
+    }
+}
+
+void RecordListController::resortRecordList(int column, Qt::SortOrder order)
+{
+    m_recordSort = {{MainDataShowModel::columnKey(column), order == Qt::AscendingOrder}};
+    if (m_rows.isEmpty())
+        return;
+    clearRecordSelection();
+    sortRecordRows(m_rows, m_recordSort);
+    setRunningTotals(m_rows, m_total);
+    reloadRecordList();
+}
+
+void RecordListController::resortSearchResults(int column, Qt::SortOrder order)
+{
+    m_searchSort = {{MainDataSearchModel::columnKey(column), order == Qt::AscendingOrder}};
+    if (m_search.isEmpty())
+        return;
+    sortSearchRows(m_search, m_searchSort);
+    m_searchModel->reload();
+}
+
+void RecordListController::setRowColor(int tag)
+{
+    const QList<int> rows = selectedRecordRows();
+    if (rows.size() >= 2)
+        selectionRecordAction(tag, rows);
+    else if (m_clickedRow >= 0 && m_clickedRow < m_rows.size() && m_rows.at(m_clickedRow).isRecord())
+        singleRecordAction(tag, m_clickedRow);
+}
+
+void RecordListController::singleRecordAction(int tag, int r)
+{
+    const int idx = m_rows.at(r).idx;
+    const Record& record = m_document.records().at(idx);
+    switch (tag) {
+    case SwitchAccount:
+        emit otherAccountRequested(m_chosenAccount == record.account1 ? record.account2 : record.account1, idx);
+        return;
+    case SearchNote1:
+    case SearchNote2:
+        m_searchField->setText(tag == SearchNote1 ? record.note1 : record.note2);
+        Main_Search();
+        return;
+    case Duplicate:
+        m_document.duplicateRecords({idx});
+        break;
+    case Star:
+    case Unstar:
+        if (record.lock.isOn())
+            return alertLocked(QStringLiteral("無法編輯"));
+        m_document.setDone({idx}, tag == Star);
+        break;
+    case Lock:
+    case Unlock:
+        m_document.setLock({idx}, tag == Lock);
+        break;
+    case MoveUp:
+    case MoveDown: {
+        const bool up = tag == MoveUp;
+        const int neighbour = up ? r - 1 : r + 1;
+        const bool sameDay = neighbour >= 0 && neighbour < m_rows.size() && m_rows.at(neighbour).isRecord()
+            && m_document.records().at(m_rows.at(neighbour).idx).day() == record.day();
+        if (!sameDay) {
+            m_dialogs.alert(m_window, {up ? QStringLiteral("無法上移") : QStringLiteral("無法下移"),
+                                       up ? QStringLiteral("同一天的記錄才可移動。") : QStringLiteral("同一天的記錄才可移動"),
+                                       {QStringLiteral("好")}});
+            return;
+        }
+        m_document.swapRecords(idx, m_rows.at(neighbour).idx);
+        clearRecordSelection();
+        emit selectionChanged();
+        m_undo.clear();
+        return;
+    }
+    default:
+        if (!isColour(tag))
+            return;
+        if (record.lock.isOn())
+            return alertLocked(QStringLiteral("無法編輯！"));
+        m_document.setColor({idx}, tag);
+        break;
+    }
+    clearRecordSelection();
+}
+
+void RecordListController::selectionRecordAction(int tag, const QList<int>& rows)
+{
+    QList<int> indices;
+    for (const int r : rows)
+        indices.append(m_rows.at(r).idx);
+    switch (tag) {
+    case Duplicate:
+        m_document.duplicateRecords(indices);
+        clearRecordSelection();
+        return;
+    case Lock:
+    case Unlock:
+        m_document.setLock(indices, tag == Lock);
+        return;
+    default:
+        break;
+    }
+    if (tag != Star && tag != Unstar && !isColour(tag))
+        return;  // the single-record actions do nothing for several rows
+    // The records before a locked one keep their change.
+    const auto locked = std::find_if(indices.cbegin(), indices.cend(),
+                                     [this](int idx) { return m_document.records().at(idx).lock.isOn(); });
+    const QList<int> changed(indices.cbegin(), locked);
+    if (!changed.isEmpty()) {
+        if (tag == Star || tag == Unstar)
+            m_document.setDone(changed, tag == Star);
+        else
+            m_document.setColor(changed, tag);
+    }
+    if (locked != indices.cend())
+        alertLocked(QStringLiteral("無法編輯！"));
+}

@@ -1,0 +1,121 @@
+#pragma once
+
+#include "accounts/amount_format.h"
+#include "accounts/balances.h"
+#include "accounts/date_filter.h"
+#include "records/entry_form.h"
+#include "records/record_list.h"
+
+#include <QObject>
+
+class Dialogs;
+class LedgerDocument;
+class MainDataSearchModel;
+class MainDataShowModel;
+class QLabel;
+class QLineEdit;
+class QTableView;
+class QTextEdit;
+class QUndoStack;
+class QWidget;
+
+namespace Ui {
+class MainWindow;
+}
+
+// The record list of the chosen account and the search results: their rows, selection,
+// sorting and stars, the search field, and the record list's context menu.
+class RecordListController final : public QObject {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(RecordListController)
+
+public:
+    RecordListController(Ui::MainWindow& ui, QWidget* window, LedgerDocument& document, const AmountFormat& format,
+                         Dialogs& dialogs, QUndoStack& undo, QObject* parent = nullptr);
+
+    // What the rows depend on besides the ledger.
+    struct Context {
+        const QList<AccountsRow>& accountRows;
+        const AccountsRow* chosen;
+        const DateFilter& filter;
+        bool searchInsideFilter = false;
+    };
+    void showMainData(const Context& context);
+    // Empties both lists.
+    void clear();
+    // Shows the rows again in the amount format, without recomputing them.
+    void redraw();
+
+    const QList<RecordRow>& MainData_Show() const { return m_rows; }
+    const QList<SearchRow>& MainData_Search() const { return m_search; }
+    const QString& searchString() const { return m_searchString; }
+    double total() const { return m_total; }
+    const RecordRow* maindatashowAtIndex(int row) const;
+    int TableViewRowForMainDataIdx(int idx) const;
+    // Sorted rows of the record list that are selected.
+    QList<int> selectedRecordRows() const;
+    // The records (indices in the ledger) that are selected, in row order.
+    QList<int> selectedRecords() const;
+    // Several records selected: the summary of them the state line shows.
+    const SelectionSummary& selectionSummary() const { return m_summary; }
+    void selectRecordRow(int row);
+    void clearRecordSelection();
+    void clearSearchSelection();
+    void scrollRecordListForSelector(bool future);
+    // Returns whether the rows changed height.
+    bool applyRowHeight(int segment);
+    void setChosenAccount(const QString& account) { m_chosenAccount = account; }
+
+    // The search field's action.
+    void Main_Search();
+    // The context menu: `tag` names the item; it acts on the selection or, with fewer
+    // than two rows selected, on the row the menu was opened on.
+    void setRowColor(int tag);
+    void setClickedRecordRow(int row) { m_clickedRow = row; }
+
+signals:
+    // The selection of the record list changed (also when it became empty).
+    void selectionChanged();
+    // A search result was chosen: the record MainData[idx].
+    void searchResultChosen(int idx);
+    void searchChanged();
+    // "切換科目": show the record under its other account.
+    void otherAccountRequested(const QString& account, int idx);
+
+private:
+    void buildContextMenu();
+    void reloadRecordList();
+    void recordSelectionChanged();
+    void searchSelectionChanged();
+    void showStateLine();
+    void toggleStar(int row, bool on);
+    void recordsMarked(const QList<int>& indices);
+    void resortRecordList(int column, Qt::SortOrder order);
+    void resortSearchResults(int column, Qt::SortOrder order);
+    void singleRecordAction(int tag, int row);
+    void selectionRecordAction(int tag, const QList<int>& rows);
+    void alertLocked(const QString& message);
+
+    QTableView* m_list;
+    QTableView* m_searchList;
+    QLineEdit* m_searchField;
+    QLabel* m_stateLine;
+    QTextEdit* m_info;
+    QWidget* m_window;
+    LedgerDocument& m_document;
+    const AmountFormat& m_format;
+    Dialogs& m_dialogs;
+    QUndoStack& m_undo;
+
+    QList<RecordRow> m_rows;
+    QList<SearchRow> m_search;
+    SelectionSummary m_summary;
+    double m_total = 0;
+    QString m_searchString;
+    QString m_chosenAccount;
+    QList<SortKey> m_recordSort = kDateOrder;
+    QList<SortKey> m_searchSort = kDateOrder;
+    MainDataShowModel* m_recordsModel;
+    MainDataSearchModel* m_searchModel;
+    int m_clickedRow = -1;
+};
