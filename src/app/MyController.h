@@ -2,6 +2,7 @@
 
 #include "accounts/amount_format.h"
 #include "app/web_site.h"
+#include "ledger/ledger_error.h"
 #include "ledger/ledger_folder.h"
 #include "ledger/model.h"
 #include "records/RecordCommands.h"
@@ -195,7 +196,7 @@ private:
     void tabView_didSelectTabViewItem(int index);
     void placeContentView(QWidget* view);
     void setDownloadButtonsEnabled(bool enabled);
-    void saveFinished(bool saved, const QString& error);
+    void saveFinished(bool saved, const SaveError& error);
     void noteSaved();
     bool askToSaveBeforeClosing();
     void alert(const QString& message, const QString& informative);

@@ -3,6 +3,7 @@
 
 #include "accounts/AccountsListController.h"
 #include "accounts/SettingsPanel.h"
+#include "app/ErrorText.h"
 #include "app/PreferencesPanel.h"
 #include "app/dialogs.h"
 #include "app/main_window.h"
@@ -31,20 +32,20 @@ void MyController::loadData()
     m_undo->clear();  // undo never reaches into another ledger
     rebuildLedgerMenu();
 
-    if (!loaded.unreadableError.isEmpty()) {
+    if (loaded.unreadable != LedgerError::None) {
+        qWarning("%s: %s", qUtf8Printable(m_ledgerName), qUtf8Printable(loaded.unreadableError));
         const QString file = m_ledgerName + LedgerFileName::Extension;
         const QString keptAs = loaded.movedAsideTo.section(u'/', -1);
+        const QString reason = ErrorText::describe(loaded.unreadable, loaded.unreadableLine);
         alert(QStringLiteral("帳本檔案「%1」無法讀取。").arg(file),
-              loaded.writable ? QStringLiteral("原檔案已改名為「%1」保留，帳本先以預設內容開啟。（%2）")
-                                    .arg(keptAs, loaded.unreadableError)
-                              : QStringLiteral("原檔案無法改名保留，為了保護它，這個帳本的更動將不會寫入檔案。（%1）")
-                                    .arg(loaded.unreadableError));
+              loaded.writable ? QStringLiteral("原檔案已改名為「%1」保留，帳本先以預設內容開啟。%2").arg(keptAs, reason)
+                              : QStringLiteral("原檔案無法改名保留，為了保護它，這個帳本的更動將不會寫入檔案。%1").arg(reason));
     }
 }
 
 bool MyController::saveData()
 {
-    QString error;
+    SaveError error;
     if (!m_document->save(&error)) {
         saveFinished(false, error);
         return false;
@@ -58,15 +59,17 @@ void MyController::Main_Save()
     m_document->saveInBackground();
 }
 
-void MyController::saveFinished(bool saved, const QString& error)
+void MyController::saveFinished(bool saved, const SaveError& error)
 {
     if (saved) {
         noteSaved();
         return;
     }
     // The changes stay marked: a silent failure would lose them at the next quit.
+    if (!error.detail.isEmpty())
+        qWarning("%s: %s", qUtf8Printable(m_document->name()), qUtf8Printable(error.detail));
     alert(QStringLiteral("帳本「%1」無法儲存！").arg(m_document->name()),
-          m_document->isWritable() ? error
+          m_document->isWritable() ? ErrorText::describe(error)
                                    : QStringLiteral("這個帳本的原檔案無法讀取也無法改名保留，因此不寫入檔案。"));
 }
 

@@ -5,6 +5,7 @@
 #include "accounts/DateScopeController.h"
 #include "accounts/SettingsPanel.h"
 #include "app/Preferences.h"
+#include "app/ErrorText.h"
 #include "app/PreferencesPanel.h"
 #include "app/dialogs.h"
 #include "app/main_window.h"
@@ -62,10 +63,12 @@ void MyController::init()
     ui->setupUi(MainWindow.get());
     createControllers();
 
-    if (!invoices.unreadableError.isEmpty()) {
+    if (invoices.unreadable != LedgerError::None) {
+        qWarning("%s: %s", qUtf8Printable(LedgerFileName::InvoiceList), qUtf8Printable(invoices.unreadableError));
         alert(QStringLiteral("發票清單「%1」無法讀取。").arg(LedgerFileName::InvoiceList),
-              QStringLiteral("原檔案已改名為「%1」保留，發票清單先以空白開啟。（%2）")
-                  .arg(invoices.movedAsideTo.section(u'/', -1), invoices.unreadableError));
+              QStringLiteral("原檔案已改名為「%1」保留，發票清單先以空白開啟。%2")
+                  .arg(invoices.movedAsideTo.section(u'/', -1),
+                       ErrorText::describe(invoices.unreadable, invoices.unreadableLine)));
     }
 }
 

@@ -13,7 +13,7 @@ struct LedgerDocument::SaveJob {
     Ledger snapshot;
     quint64 revision = 0;
     bool saved = false;
-    QString error;
+    SaveError error;
 };
 
 LedgerDocument::LedgerDocument(QObject* parent) : QObject(parent) {}
@@ -46,18 +46,13 @@ LedgerFolder::LoadResult LedgerDocument::load(const QString& name, const std::op
     return loaded;
 }
 
-bool LedgerDocument::save(QString* error)
+bool LedgerDocument::save(SaveError* error)
 {
     waitForSave();
-    if (!m_writable) {
+    SaveError failure;
+    if (!m_writable || !m_folder->saveLedger(m_name, m_ledger, &failure)) {
         if (error)
-            error->clear();
-        return false;
-    }
-    QString reason;
-    if (!m_folder->saveLedger(m_name, m_ledger, &reason)) {
-        if (error)
-            *error = reason;
+            *error = failure;
         return false;
     }
     setEdited(false);
@@ -68,7 +63,7 @@ void LedgerDocument::saveInBackground()
 {
     waitForSave();
     if (!m_writable) {
-        emit saveFinished(false, QString());
+        emit saveFinished(false, SaveError{});
         return;
     }
     // The lists are shared, not copied: a change made while the worker writes detaches
@@ -80,7 +75,13 @@ void LedgerDocument::saveInBackground()
     SaveJob* job = m_save.get();
     const LedgerFolder* folder = m_folder;
     m_saveThread = QThread::create([job, folder] { job->saved = folder->saveLedger(job->name, job->snapshot, &job->error); });
-    connect(m_saveThread, &QThread::finished, this, &LedgerDocument::finishSave);
+    // A save already finished by waitForSave still has this signal on its way: it only
+    // finishes the save of its own thread.
+    QThread* thread = m_saveThread;
+    connect(thread, &QThread::finished, this, [this, thread] {
+        if (m_saveThread == thread)
+            finishSave();
+    });
     m_saveThread->start();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "accounts/settings.h"
+#include "ledger/ledger_error.h"
 #include "ledger/ledger_folder.h"
 #include "ledger/model.h"
 
@@ -50,7 +51,8 @@ public:
     // tells the caller what to report; the document keeps the ledger either way.
     LedgerFolder::LoadResult load(const QString& name, const std::optional<Ledger>& defaultLedger);
     // Writes the ledger now. A save already running on the worker is waited for first.
-    bool save(QString* error);
+    // A ledger that must not be written gives false with no error.
+    bool save(SaveError* error);
     // Writes a snapshot on a worker thread and returns at once; saveFinished follows.
     // The ledger stays marked edited until the snapshot is on disk and nothing changed since.
     void saveInBackground();
@@ -130,7 +132,7 @@ signals:
     void recordsMarked(const QList<int>& indices);
     void accountStateChanged(int row);
     void editedChanged(bool edited);
-    void saveFinished(bool saved, const QString& error);
+    void saveFinished(bool saved, const SaveError& error);
 
 private:
     void announce(Changes what);

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
+#include <QRegularExpression>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -300,7 +301,11 @@ private slots:
         MyController& c = f.start();
         QCOMPARE(f.dialogs.alerts.size(), 1);
         QCOMPARE(f.dialogs.alerts.at(0).message, QStringLiteral("帳本檔案「新帳本.plist」無法讀取。"));
-        QVERIFY(f.dialogs.alerts.at(0).informativeText.contains(QStringLiteral("新帳本.plist.unreadable")));
+        QString reason = f.dialogs.alerts.at(0).informativeText;
+        QVERIFY(reason.contains(QStringLiteral("新帳本.plist.unreadable")));
+        // The reader's own English never reaches the user.
+        reason.remove(QStringLiteral("新帳本.plist.unreadable"));
+        QVERIFY2(!reason.contains(QRegularExpression(QStringLiteral("[A-Za-z]{2,}"))), qPrintable(reason));
         QVERIFY(c.document().accounts().size() >= 20);  // opened as the default ledger
 
         c.Main_Save();

@@ -1,0 +1,126 @@
+#include "ledger/LedgerDocument.h"
+#include "support/ledger_builder.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+Ledger twoRecords()
+{
+    Ledger ledger;
+    ledger.accounts = {makeAccount(QStringLiteral("A-現金")), makeAccount(QStringLiteral("E-餐飲")),
+                       makeAccount(QStringLiteral("E-交通"))};
+    ledger.mainData = {makeRecord(noon(2026, 12, 1), QStringLiteral("E-餐飲"), QStringLiteral("A-現金"), 80),
+                       makeRecord(noon(2026, 12, 2), QStringLiteral("E-交通"), QStringLiteral("A-現金"), 20)};
+    return ledger;
+}
+
+struct Fixture {
+    QTemporaryDir dir;
+    LedgerFolder folder{dir.path()};
+    LedgerDocument document;
+
+    Fixture()
+    {
+        document.setFolder(&folder);
+        document.load(QStringLiteral("帳本"), twoRecords());
+    }
+};
+
+}  // namespace
+
+class TestLedgerDocument final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void identitiesFollowTheirRecords()
+    {
+        Fixture f;
+        LedgerDocument& d = f.document;
+        const RecordId second = d.idAt(1);
+        const RecordId added = d.addRecord(makeRecord(noon(2026, 12, 3), QStringLiteral("E-餐飲"), QStringLiteral("A-現金"), 5));
+        QVERIFY(added != second);
+        QVERIFY(d.removeRecord(d.idAt(0)));
+        QCOMPARE(d.indexOf(second), 0);
+        QCOMPARE(d.indexOf(added), 1);
+        // An identity is never handed out again, not even after its record is gone.
+        d.duplicateRecords({0});
+        QVERIFY(d.idAt(2) != second && d.idAt(2) != added);
+        QVERIFY(!d.changeRecord(9999, Record()));
+        // Deleting an account takes its records' identities along.
+        d.deleteAccount(2);  // E-交通: the record `second` and its copy
+        QCOMPARE(d.records().size(), 1);
+        QCOMPARE(d.indexOf(added), 0);
+        QCOMPARE(d.indexOf(second), -1);
+    }
+
+    void everyChangeMarksAndAnnounces()
+    {
+        Fixture f;
+        LedgerDocument& d = f.document;
+        QVERIFY(!d.isEdited());
+        QSignalSpy changed(&d, &LedgerDocument::changed);
+        QSignalSpy edited(&d, &LedgerDocument::editedChanged);
+        QSignalSpy marked(&d, &LedgerDocument::recordsMarked);
+        d.setDone({1}, true);
+        QCOMPARE(changed.takeFirst().at(0).value<LedgerDocument::Changes>(), LedgerDocument::Changes(LedgerDocument::RecordMarks));
+        QCOMPARE(marked.takeFirst().at(0).value<QList<int>>(), QList<int>{1});
+        QCOMPARE(edited.size(), 1);
+        QVERIFY(d.isEdited());
+        d.swapRecords(0, 1);
+        QCOMPARE(changed.takeFirst().at(0).value<LedgerDocument::Changes>(), LedgerDocument::Changes(LedgerDocument::RecordOrder));
+        QCOMPARE(d.records().at(0).amount, 20.0);
+        QCOMPARE(d.records().at(0).day(), 20261201);  // the dates stay with the places
+        d.setNote(QStringLiteral("備註"));
+        d.setNote(QStringLiteral("備註"));  // no change, no announcement
+        QCOMPARE(changed.size(), 1);
+        QVERIFY(d.save(nullptr));
+        QVERIFY(!d.isEdited());
+        QCOMPARE(edited.size(), 2);
+    }
+
+    void aBackgroundSaveKeepsLaterChangesMarked()
+    {
+        Fixture f;
+        LedgerDocument& d = f.document;
+        QSignalSpy finished(&d, &LedgerDocument::saveFinished);
+        d.addRecord(makeRecord(noon(2026, 12, 5), QStringLiteral("E-餐飲"), QStringLiteral("A-現金"), 1));
+        d.saveInBackground();
+        d.addRecord(makeRecord(noon(2026, 12, 6), QStringLiteral("E-餐飲"), QStringLiteral("A-現金"), 2));
+        d.waitForSave();
+        QCOMPARE(finished.size(), 1);
+        QVERIFY(finished.at(0).at(0).toBool());
+        QVERIFY(d.isEdited());  // the second record is not on disk yet
+
+        // What was written is the snapshot: three records, not four.
+        LedgerDocument reread;
+        reread.setFolder(&f.folder);
+        reread.load(QStringLiteral("帳本"), std::nullopt);
+        QCOMPARE(reread.records().size(), 3);
+
+        d.saveInBackground();
+        QTRY_COMPARE(finished.size(), 2);
+        QVERIFY(!d.isEdited());
+    }
+
+    void aFailedBackgroundSaveIsReported()
+    {
+        Fixture f;
+        LedgerDocument& d = f.document;
+        d.addRecord(makeRecord(noon(2026, 12, 5), QStringLiteral("E-餐飲"), QStringLiteral("A-現金"), 1));
+        // A folder where the file should go cannot be replaced by it.
+        QVERIFY(QDir(f.dir.path()).mkpath(QStringLiteral("帳本.plist")));
+        QSignalSpy finished(&d, &LedgerDocument::saveFinished);
+        d.saveInBackground();
+        d.waitForSave();
+        QCOMPARE(finished.size(), 1);
+        QVERIFY(!finished.at(0).at(0).toBool());
+        QVERIFY(d.isEdited());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLedgerDocument)
+#include "tst_ledger_document.moc"
