@@ -1,7 +1,7 @@
 #include "SettingsPanel.h"
 
 #include "accounts/balances.h"
-#include "app/dialogs.h"
+#include "app/Dialogs.h"
 #include "ledger/LedgerDocument.h"
 #include "ledger/clock.h"
 #include "ui/popups.h"

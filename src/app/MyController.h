@@ -1,7 +1,7 @@
 #pragma once
 
 #include "accounts/amount_format.h"
-#include "app/web_site.h"
+#include "app/WebSite.h"
 #include "ledger/ledger_error.h"
 #include "ledger/ledger_folder.h"
 #include "ledger/model.h"

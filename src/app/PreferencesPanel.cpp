@@ -1,7 +1,7 @@
 #include "PreferencesPanel.h"
 
-#include "app/credential_store.h"
-#include "app/dialogs.h"
+#include "app/CredentialStore.h"
+#include "app/Dialogs.h"
 #include "ui/SegmentedControl.h"
 #include "ui_PrefWindow.h"
 

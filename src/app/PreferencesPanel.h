@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/Preferences.h"
-#include "app/web_site.h"
+#include "app/WebSite.h"
 
 #include <QObject>
 

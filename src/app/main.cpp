@@ -1,6 +1,6 @@
 #include "app/MyController.h"
-#include "app/credential_store.h"
-#include "app/dialogs.h"
+#include "app/CredentialStore.h"
+#include "app/Dialogs.h"
 #include "ledger/clock.h"
 #include "ui/fonts.h"
 

@@ -3,8 +3,8 @@
 
 #include "accounts/DateScopeController.h"
 #include "app/Preferences.h"
-#include "app/dialogs.h"
-#include "app/main_window.h"
+#include "app/Dialogs.h"
+#include "app/MainWindowFrame.h"
 #include "ledger/LedgerDocument.h"
 #include "ui_MainWindow.h"
 

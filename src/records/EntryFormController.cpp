@@ -1,6 +1,6 @@
 #include "EntryFormController.h"
 
-#include "app/dialogs.h"
+#include "app/Dialogs.h"
 #include "ledger/LedgerDocument.h"
 #include "ledger/clock.h"
 #include "records/MultEditController.h"

@@ -3,7 +3,7 @@
 #include "accounts/amount_format.h"
 #include "accounts/balances.h"
 #include "app/Preferences.h"
-#include "app/web_site.h"
+#include "app/WebSite.h"
 #include "records/entry_form.h"
 
 #include <QObject>

@@ -1,6 +1,6 @@
 #include "RecordListController.h"
 
-#include "app/dialogs.h"
+#include "app/Dialogs.h"
 #include "ledger/LedgerDocument.h"
 #include "records/RecordListModels.h"
 #include "ui_MainWindow.h"

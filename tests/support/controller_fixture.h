@@ -8,7 +8,7 @@
 #include "ledger/LedgerDocument.h"
 #include "records/EntryFormController.h"
 #include "records/RecordListController.h"
-#include "app/credential_store.h"
+#include "app/CredentialStore.h"
 #include "ledger/clock.h"
 #include "ledger/resources.h"
 #include "support/scripted_dialogs.h"

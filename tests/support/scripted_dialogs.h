@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/dialogs.h"
+#include "app/Dialogs.h"
 
 #include <QList>
 #include <QQueue>

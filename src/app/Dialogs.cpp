@@ -1,4 +1,4 @@
-#include "dialogs.h"
+#include "Dialogs.h"
 
 #include <QAbstractButton>
 #include <QDesktopServices>

@@ -1,4 +1,4 @@
-#include "main_window.h"
+#include "MainWindowFrame.h"
 
 #include <QCloseEvent>
 

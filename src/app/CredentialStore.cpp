@@ -1,4 +1,4 @@
-#include "credential_store.h"
+#include "CredentialStore.h"
 
 #include <QEventLoop>
 #include <qt6keychain/keychain.h>

@@ -1,4 +1,4 @@
-#include "web_site.h"
+#include "WebSite.h"
 
 #include "Preferences.h"
 
