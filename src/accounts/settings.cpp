@@ -28,9 +28,10 @@ int addAccount(QList<Account>& accounts, int typePosition)
         }
         if (typePosition == t + 1) {
             const QString label = QString::fromUtf16(kLabels[t]);
+            // The new name must not repeat a full name of any account of the type.
             QStringList taken;
             for (const Account& account : std::as_const(accounts)) {
-                if (account.typeNote == label)
+                if (account.type == prefix)
                     taken.append(account.name);
             }
             Account account;
@@ -42,6 +43,11 @@ int addAccount(QList<Account>& accounts, int typePosition)
             added = int(grouped.size());
             grouped.append(account);
         }
+    }
+    // Accounts of a type the program does not know stay in the file, after the others.
+    for (const Account& account : std::as_const(accounts)) {
+        if (typeIndex(account.type) < 0)
+            grouped.append(account);
     }
     accounts = std::move(grouped);
     return added;

@@ -25,7 +25,7 @@ bool moveRow(QList<T>& list, int from, int to)
 }
 
 // Accounts.
-// Regroups the chart by type (A, L, I, E, each in its order; other types are dropped) and,
+// Regroups the chart by type (A, L, I, E, each in its order; accounts of other types follow) and,
 // for `typePosition` 1 to 4, adds "新科目%i" at the end of that type's group. Returns the
 // new account's index, or -1 when none was added.
 int addAccount(QList<Account>& accounts, int typePosition);

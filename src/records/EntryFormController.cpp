@@ -312,8 +312,7 @@ void EntryFormController::showSelection(const SelectionSummary& several)
     if (records.size() == 1)
         fillEntryForm(m_document.records().at(records.first()));
     ui.MainEdit_New->setEnabled(true);
-    if (records.size() == 1)
-        chooseType();  // New follows the accounts of the form
+    chooseType();  // New follows the accounts of the form
 }
 
 void EntryFormController::clearAfterAdd()

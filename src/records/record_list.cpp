@@ -168,7 +168,8 @@ bool matchesSearch(const Record& record, const QString& search)
         return record.done.isOn();
     if (record.note1.toLower().contains(search) || record.note2.toLower().contains(search))
         return true;
-    if (record.payNum && *record.payNum == search)
+    // The search text is lowercased; invoice numbers carry capital letters.
+    if (record.payNum && record.payNum->compare(search, Qt::CaseInsensitive) == 0)
         return true;
     if (record.amount != 0)
         return record.amount == leadingNumber(search);
@@ -213,6 +214,10 @@ int rowForRecordIdx(const QList<RecordRow>& rows, int idx)
 
 QString budgetMessage(int type, double amount, double budget, const AmountFormat& format)
 {
+    // Amounts are compared as the cents they show: 0.1 + 0.2 spent of 0.3 is on budget.
+    const auto toCents = [](double value) { return std::abs(value) < 1e13 ? std::round(value * 100) / 100 : value; };
+    amount = toCents(amount);
+    budget = toCents(budget);
     // A budget of 0 has no meaningful percentage: it shows as "--".
     const QString percent = budget == 0 ? QStringLiteral("--") : format.text(amount / budget * 100);
     const QString remaining = QStringLiteral("離目標還差%1元 (%2%)").arg(format.text(budget - amount), percent);
@@ -283,6 +288,10 @@ RecordList buildRecordList(const RecordListInput& in)
         }
         if (day > today)
             ++out.futureCount;
+        // An account of a type the program does not know takes part in no list and no
+        // total, as in the balances.
+        if (typeIndex(r.account1) < 0 || typeIndex(r.account2) < 0)
+            continue;
 
         const bool isAccount1 = r.account1 == chosen;
         const bool related = isAccount1 || r.account2 == chosen;

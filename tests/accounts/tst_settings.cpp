@@ -65,13 +65,23 @@ private slots:
         QList<Account> accounts = {makeAccount(QStringLiteral("E-餐飲")), makeAccount(QStringLiteral("L-信用卡")),
                                    makeAccount(QStringLiteral("X-怪")), makeAccount(QStringLiteral("I-薪資"))};
         const int added = addAccount(accounts, 1);
-        QCOMPARE(names(accounts), strings({"A-新科目1", "L-信用卡", "I-薪資", "E-餐飲"}));
+        // An account of an unknown type is kept, after the known ones.
+        QCOMPARE(names(accounts), strings({"A-新科目1", "L-信用卡", "I-薪資", "E-餐飲", "X-怪"}));
         QCOMPARE(added, 0);
         QCOMPARE(*accounts.at(0).typeNote, QStringLiteral("資產(A)"));
         QVERIFY(accounts.at(0).state.isOn());
         QCOMPARE(addAccount(accounts, 1), 1);
         QCOMPARE(accounts.at(1).name, QStringLiteral("新科目2"));
         QCOMPARE(addAccount(accounts, 0), -1);  // only regroups
+        QCOMPARE(names(accounts), strings({"A-新科目1", "A-新科目2", "L-信用卡", "I-薪資", "E-餐飲", "X-怪"}));
+    }
+
+    void newAccountNamesAreNeverTaken()
+    {
+        // A name taken by an account of the type counts, whatever its category says.
+        QList<Account> accounts = {makeAccount(QStringLiteral("A-新科目1"))};
+        QCOMPARE(addAccount(accounts, 1), 1);
+        QCOMPARE(accounts.at(1).fullName(), QStringLiteral("A-新科目2"));
     }
 
     void renameRewritesRecordsAndBudgets()

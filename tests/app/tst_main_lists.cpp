@@ -1,5 +1,6 @@
 #include "app/MyController.h"
 #include "support/controller_fixture.h"
+#include "support/ledger_builder.h"
 #include "ui/SegmentedControl.h"
 
 #include <QAbstractItemModelTester>
@@ -82,6 +83,23 @@ private slots:
         QVERIFY(!c.document().accounts().at(c.accountsList().Accounts_Show().at(bank).idx).state.isOn());
         QVERIFY(c.document().isEdited());
         QCOMPARE(c.accountshowSelectedRow()->account, QStringLiteral("A-銀行存款"));
+    }
+
+    void netFiguresAfterTheStateCheckBoxComeFromTheAmounts()
+    {
+        // Shown without decimals, 2.4 and 1.6 both read "2"; their difference is 0.8.
+        ControllerFixture f;
+        Ledger ledger;
+        ledger.accounts = {makeAccount(QStringLiteral("A-錢包"), 2.4), makeAccount(QStringLiteral("A-存款"), 5),
+                           makeAccount(QStringLiteral("L-卡費"), 1.6)};
+        f.defaultLedgerOverride = ledger;
+        MyController& c = f.start();
+        auto* accounts = f.widget<QTableView>(QStringLiteral("TableView_AccountsShow"));
+        const int savings = c.TableViewRowForAccountShow(QStringLiteral("A-存款"));
+        QVERIFY(accounts->model()->setData(accounts->model()->index(savings, 0), Qt::Unchecked, Qt::CheckStateRole));
+        QCOMPARE(f.widget<QLabel>(QStringLiteral("MainInfo_AL"))->text(), QStringLiteral("1"));
+        c.showAccounts();
+        QCOMPARE(f.widget<QLabel>(QStringLiteral("MainInfo_AL"))->text(), QStringLiteral("1"));
     }
 
     void dateScopeAndSelectorRebuild()

@@ -181,6 +181,20 @@ private slots:
         QCOMPARE(c.document().records().size(), 11);
     }
 
+    void newStaysOffForOneAccountOnBothSides()
+    {
+        ControllerFixture f;
+        MyController& c = f.startOnSample();
+        Form form{f};
+        auto* add = f.widget<QPushButton>(QStringLiteral("MainEdit_New"));
+        form.selectRecords({c.TableViewRowForMainDataIdx(1)});
+        f.widget<QComboBox>(QStringLiteral("MainEdit_Type1"))->setCurrentText(QStringLiteral("A-現金"));
+        c.chooseType();
+        QVERIFY(!add->isEnabled());
+        form.records()->clearSelection();  // the selection drops to no record
+        QVERIFY(!add->isEnabled());
+    }
+
     void autoClearEmptiesTheTexts()
     {
         ControllerFixture f;

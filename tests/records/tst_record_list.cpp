@@ -157,7 +157,7 @@ private slots:
                      makeRecord(noon(2026, 12, 2), QStringLiteral("E-餐飲"), QStringLiteral("A-銀行"), 55, QStringLiteral("買了100元的票")),
                      makeRecord(noon(2026, 12, 3), QStringLiteral("E-餐飲"), QStringLiteral("A-現金"), 0, QStringLiteral("試吃"), QStringLiteral("Free")),
                      makeRecord(noon(2027, 1, 3), QStringLiteral("E-餐飲"), QStringLiteral("A-現金"), 100)};
-        l.records[1].payNum = QStringLiteral("ab12345678");
+        l.records[1].payNum = QStringLiteral("AB12345678");  // invoice numbers are stored in capitals
         l.records[2].done = Flag::boolean(true);
 
         const auto found = [&l](const QString& text) {
@@ -171,6 +171,7 @@ private slots:
         QCOMPARE(found(QStringLiteral("0")), (QList<int>{1, 2}));  // "100元" holds a 0
         QCOMPARE(found(QStringLiteral("FREE")), QList<int>{2});
         QCOMPARE(found(QStringLiteral("AB12345678")), QList<int>{1});
+        QCOMPARE(found(QStringLiteral("ab12345678")), QList<int>{1});
         QCOMPARE(found(QStringLiteral("#星號")), QList<int>{2});
         l.searchInsideFilter = true;
         QCOMPARE(found(QStringLiteral("100")), (QList<int>{0, 1}));
@@ -182,6 +183,20 @@ private slots:
         QCOMPARE(signedAmounts(list), QList<double>{-100});  // labels left out; tomorrow's not shown
         QCOMPARE(list.rows.at(0).amount2, -100.0);
         QCOMPARE(list.stateLine, QStringLiteral("搜尋到 1 筆記錄，全區搜尋共 3 筆"));
+    }
+
+    void accountsOfUnknownTypesCountNowhere()
+    {
+        Ledgerette l;
+        l.accounts.append(makeAccount(QStringLiteral("X-舊制")));
+        l.records = {makeRecord(noon(2026, 12, 1), QStringLiteral("X-舊制"), QStringLiteral("A-現金"), 300),
+                     makeRecord(noon(2026, 12, 2), QStringLiteral("E-餐飲"), QStringLiteral("A-現金"), 40),
+                     makeRecord(noon(2026, 12, 3), QStringLiteral("A-現金"), QStringLiteral("X-舊制"), 7)};
+        const RecordList cash = l.build(QStringLiteral("A-現金"));
+        QCOMPARE(signedAmounts(cash), QList<double>{-40});
+        QCOMPARE(cash.rows.last().amount2, l.balance(QStringLiteral("A-現金")));  // the list agrees with the balance
+        l.search = QStringLiteral("300");
+        QVERIFY(l.build(QStringLiteral("A-現金")).search.isEmpty());
     }
 
     void budgetMessages_data()
@@ -198,6 +213,9 @@ private slots:
         QTest::newRow("liability within") << 1 << 5.0 << 10.0 << QString();
         QTest::newRow("income reached") << 2 << 9.0 << 8.0 << QStringLiteral("收入已達目標!");
         QTest::newRow("zero budget") << 3 << 0.0 << 0.0 << QStringLiteral("最多只能再花0元 (--%)");
+        // Sums of decimals land a hair beside the budget; what counts is the cents.
+        QTest::newRow("expense exactly at a decimal budget") << 3 << 0.1 + 0.2 << 0.3 << QStringLiteral("最多只能再花0元 (100%)");
+        QTest::newRow("asset exactly at a decimal goal") << 0 << 0.1 + 0.2 << 0.3 << QStringLiteral("資產已達目標!");
     }
 
     void budgetMessages()
