@@ -51,3 +51,55 @@ void BM_RebuildAfterEdit(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(BM_RebuildAfterEdit)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+namespace {
+
+// The two halves of a rebuild apart, and the record list while searching.
+struct RebuildCase {
+    Ledger ledger;
+    QString chosen;
+    QDateTime now{QDate(2026, 12, 18), QTime(12, 0), QTimeZone("Asia/Taipei")};
+    AmountFormat format;
+
+    explicit RebuildCase(int records) : ledger(generateLedger(records)), chosen(busiestAccount(ledger)) {}
+};
+
+void BM_AccountsList(benchmark::State& state)
+{
+    const RebuildCase c(int(state.range(0)));
+    for (auto _ : state) {
+        const DateFilter filter(c.ledger.dateScope, 0, false, c.now);
+        const AccountsList accounts = buildAccountsList(c.ledger.accounts, c.ledger.mainData, filter, c.format);
+        benchmark::DoNotOptimize(accounts.rows.data());
+    }
+}
+
+void recordList(benchmark::State& state, const QString& search)
+{
+    const RebuildCase c(int(state.range(0)));
+    const DateFilter filter(c.ledger.dateScope, 0, false, c.now);
+    const AccountsList accounts = buildAccountsList(c.ledger.accounts, c.ledger.mainData, filter, c.format);
+    const int row = rowForAccount(accounts.rows, c.chosen);
+    for (auto _ : state) {
+        const RecordListInput input{c.ledger.mainData, c.ledger.accounts, accounts.rows, &accounts.rows.at(row), filter,
+                                    normalizedSearch(search), false, c.format, QStringLiteral("bench")};
+        const RecordList list = buildRecordList(input);
+        benchmark::DoNotOptimize(list.rows.data());
+    }
+}
+
+void BM_RecordList(benchmark::State& state)
+{
+    recordList(state, QString());
+}
+
+void BM_RecordListSearching(benchmark::State& state)
+{
+    recordList(state, QStringLiteral("便當"));
+}
+
+}  // namespace
+
+BENCHMARK(BM_AccountsList)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecordList)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecordListSearching)->Arg(100000)->Unit(benchmark::kMillisecond);

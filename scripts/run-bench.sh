@@ -11,5 +11,6 @@ if ! command -v ledger >/dev/null; then
   $sudo apt-get install -y -q --no-install-recommends ledger
 fi
 "$build/bench/kelvaro_bench" --benchmark_counters_tabular=true
+QT_QPA_PLATFORM=offscreen "$build/bench/kelvaro_latency"
 python3 bench/plistlib_compare.py "$build/bench"
 python3 bench/cli_compare.py "$build"

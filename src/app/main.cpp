@@ -1,24 +1,17 @@
-#include "app/MyController.h"
+#include "app/Application.h"
 #include "app/CredentialStore.h"
 #include "app/Dialogs.h"
+#include "app/MyController.h"
 #include "ledger/clock.h"
-#include "ui/fonts.h"
 
 #include <QApplication>
-#include <QLocale>
 #include <QMainWindow>
 #include <QSettings>
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("Kelvaro"));
-    QApplication::setApplicationName(QStringLiteral("Kelvaro"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Kelvaro 凱瓦帳簿"));
-    QApplication::setQuitOnLastWindowClosed(false);
-    installTraditionalChineseFonts(app);
-    // Calendars, weekday names and number panels in traditional Chinese.
-    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::TraditionalChineseScript, QLocale::Taiwan));
+    configureApplication(app);
 
     SystemClock clock;
     QtDialogs dialogs;

@@ -16,6 +16,7 @@
 #include "records/RecordListController.h"
 #include "ui/KVSplitView.h"
 #include "ui/SegmentedControl.h"
+#include "ui/UndoKeyFilter.h"
 #include "ui_MainWindow.h"
 
 #include <QApplication>
@@ -167,9 +168,19 @@ void MyController::applicationWillFinishLaunching()
 void MyController::connectMenus()
 {
     QAction* undo = m_undo->createUndoAction(this, QStringLiteral("復原"));
-    undo->setShortcut(QKeySequence::Undo);
+    undo->setShortcuts(QKeySequence::Undo);
     QAction* redo = m_undo->createRedoAction(this, QStringLiteral("重做"));
-    redo->setShortcuts({QKeySequence(QStringLiteral("Ctrl+Shift+Z")), QKeySequence::Redo});
+    // The platform's redo keys, Ctrl+Shift+Z and Ctrl+Y, each once: a key bound twice
+    // is ambiguous and does nothing.
+    QList<QKeySequence> redoKeys = QKeySequence::keyBindings(QKeySequence::Redo);
+    for (const QKeySequence& key : {QKeySequence(QStringLiteral("Ctrl+Shift+Z")), QKeySequence(QStringLiteral("Ctrl+Y"))}) {
+        if (!redoKeys.contains(key))
+            redoKeys.append(key);
+    }
+    redo->setShortcuts(redoKeys);
+    // The actions live in the menu and in the window, so the keys work wherever the focus is.
+    MainWindow->addActions({undo, redo});
+    (new UndoKeyFilter(this))->watch(MainWindow.get());
     ui->menuEdit->insertActions(ui->menuEdit->actions().value(0), {undo, redo});
     ui->menuEdit->insertSeparator(ui->menuEdit->actions().value(2));
 

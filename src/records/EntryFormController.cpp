@@ -262,13 +262,9 @@ void EntryFormController::setRecordButtonsEnabled(bool enabled)
 
 void EntryFormController::resetEntryForm()
 {
-    ui.MainEdit_Photo->setPhoto(std::nullopt);
     ui.MainEdit_Date->setDateTime(m_services.clock.now());
     ui.MainEdit_Calendar->setSelectedDate(ui.MainEdit_Date->date());
-    ui.MainEdit_Amount->clear();
-    ui.MainEdit_Note1->clear();
-    ui.MainEdit_PayNum->clear();
-    ui.MainEdit_Note2->clear();
+    clearTexts();
     ui.MainEdit_New->setEnabled(false);
     ui.MainEdit_Edit->setEnabled(false);
     ui.MainEdit_Delete->setEnabled(false);
@@ -315,14 +311,22 @@ void EntryFormController::showSelection(const SelectionSummary& several)
     chooseType();  // New follows the accounts of the form
 }
 
+void EntryFormController::clearTexts()
+{
+    // Set, not edited: the fields keep no undo step of their own, so Ctrl+Z goes to the
+    // ledger's history.
+    ui.MainEdit_Amount->setText(QString());
+    ui.MainEdit_Note1->setText(QString());
+    ui.MainEdit_Note2->clear();
+    ui.MainEdit_PayNum->setText(QString());
+    // A photo belongs to the record it was added with.
+    ui.MainEdit_Photo->setPhoto(std::nullopt);
+}
+
 void EntryFormController::clearAfterAdd()
 {
-    if (!m_services.preferences.autoClear)
-        return;
-    ui.MainEdit_Amount->clear();
-    ui.MainEdit_Note1->clear();
-    ui.MainEdit_Note2->clear();
-    ui.MainEdit_PayNum->clear();
+    if (m_services.preferences.autoClear)
+        clearTexts();
 }
 
 // The record buttons.
@@ -382,10 +386,7 @@ void EntryFormController::MainEdit_Delete()
 
 void EntryFormController::MainEdit_Clear()
 {
-    ui.MainEdit_Amount->clear();
-    ui.MainEdit_Note1->clear();
-    ui.MainEdit_Note2->clear();
-    ui.MainEdit_PayNum->clear();
+    clearTexts();
     ui.MainEdit_Amount->setFocus();
 }
 

@@ -89,6 +89,7 @@ signals:
 private:
     EntryForm readEntryForm() const;
     void resetEntryForm();
+    void clearTexts();
     void fillEntryForm(const Record& record);
     QList<int> selectedRecords() const { return m_selectedRecords ? m_selectedRecords() : QList<int>(); }
     void buildNoteListMenu(const QString& first, const QString& second);

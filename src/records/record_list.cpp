@@ -108,7 +108,10 @@ void stableSort(QList<Row>& rows, qsizetype first, qsizetype last, const QList<S
     std::vector<std::pair<Column, bool>> keys;
     for (const SortKey& key : sort)
         keys.emplace_back(columnOf(key.column), key.ascending);
-    const auto less = [&keys](const Row& a, const Row& b) {
+    const bool byDate = keys.size() == 1 && keys.front().first == Column::Date && keys.front().second;
+    const auto less = [&keys, byDate](const Row& a, const Row& b) {
+        if (byDate)  // the usual order, compared without the general machinery
+            return a.time < b.time;
         for (const auto& [column, ascending] : keys) {
             const int order = compareRows(a, b, column);
             if (order != 0)
@@ -121,8 +124,19 @@ void stableSort(QList<Row>& rows, qsizetype first, qsizetype last, const QList<S
         return;
     // Sort positions, then move every row once.
     std::vector<qsizetype> order(size_t(last - first));
-    std::iota(order.begin(), order.end(), first);
-    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) { return less(rows.at(a), rows.at(b)); });
+    if (byDate) {
+        // By the dates alone, kept beside their positions: the sort never touches a row.
+        std::vector<std::pair<qint64, qsizetype>> keyed;
+        keyed.reserve(order.size());
+        for (qsizetype i = first; i < last; ++i)
+            keyed.emplace_back(rows.at(i).time, i);
+        std::sort(keyed.begin(), keyed.end());  // equal dates keep their order by position
+        for (size_t k = 0; k < keyed.size(); ++k)
+            order[k] = keyed[k].second;
+    } else {
+        std::iota(order.begin(), order.end(), first);
+        std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) { return less(rows.at(a), rows.at(b)); });
+    }
     QList<Row> sorted;
     sorted.reserve(rows.size());
     for (qsizetype i = 0; i < first; ++i)
@@ -162,11 +176,23 @@ QString normalizedSearch(const QString& typed)
 
 bool matchesSearch(const Record& record, const QString& search)
 {
+    return matchesSearch(record, search, Qt::CaseInsensitive);
+}
+
+Qt::CaseSensitivity searchCaseSensitivity(const QString& search)
+{
+    // A text without letters that have a case (Chinese, digits) needs no case folding.
+    return search.toUpper() == search && search.toLower() == search ? Qt::CaseSensitive : Qt::CaseInsensitive;
+}
+
+bool matchesSearch(const Record& record, const QString& search, Qt::CaseSensitivity cs)
+{
     if (search.isEmpty())
         return true;
     if (search == u"#star")
         return record.done.isOn();
-    if (record.note1.toLower().contains(search) || record.note2.toLower().contains(search))
+    // Compared without regard to case, and without making a lowercased copy of every text.
+    if (record.note1.contains(search, cs) || record.note2.contains(search, cs))
         return true;
     // The search text is lowercased; invoice numbers carry capital letters.
     if (record.payNum && record.payNum->compare(search, Qt::CaseInsensitive) == 0)
@@ -250,6 +276,7 @@ RecordList buildRecordList(const RecordListInput& in)
     const int chosenType = typeIndex(in.chosen->type);
     const bool carries = chosenType == A || chosenType == L;
     const bool searching = !in.searchString.isEmpty();
+    const Qt::CaseSensitivity searchCase = searchCaseSensitivity(in.searchString);
 
     if (in.chosen->idx >= 0 && in.chosen->idx < in.accounts.size()) {
         const Account& account = in.accounts.at(in.chosen->idx);
@@ -268,6 +295,15 @@ RecordList buildRecordList(const RecordListInput& in)
         previous.kind = RecordRow::Kind::Previous;
         out.rows.append(previous);
     }
+
+    // The records the list shows, collected small and made into rows once they are in
+    // date order, so that no row is ever moved.
+    struct Shown {
+        qint64 time;
+        int idx;
+        double amount;
+    };
+    std::vector<Shown> shownRecords;
 
     // Records outside the scope count into the total up to this day.
     const int carryLimit = filter.hasScope() ? (today >= filter.first() ? filter.first() : today) : 0;
@@ -309,19 +345,9 @@ RecordList buildRecordList(const RecordListInput& in)
         }
         if (!related && !searching)
             continue;
-        const bool matches = matchesSearch(r, in.searchString);
-        if (related && shown && matches) {
-            RecordRow& row = out.rows.emplace_back();
-            row.idx = i;
-            row.done = r.done;
-            row.time = r.time();
-            row.account = isAccount1 ? r.account2 : r.account1;
-            row.amount1 = amount;
-            row.note1 = r.note1;
-            row.note2 = r.note2;
-            row.color = r.color;
-            row.img = r.lock.isOn() ? RecordRow::Image::Lock : (r.photo ? RecordRow::Image::Photo : RecordRow::Image::None);
-        }
+        const bool matches = matchesSearch(r, in.searchString, searchCase);
+        if (related && shown && matches)
+            shownRecords.push_back({r.time(), i, amount});
         if (searching && matches && (!in.searchInsideFilter || shown)) {
             out.search.append(SearchRow{i, r.done, r.time(), r.account1, r.account2, r.amount, r.note1, r.note2});
         }
@@ -332,6 +358,25 @@ RecordList buildRecordList(const RecordListInput& in)
     if (latest >= 0)
         out.maxDate = in.records.at(latest).date();
 
+    if (!std::is_sorted(shownRecords.cbegin(), shownRecords.cend(),
+                        [](const Shown& a, const Shown& b) { return a.time < b.time; })) {
+        std::stable_sort(shownRecords.begin(), shownRecords.end(),
+                         [](const Shown& a, const Shown& b) { return a.time < b.time; });
+    }
+    out.rows.reserve(out.rows.size() + qsizetype(shownRecords.size()) + 1);
+    for (const Shown& shown : shownRecords) {
+        const Record& r = in.records.at(shown.idx);
+        RecordRow& row = out.rows.emplace_back();
+        row.idx = shown.idx;
+        row.done = r.done;
+        row.time = shown.time;
+        row.account = r.account1 == chosen ? r.account2 : r.account1;
+        row.amount1 = shown.amount;
+        row.note1 = r.note1;
+        row.note2 = r.note2;
+        row.color = r.color;
+        row.img = r.lock.isOn() ? RecordRow::Image::Lock : (r.photo ? RecordRow::Image::Photo : RecordRow::Image::None);
+    }
     sortRecordRows(out.rows, in.sort);
     sortSearchRows(out.search, in.searchSort);
     if (searching)

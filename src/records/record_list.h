@@ -112,6 +112,11 @@ double signedAmount(int chosenType, bool chosenIsAccount1, int otherType, double
 
 // Whether a record matches a search text (already lowercased; "#star" for stars).
 bool matchesSearch(const Record& record, const QString& searchString);
+// The same, comparing texts as `searchCaseSensitivity` of the search text says.
+bool matchesSearch(const Record& record, const QString& searchString, Qt::CaseSensitivity cs);
+// How a search text needs to be compared: without regard to case only when it has letters
+// that have a case.
+Qt::CaseSensitivity searchCaseSensitivity(const QString& searchString);
 
 // The search text as the record pass compares it.
 QString normalizedSearch(const QString& typed);

@@ -195,6 +195,77 @@ private slots:
         QVERIFY(!add->isEnabled());
     }
 
+    void keyboardUndoAndRedoReachTheLedger()
+    {
+        ControllerFixture f;
+        MyController& c = f.startOnSample();
+        Form form{f};
+        c.showMainWindow();
+        QVERIFY(QTest::qWaitForWindowActive(c.mainWindow()));
+        form.fill(QStringLiteral("E-餐飲"), QStringLiteral("A-現金"), QStringLiteral("77"));
+        c.MainEdit_New();
+        auto* amount = f.widget<QLineEdit>(QStringLiteral("MainEdit_Amount"));
+        amount->setFocus();
+        QTest::keyClick(amount, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(c.document().records().size(), 12);
+        QCOMPARE(amount->text(), QString());  // the emptied field has nothing of its own to undo
+        QTest::keyClick(amount, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(c.document().records().size(), 13);
+        c.undoStack()->undo();
+        QTest::keyClick(amount, Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(c.document().records().size(), 13);
+        // Typing is the field's own to take back first.
+        QTest::keyClicks(amount, QStringLiteral("5"));
+        QTest::keyClick(amount, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(amount->text(), QString());
+        QCOMPARE(c.document().records().size(), 13);
+    }
+
+    void clearingTheFormDropsItsPhoto()
+    {
+        ControllerFixture f;
+        MyController& c = f.startOnSample();
+        Form form{f};
+        auto* well = f.widget<MyImageView>(QStringLiteral("MainEdit_Photo"));
+        const QString path = f.dir.filePath(QStringLiteral("receipt.png"));
+        QImage receipt(40, 30, QImage::Format_RGB32);
+        receipt.fill(Qt::white);
+        QVERIFY(receipt.save(path));
+        for (const bool byAutoClear : {true, false}) {
+            f.dialogs.pathAnswers.enqueue(path);
+            c.form().MainEdit_NewPhoto();
+            QVERIFY(well->hasImage());
+            if (byAutoClear) {
+                form.fill(QStringLiteral("E-餐飲"), QStringLiteral("A-現金"), QStringLiteral("30"));
+                c.MainEdit_New();  // auto-clear is on
+                QVERIFY(c.document().records().last().photo);
+                form.records()->clearSelection();
+            } else {
+                c.form().MainEdit_Clear();
+            }
+            QVERIFY(!well->hasImage());
+        }
+        form.fill(QStringLiteral("E-餐飲"), QStringLiteral("A-現金"), QStringLiteral("20"));
+        c.MainEdit_New();
+        QVERIFY(!c.document().records().last().photo);
+    }
+
+    void aRecordMovedToTheFutureStaysInView()
+    {
+        ControllerFixture f;
+        MyController& c = f.startOnSample();
+        Form form{f};
+        // A record of today, changed to a week later.
+        form.fill(QStringLiteral("E-餐飲"), QStringLiteral("A-現金"), QStringLiteral("45"), QStringLiteral("今天"));
+        c.MainEdit_New();
+        form.selectRecords({c.TableViewRowForMainDataIdx(12)});
+        form.setDate(taipei(2026, 12, 25));
+        c.MainEdit_Edit();
+        QCOMPARE(c.document().records().at(12).day(), 20261225);
+        QCOMPARE(f.widget<SegmentedControl>(QStringLiteral("Main_DateScope2"))->selectedSegment(), 1);
+        QCOMPARE(form.selectedIdx(), QList<int>{12});
+    }
+
     void autoClearEmptiesTheTexts()
     {
         ControllerFixture f;
@@ -413,6 +484,8 @@ private slots:
         // Added with the record, as JPEG; its display size comes back with it.
         well->setResizeImg(1);
         QVERIFY(well->takeDrop(&drop));
+        c.form().MainEdit_Photo();
+        QVERIFY(c.mainWindow()->findChild<QWidget*>(QStringLiteral("Photo"))->isVisible());
         Form form{f};
         form.fill(QStringLiteral("E-餐飲"), QStringLiteral("A-現金"), QStringLiteral("1"));
         c.MainEdit_New();
@@ -420,8 +493,6 @@ private slots:
         const std::optional<Photo> stored = decodePhoto(*c.document().records().last().photo);
         QVERIFY(stored);
         QCOMPARE(qRound(stored->displaySize.width()), 400);
-        c.form().MainEdit_Photo();
-        QVERIFY(c.mainWindow()->findChild<QWidget*>(QStringLiteral("Photo"))->isVisible());
 
         // An unreadable picture file empties the well.
         f.dialogs.pathAnswers.enqueue(text);

@@ -1,0 +1,511 @@
+// How long the main window takes to answer the everyday actions on large ledgers.
+//
+// The real controller is started on a generated ledger of 10,000 and of 100,000 records
+// with its main window shown, and each action is called the way its control calls it.
+// An action is timed from the call until the window has handled everything the call
+// queued (list rebuilds, layouts, repaints), because that is when the user sees the
+// answer. A save is also watched from the event loop's side: a 1 ms timer runs through
+// the save and the time after it, and its longest gap is how long the window froze.
+//
+//   QT_QPA_PLATFORM=offscreen kelvaro_latency
+#include "ledger_generator.h"
+
+#include "app/Application.h"
+#include "app/CredentialStore.h"
+#include "app/Dialogs.h"
+#include "app/MyController.h"
+#include "ledger/clock.h"
+#include "ledger/ledger_codec.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QHash>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTimeZone>
+#include <QTimer>
+#include <QUndoStack>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kSizes[] = {10'000, 100'000};
+constexpr int kRepetitions = 20;
+constexpr int kSaveRepetitions = 15;
+// After a save the window is watched this long, so that writing done later on another
+// thread still shows up as a stall if it holds the window up.
+constexpr qint64 kSaveWatchNs = 1'500'000'000;
+// A save that has not rewritten the file by then is reported as not finished.
+constexpr qint64 kSaveGiveUpNs = 3'000'000'000;
+constexpr double kLatencyGoalMs = 16;  // one frame at 60 Hz, median at 100k records
+constexpr double kStallGoalMs = 50;    // the longest a save may freeze the window
+
+const QString kSearchText = QStringLiteral("便當");  // a food line item: about 1% of records
+
+// --- Services the controller is started with -------------------------------------------
+
+// Passwords kept in memory: a benchmark must not touch the desktop keyring.
+class MemoryCredentialStore final : public CredentialStore {
+public:
+    std::optional<QString> readPassword(const QString& user, QString*) override
+    {
+        if (!m_passwords.contains(user))
+            return std::nullopt;
+        return m_passwords.value(user);
+    }
+    bool writePassword(const QString& user, const QString& password, QString*) override
+    {
+        m_passwords.insert(user, password);
+        return true;
+    }
+    bool removePassword(const QString& user, QString*) override
+    {
+        m_passwords.remove(user);
+        return true;
+    }
+
+private:
+    QHash<QString, QString> m_passwords;
+};
+
+// Nobody is there to answer: every alert takes its default button and every panel is
+// cancelled, so that nothing modal stops the run.
+class DefaultAnswerDialogs final : public Dialogs {
+public:
+    int alert(QWidget*, const Alert& alert) override
+    {
+        std::fprintf(stderr, "alert (answered with its default): %s\n", qPrintable(alert.message));
+        return 0;
+    }
+    QString openFile(QWidget*, const QString&, const QString&) override { return {}; }
+    QString saveFile(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+    QString chooseFolder(QWidget*, const QString&) override { return {}; }
+    void openUrl(const QUrl&) override {}
+};
+
+// --- Waiting for the window -------------------------------------------------------------
+
+// Counts the events delivered to any object, to tell when the window has nothing left.
+class EventCounter final : public QObject {
+public:
+    qint64 count = 0;
+    bool eventFilter(QObject*, QEvent*) override
+    {
+        ++count;
+        return false;
+    }
+};
+
+EventCounter* eventCounter()
+{
+    static EventCounter* counter = [] {
+        auto* c = new EventCounter;
+        QCoreApplication::instance()->installEventFilter(c);
+        return c;
+    }();
+    return counter;
+}
+
+// Handles what the last call queued, and what handling it queued in turn (a layout asks
+// for a repaint, and so on), until a round delivers nothing. Timers not yet due are left
+// alone, so a blinking cursor does not keep this going.
+void settle()
+{
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    for (int round = 0; round < 10'000; ++round) {
+        const qint64 before = eventCounter()->count;
+        QCoreApplication::sendPostedEvents();
+        const bool dispatched = dispatcher->processEvents(QEventLoop::AllEvents);
+        if (!dispatched && eventCounter()->count == before)
+            return;
+    }
+}
+
+// Lets the event loop run for a while, as when the user looks at the window.
+void idle(int milliseconds)
+{
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+    settle();
+}
+
+// Wall time in milliseconds from the call until the window has settled.
+template <typename Action>
+double timeAction(Action&& action)
+{
+    settle();  // what earlier steps left over is not this action's cost
+    QElapsedTimer timer;
+    timer.start();
+    action();
+    settle();
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// --- Results ----------------------------------------------------------------------------
+
+enum class Goal { Latency, Stall, None };
+
+struct Measurement {
+    const char* action;
+    Goal goal;
+    int records;
+    std::vector<double> ms;
+};
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+double worst(const std::vector<double>& values)
+{
+    return *std::max_element(values.begin(), values.end());
+}
+
+// The goal applies to the largest ledger only; smaller ones are there to show the trend.
+QString goalVerdict(const Measurement& m)
+{
+    if (m.records != kSizes[std::size(kSizes) - 1] || m.goal == Goal::None)
+        return QString();
+    if (m.goal == Goal::Latency) {
+        const bool met = median(m.ms) <= kLatencyGoalMs;
+        return QStringLiteral("median <= %1 ms: %2").arg(kLatencyGoalMs).arg(met ? QStringLiteral("ok") : QStringLiteral("MISSED"));
+    }
+    const bool met = worst(m.ms) <= kStallGoalMs;
+    return QStringLiteral("worst <= %1 ms: %2").arg(kStallGoalMs).arg(met ? QStringLiteral("ok") : QStringLiteral("MISSED"));
+}
+
+// The results in the order they were taken, with one action's rows for every size
+// together, smaller ledger first.
+using Results = std::deque<Measurement>;  // a deque: filling one row must not move the others
+
+void printTable(const Results& results)
+{
+    std::printf("\n%-30s | %7s | %9s | %9s | %s\n", "action", "records", "median ms", "worst ms", "goal");
+    std::printf("%s\n", std::string(30 + 3 + 7 + 3 + 9 + 3 + 9 + 3 + 26, '-').c_str());
+    for (const Measurement& first : results) {
+        if (first.records != kSizes[0])
+            continue;
+        for (const Measurement& m : results) {
+            if (std::strcmp(m.action, first.action) != 0)
+                continue;
+            if (m.ms.empty())  // e.g. no save ever finished writing
+                std::printf("%-30s | %7d | %9s | %9s | %s\n", m.action, m.records, "-", "-", "not measured");
+            else
+                std::printf("%-30s | %7d | %9.2f | %9.2f | %s\n", m.action, m.records, median(m.ms),
+                            worst(m.ms), qPrintable(goalVerdict(m)));
+        }
+    }
+}
+
+// --- One ledger, one controller ---------------------------------------------------------
+
+// How many records each account takes part in, to pick the accounts to switch between.
+QHash<QString, int> recordsPerAccount(const Ledger& ledger)
+{
+    QHash<QString, int> counts;
+    for (const Record& record : ledger.mainData) {
+        ++counts[record.account1];
+        ++counts[record.account2];
+    }
+    return counts;
+}
+
+struct Accounts {
+    QString busiest;
+    QString quiet;  // the account with the fewest records that still has some
+};
+
+Accounts chooseAccounts(const Ledger& ledger)
+{
+    const QHash<QString, int> counts = recordsPerAccount(ledger);
+    Accounts chosen;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (chosen.busiest.isEmpty() || it.value() > counts.value(chosen.busiest))
+            chosen.busiest = it.key();
+        if (chosen.quiet.isEmpty() || it.value() < counts.value(chosen.quiet))
+            chosen.quiet = it.key();
+    }
+    std::printf("  busiest account %s (%d records), quiet account %s (%d records)\n", qPrintable(chosen.busiest),
+                counts.value(chosen.busiest), qPrintable(chosen.quiet), counts.value(chosen.quiet));
+    return chosen;
+}
+
+// The controller started on one generated ledger the way the program starts, with the
+// window shown; everything it is handed lives here too.
+class Session {
+public:
+    Session(const QString& ledgerFolder, const QString& preferencesFile, const QString& ledgerName,
+            const QDateTime& now)
+        : m_clock(now), m_settings(preferencesFile, QSettings::IniFormat)
+    {
+        m_settings.setValue(QStringLiteral("LastDataBase"), ledgerName);
+        m_settings.sync();
+        m_ledgerFile = ledgerFolder + u'/' + ledgerName + QStringLiteral(".plist");
+        controller = std::make_unique<MyController>(
+            MyController::Services::withBuiltInLedgers(&m_clock, &m_dialogs, &m_credentials, &m_settings));
+        controller->init();
+        controller->awakeFromNib();
+        controller->applicationWillFinishLaunching();
+        controller->showMainWindow();
+        idle(300);  // the first exposure and layout of the window are not part of any action
+    }
+
+    ~Session() { controller.reset(); }  // the window goes before the services it uses
+
+    template <typename T>
+    T* widget(const char16_t* name) const
+    {
+        T* found = controller->mainWindow()->findChild<T*>(QString::fromUtf16(name));
+        if (!found) {
+            std::fprintf(stderr, "the main window has no widget named %s\n", qPrintable(QString::fromUtf16(name)));
+            std::exit(1);
+        }
+        return found;
+    }
+
+    const QString& ledgerFile() const { return m_ledgerFile; }
+    QDateTime now() const { return m_clock.now(); }
+
+    std::unique_ptr<MyController> controller;
+
+private:
+    FixedClock m_clock;
+    DefaultAnswerDialogs m_dialogs;
+    MemoryCredentialStore m_credentials;
+    QSettings m_settings;
+    QString m_ledgerFile;
+};
+
+// Chooses a row of the accounts list, as a click does.
+void chooseAccount(Session& s, const QString& fullName)
+{
+    const int row = s.controller->TableViewRowForAccountShow(fullName);
+    if (row < 0) {
+        std::fprintf(stderr, "the accounts list has no row for %s\n", qPrintable(fullName));
+        std::exit(1);
+    }
+    s.controller->selectAccountRow(row);
+}
+
+// Picks an account in one of the form's pop-ups and tells the controller, as the user's
+// choice in the pop-up does.
+void pickInPopup(QComboBox* popup, const QString& fullName)
+{
+    popup->setCurrentText(fullName);
+    Q_EMIT popup->activated(popup->currentIndex());
+}
+
+// Types a new expense into the entry form. Not timed: this is the user typing; the
+// action is the press of the add button.
+void fillEntryForm(Session& s, const Accounts& accounts)
+{
+    auto* paidFrom = s.widget<QComboBox>(u"MainEdit_Type2");
+    pickInPopup(s.widget<QComboBox>(u"MainEdit_Type1"), QStringLiteral("E-餐飲"));
+    // Paid from the busiest account when it can pay, so the list in view has to follow.
+    pickInPopup(paidFrom, paidFrom->findText(accounts.busiest) >= 0 ? accounts.busiest : QStringLiteral("A-現金"));
+    s.widget<QDateTimeEdit>(u"MainEdit_Date")->setDateTime(s.now());
+    s.widget<QLineEdit>(u"MainEdit_Amount")->setText(QStringLiteral("120"));
+    s.widget<QLineEdit>(u"MainEdit_Note1")->setText(QStringLiteral("午餐"));
+}
+
+void addRecord(Session& s, const Accounts& accounts)
+{
+    fillEntryForm(s, accounts);
+    s.controller->MainEdit_New();
+}
+
+QDateTime modificationTime(const QString& path)
+{
+    return QFileInfo(path).fileTime(QFileDevice::FileModificationTime);
+}
+
+struct SaveTiming {
+    double callMs = 0;   // from the call until the window settled
+    double stallMs = 0;  // the longest the event loop went without a turn
+    double writtenMs = 0;  // from the call until the file was rewritten
+    bool finished = false;
+};
+
+// Saves with a 1 ms timer running, then keeps the loop going until the file has been
+// rewritten (a save done on a worker thread finishes later) and the watch time is over.
+SaveTiming timeSave(Session& s)
+{
+    settle();
+    SaveTiming timing;
+    const QDateTime before = modificationTime(s.ledgerFile());
+    const auto saved = [&] {
+        return modificationTime(s.ledgerFile()) != before && !s.controller->mainWindow()->isWindowModified();
+    };
+
+    QEventLoop loop;
+    QTimer ticker;
+    ticker.setTimerType(Qt::PreciseTimer);
+    ticker.setInterval(1);
+    QElapsedTimer clock;
+    qint64 lastTurn = 0;
+    qint64 longestGap = 0;
+    QObject::connect(&ticker, &QTimer::timeout, &loop, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        longestGap = std::max(longestGap, now - lastTurn);
+        lastTurn = now;
+        if (!timing.finished && saved()) {
+            timing.finished = true;
+            timing.writtenMs = double(now) / 1e6;
+        }
+        if (now >= kSaveWatchNs && (timing.finished || now >= kSaveGiveUpNs))
+            loop.quit();
+    });
+
+    ticker.start();
+    clock.start();
+    s.controller->Main_Save();
+    settle();
+    timing.callMs = double(clock.nsecsElapsed()) / 1e6;
+    loop.exec();
+    ticker.stop();
+    timing.stallMs = double(longestGap) / 1e6;
+    return timing;
+}
+
+// Every timed action on one ledger, in the order a user might do them.
+void measureLedger(const QTemporaryDir& dir, const QString& dataHome, int records, Results& results)
+{
+    std::printf("%d records: generating the ledger and starting the window\n", records);
+    std::fflush(stdout);
+    const Ledger ledger = generateLedger(records);
+    const Accounts accounts = chooseAccounts(ledger);
+    const QString ledgerFolder = dataHome + QStringLiteral("/Kelvaro");
+    const QString name = QStringLiteral("Bench%1").arg(records);
+    QDir().mkpath(ledgerFolder);
+    if (!LedgerCodec::writeLedgerFile(ledgerFolder + u'/' + name + QStringLiteral(".plist"), ledger)) {
+        std::fprintf(stderr, "cannot write the ledger file\n");
+        std::exit(1);
+    }
+    // "Today" is the day after the last entry, so that the recent scopes hold records.
+    const QDateTime now = ledger.mainData.last().date().addDays(1);
+    Session s(ledgerFolder, dir.filePath(QStringLiteral("prefs-%1.ini").arg(records)), name, now);
+    // The title names the open ledger: a ledger that failed to open would time nothing.
+    if (!s.controller->mainWindow()->windowTitle().contains(name)) {
+        std::fprintf(stderr, "the window opened \"%s\" instead of %s\n",
+                     qPrintable(s.controller->mainWindow()->windowTitle()), qPrintable(name));
+        std::exit(1);
+    }
+
+    const auto add = [&](const char* action, Goal goal = Goal::Latency) -> std::vector<double>& {
+        results.push_back({action, goal, records, {}});
+        return results.back().ms;
+    };
+
+    // Switching between the busiest and the quietest account, timed apart: the busiest
+    // account's list is the one that has to be fast.
+    std::vector<double>& busy = add("choose busiest account");
+    std::vector<double>& quiet = add("choose quiet account");
+    for (int i = 0; i < kRepetitions; ++i) {
+        busy.push_back(timeAction([&] { chooseAccount(s, accounts.busiest); }));
+        quiet.push_back(timeAction([&] { chooseAccount(s, accounts.quiet); }));
+    }
+    chooseAccount(s, accounts.busiest);  // the rest runs on the longest list
+
+    auto* scope = s.widget<QComboBox>(u"Main_DateScope");
+    const int recent = scope->findText(QStringLiteral("最近 30 天"));
+    std::vector<double>& narrow = add("scope: last 30 days");
+    std::vector<double>& wide = add("scope: all dates");
+    for (int i = 0; i < kRepetitions; ++i) {
+        for (const auto& [index, times] : {std::pair{recent, &narrow}, std::pair{0, &wide}}) {
+            const int choice = index;
+            times->push_back(timeAction([&] {
+                scope->setCurrentIndex(choice);
+                s.controller->Main_DateScope();
+            }));
+        }
+    }
+
+    auto* search = s.widget<QLineEdit>(u"Main_Search");
+    std::vector<double>& find = add("search");
+    std::vector<double>& clear = add("clear search");
+    for (int i = 0; i < kRepetitions; ++i) {
+        for (const auto& [text, times] : {std::pair{kSearchText, &find}, std::pair{QString(), &clear}}) {
+            const QString typed = text;
+            times->push_back(timeAction([&] {
+                search->setText(typed);
+                s.controller->Main_Search();
+            }));
+        }
+    }
+
+    // Adds, then undoes all of them, then redoes all of them: each undo and redo acts on
+    // one of the records just added.
+    std::vector<double>& added = add("add record");
+    for (int i = 0; i < kRepetitions; ++i) {
+        fillEntryForm(s, accounts);
+        added.push_back(timeAction([&] { s.controller->MainEdit_New(); }));
+    }
+    QUndoStack* undo = s.controller->undoStack();
+    std::vector<double>& undone = add("undo add");
+    for (int i = 0; i < kRepetitions; ++i)
+        undone.push_back(timeAction([&] { undo->undo(); }));
+    std::vector<double>& redone = add("redo add");
+    for (int i = 0; i < kRepetitions; ++i)
+        redone.push_back(timeAction([&] { undo->redo(); }));
+
+    // Each save has an edit to write.
+    std::vector<double>& saveCall = add("save");
+    std::vector<double>& saveStall = add("save: longest window freeze", Goal::Stall);
+    std::vector<double>& saveWritten = add("save: until file written", Goal::None);
+    for (int i = 0; i < kSaveRepetitions; ++i) {
+        addRecord(s, accounts);
+        const SaveTiming timing = timeSave(s);
+        if (!timing.finished)
+            std::fprintf(stderr, "  save %d had not rewritten the ledger file after %lld s\n", i + 1,
+                         kSaveGiveUpNs / 1'000'000'000);
+        saveCall.push_back(timing.callMs);
+        saveStall.push_back(timing.stallMs);
+        if (timing.finished)
+            saveWritten.push_back(timing.writtenMs);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    // No display is needed: the window draws into memory unless told otherwise.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The ledger folder follows XDG_DATA_HOME, which must be set before anything reads it.
+    QTemporaryDir dir;
+    const QString dataHome = dir.filePath(QStringLiteral("data"));
+    qputenv("XDG_DATA_HOME", dataHome.toUtf8());
+
+    // Started like the program, so that the window draws the same faces in the same locale.
+    QApplication app(argc, argv);
+    configureApplication(app);
+    eventCounter();
+
+    Results results;
+    for (const int records : kSizes)
+        measureLedger(dir, dataHome, records, results);
+    printTable(results);
+    std::printf("\ngoals at %d records: every action's median <= %g ms; a save freezes the window <= %g ms\n",
+                kSizes[std::size(kSizes) - 1], kLatencyGoalMs, kStallGoalMs);
+    return 0;
+}
