@@ -3,6 +3,7 @@
 #include "ledger_generator.h"
 
 #include "accounts/balances.h"
+#include "ledger/RecordIndex.h"
 #include "records/record_list.h"
 
 #include <QHash>
@@ -61,7 +62,12 @@ struct RebuildCase {
     QDateTime now{QDate(2026, 12, 18), QTime(12, 0), QTimeZone("Asia/Taipei")};
     AmountFormat format;
 
-    explicit RebuildCase(int records) : ledger(generateLedger(records)), chosen(busiestAccount(ledger)) {}
+    RecordIndex index;  // as the open ledger keeps it
+
+    explicit RebuildCase(int records)
+        : ledger(generateLedger(records)), chosen(busiestAccount(ledger)), index(RecordIndex::build(ledger.mainData))
+    {
+    }
 };
 
 void BM_AccountsList(benchmark::State& state)
@@ -69,7 +75,7 @@ void BM_AccountsList(benchmark::State& state)
     const RebuildCase c(int(state.range(0)));
     for (auto _ : state) {
         const DateFilter filter(c.ledger.dateScope, 0, false, c.now);
-        const AccountsList accounts = buildAccountsList(c.ledger.accounts, c.ledger.mainData, filter, c.format);
+        const AccountsList accounts = buildAccountsList(c.ledger.accounts, c.ledger.mainData, filter, c.format, &c.index);
         benchmark::DoNotOptimize(accounts.rows.data());
     }
 }
@@ -81,8 +87,9 @@ void recordList(benchmark::State& state, const QString& search)
     const AccountsList accounts = buildAccountsList(c.ledger.accounts, c.ledger.mainData, filter, c.format);
     const int row = rowForAccount(accounts.rows, c.chosen);
     for (auto _ : state) {
-        const RecordListInput input{c.ledger.mainData, c.ledger.accounts, accounts.rows, &accounts.rows.at(row), filter,
-                                    normalizedSearch(search), false, c.format, QStringLiteral("bench")};
+        RecordListInput input{c.ledger.mainData, c.ledger.accounts, accounts.rows, &accounts.rows.at(row), filter,
+                              normalizedSearch(search), false, c.format, QStringLiteral("bench")};
+        input.index = &c.index;
         const RecordList list = buildRecordList(input);
         benchmark::DoNotOptimize(list.rows.data());
     }

@@ -32,7 +32,8 @@ AccountsListController::AccountsListController(Ui::MainWindow& ui, LedgerDocumen
 void AccountsListController::showAccounts(const DateFilter& filter)
 {
     const int selected = m_list->currentIndex().row();
-    AccountsList list = buildAccountsList(m_document.accounts(), m_document.records(), filter, m_format);
+    AccountsList list =
+        buildAccountsList(m_document.accounts(), m_document.records(), filter, m_format, &m_document.index());
     m_rows = std::move(list.rows);
     if (!m_document.accounts().isEmpty()) {
         for (int t = 0; t < 4; ++t)

@@ -1,5 +1,7 @@
 #include "balances.h"
 
+#include "ledger/RecordIndex.h"
+
 int typeIndex(QStringView name)
 {
     if (name.size() < 2 || name[1] != u'-')
@@ -77,7 +79,7 @@ void applyBalancePart(QList<AccountsRow>& rows, int row1, int row2, int p1, int 
 }  // namespace
 
 AccountsList buildAccountsList(const QList<Account>& accounts, const QList<Record>& records,
-                               const DateFilter& filter, const AmountFormat& format)
+                               const DateFilter& filter, const AmountFormat& format, const RecordIndex* index)
 {
     AccountsList result;
     if (accounts.isEmpty()) {
@@ -129,22 +131,28 @@ AccountsList buildAccountsList(const QList<Account>& accounts, const QList<Recor
         return result;
     rows.removeLast();  // no separator after the last group
 
+    const RecordIndex built = index ? RecordIndex() : RecordIndex::build(records);
+    const RecordIndex& keys = index ? *index : built;
+    // The list's row of every account name the records use.
     AccountRowLookup lookup(rows);
+    std::vector<int> rowOf(size_t(keys.names().size()));
+    for (size_t id = 0; id < rowOf.size(); ++id)
+        rowOf[id] = lookup.find(keys.names().at(qsizetype(id)));
     const int today = filter.today();
-    for (const Record& record : records) {
-        const int day = record.day();
-        const int p1 = typeIndex(record.account1);
-        const int p2 = typeIndex(record.account2);
+    for (const RecordKey& record : keys.keys()) {
+        const int day = record.day;
+        const int p1 = record.type1;
+        const int p2 = record.type2;
         const bool countsForPeriod = filter.shows(day) && (p1 == I || p1 == E);
         const bool countsForBalance = (!filter.hasScope() || day <= filter.last()) && (day <= today || filter.future())
             && (p2 == A || p2 == L) && p1 >= 0;
         if (!countsForPeriod && !countsForBalance)
             continue;
-        const int row1 = lookup.find(record.account1);
+        const int row1 = rowOf[size_t(record.account1)];
         if (countsForPeriod && row1 >= 0)
             rows[row1].amount += record.amount;
         if (countsForBalance)
-            applyBalancePart(rows, row1, lookup.find(record.account2), p1, p2, record.amount);
+            applyBalancePart(rows, row1, rowOf[size_t(record.account2)], p1, p2, record.amount);
     }
 
     std::array<double, 4> totals{};

@@ -4,6 +4,8 @@
 #include "accounts/date_filter.h"
 #include "ledger/model.h"
 
+class RecordIndex;
+
 #include <QHash>
 
 #include <array>
@@ -45,8 +47,10 @@ struct AccountsList {
 
 // Balances of every account for the filter: assets and liabilities at the end of the
 // scope, income and expenses within it.
+// `index`, when given, is RecordIndex::build(records) kept up to date by the caller.
 AccountsList buildAccountsList(const QList<Account>& accounts, const QList<Record>& records,
-                               const DateFilter& filter, const AmountFormat& format);
+                               const DateFilter& filter, const AmountFormat& format,
+                               const RecordIndex* index = nullptr);
 
 // Sum of the rows of one type whose "State" is on.
 double stateTotal(const QList<AccountsRow>& rows, int type);

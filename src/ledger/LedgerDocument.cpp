@@ -40,6 +40,7 @@ LedgerFolder::LoadResult LedgerDocument::load(const QString& name, const std::op
     m_ids.resize(m_ledger.mainData.size());
     for (RecordId& id : m_ids)
         id = m_nextId++;
+    m_index = RecordIndex::build(m_ledger.mainData);
     ++m_revision;
     setEdited(false);
     emit changed(Everything);
@@ -138,6 +139,7 @@ RecordId LedgerDocument::addRecord(const Record& record)
     const RecordId id = m_nextId++;
     m_ledger.mainData.append(record);
     m_ids.append(id);
+    m_index.insert(m_ids.size() - 1, record);
     announce(Records);
     return id;
 }
@@ -147,6 +149,7 @@ void LedgerDocument::insertRecord(int index, const Record& record, RecordId id)
     index = std::clamp(index, 0, int(m_ids.size()));
     m_ledger.mainData.insert(index, record);
     m_ids.insert(index, id);
+    m_index.insert(index, record);
     announce(Records);
 }
 
@@ -156,6 +159,7 @@ bool LedgerDocument::changeRecord(RecordId id, const Record& record)
     if (index < 0)
         return false;
     m_ledger.mainData[index] = record;
+    m_index.replace(index, record);
     announce(Records);
     return true;
 }
@@ -167,6 +171,7 @@ bool LedgerDocument::removeRecord(RecordId id)
         return false;
     m_ledger.mainData.removeAt(index);
     m_ids.removeAt(index);
+    m_index.remove(index);
     announce(Records);
     return true;
 }
@@ -178,6 +183,7 @@ void LedgerDocument::duplicateRecords(const QList<int>& indices)
     for (const int index : indices) {
         m_ledger.mainData.append(Record(m_ledger.mainData.at(index)));
         m_ids.append(m_nextId++);
+        m_index.insert(m_ids.size() - 1, m_ledger.mainData.last());
     }
     announce(Records);
 }
@@ -186,6 +192,8 @@ void LedgerDocument::swapRecords(int first, int second)
 {
     swapWithinDay(m_ledger.mainData, first, second);
     m_ids.swapItemsAt(first, second);
+    m_index.replace(first, m_ledger.mainData.at(first));
+    m_index.replace(second, m_ledger.mainData.at(second));
     announce(RecordOrder);
 }
 
@@ -193,8 +201,10 @@ void LedgerDocument::changeRecords(const QList<int>& indices, const std::functio
 {
     if (indices.isEmpty())
         return;
-    for (const int index : indices)
+    for (const int index : indices) {
         change(m_ledger.mainData[index]);
+        m_index.replace(index, m_ledger.mainData.at(index));
+    }
     announce(Records);
 }
 
@@ -246,6 +256,7 @@ void LedgerDocument::deleteAccount(int row)
     ::deleteAccount(m_ledger.accounts, m_ledger.mainData, m_ledger.dateScope, row);
     Q_ASSERT(kept.size() == m_ledger.mainData.size());
     m_ids = std::move(kept);
+    m_index = RecordIndex::build(m_ledger.mainData);
     announce(Accounts | Records | Budgets);
 }
 
@@ -253,8 +264,10 @@ std::optional<QString> LedgerDocument::renameAccount(int row, const QString& nam
 {
     std::optional<QString> refused =
         ::renameAccount(m_ledger.accounts, m_ledger.mainData, m_ledger.dateScope, row, name);
-    if (!refused)
+    if (!refused) {
+        m_index = RecordIndex::build(m_ledger.mainData);
         announce(Accounts | Records | Budgets);
+    }
     return refused;
 }
 

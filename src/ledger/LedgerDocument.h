@@ -3,6 +3,7 @@
 #include "accounts/settings.h"
 #include "ledger/ledger_error.h"
 #include "ledger/ledger_folder.h"
+#include "ledger/RecordIndex.h"
 #include "ledger/model.h"
 
 #include <QObject>
@@ -72,6 +73,8 @@ public:
     const QString& note() const { return m_ledger.note; }
     std::array<qint64, 3> amountFormatSwitches() const;
     const Ledger& ledger() const { return m_ledger; }
+    // The records' keys for the rebuilds, always in step with records().
+    const RecordIndex& index() const { return m_index; }
 
     // Records. An index is a position in records(); an id follows the record.
     RecordId idAt(int index) const { return m_ids.at(index); }
@@ -141,6 +144,7 @@ private:
     const LedgerFolder* m_folder = nullptr;
     Ledger m_ledger;
     QList<RecordId> m_ids;  // beside m_ledger.mainData, one per record
+    RecordIndex m_index;    // beside m_ledger.mainData too
     RecordId m_nextId = 1;
     QString m_name;
     bool m_writable = true;

@@ -122,7 +122,7 @@ void RecordListController::buildContextMenu()
 
 void RecordListController::showMainData(const Context& context)
 {
-    const RecordListInput input{m_document.records(),
+    RecordListInput input{m_document.records(),
                                 m_document.accounts(),
                                 context.accountRows,
                                 context.chosen,
@@ -133,6 +133,7 @@ void RecordListController::showMainData(const Context& context)
                                 m_document.name(),
                                 m_recordSort,
                                 m_searchSort};
+    input.index = &m_document.index();
     RecordList list = buildRecordList(input);
     m_rows = std::move(list.rows);
     m_search = std::move(list.search);

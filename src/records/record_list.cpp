@@ -302,6 +302,7 @@ RecordList buildRecordList(const RecordListInput& in)
         qint64 time;
         int idx;
         double amount;
+        bool isAccount1;
     };
     std::vector<Shown> shownRecords;
 
@@ -311,9 +312,12 @@ RecordList buildRecordList(const RecordListInput& in)
     int largest = 0;
     int first = -1;
     int latest = -1;
+    const RecordIndex built = in.index ? RecordIndex() : RecordIndex::build(in.records);
+    const std::vector<RecordKey>& keys = (in.index ? *in.index : built).keys();
+    const int chosenId = (in.index ? *in.index : built).idOf(chosen);
     for (int i = 0; i < recordCount; ++i) {
-        const Record& r = in.records.at(i);
-        const int day = r.day();
+        const RecordKey& k = keys[size_t(i)];
+        const int day = k.day;
         if (day < smallest) {
             smallest = day;
             first = i;
@@ -326,16 +330,16 @@ RecordList buildRecordList(const RecordListInput& in)
             ++out.futureCount;
         // An account of a type the program does not know takes part in no list and no
         // total, as in the balances.
-        if (typeIndex(r.account1) < 0 || typeIndex(r.account2) < 0)
+        if (k.type1 < 0 || k.type2 < 0)
             continue;
 
-        const bool isAccount1 = r.account1 == chosen;
-        const bool related = isAccount1 || r.account2 == chosen;
+        const bool isAccount1 = k.account1 == chosenId;
+        const bool related = isAccount1 || k.account2 == chosenId;
         const bool inRange = filter.inScope(day);
         const bool shown = filter.future() ? inRange && day > today : inRange && day <= today;
         double amount = 0;
         if (related) {
-            amount = signedAmount(chosenType, isAccount1, typeIndex(isAccount1 ? r.account2 : r.account1), r.amount);
+            amount = signedAmount(chosenType, isAccount1, isAccount1 ? k.type2 : k.type1, k.amount);
             if (carries) {
                 const bool counts = filter.future() ? (inRange && day <= today) || (!inRange && day <= filter.first())
                                                     : !inRange && day <= carryLimit;
@@ -345,11 +349,13 @@ RecordList buildRecordList(const RecordListInput& in)
         }
         if (!related && !searching)
             continue;
-        const bool matches = matchesSearch(r, in.searchString, searchCase);
+        // Only a search reads the record itself.
+        const bool matches = !searching || matchesSearch(in.records.at(i), in.searchString, searchCase);
         if (related && shown && matches)
-            shownRecords.push_back({r.time(), i, amount});
+            shownRecords.push_back({k.time, i, amount, isAccount1});
         if (searching && matches && (!in.searchInsideFilter || shown)) {
-            out.search.append(SearchRow{i, r.done, r.time(), r.account1, r.account2, r.amount, r.note1, r.note2});
+            const Record& r = in.records.at(i);
+            out.search.append(SearchRow{i, r.done, k.time, r.account1, r.account2, r.amount, r.note1, r.note2});
         }
     }
 
@@ -370,7 +376,7 @@ RecordList buildRecordList(const RecordListInput& in)
         row.idx = shown.idx;
         row.done = r.done;
         row.time = shown.time;
-        row.account = r.account1 == chosen ? r.account2 : r.account1;
+        row.account = shown.isAccount1 ? r.account2 : r.account1;
         row.amount1 = shown.amount;
         row.note1 = r.note1;
         row.note2 = r.note2;

@@ -4,6 +4,7 @@
 #include "accounts/balances.h"
 #include "accounts/date_filter.h"
 #include "ledger/model.h"
+#include "ledger/RecordIndex.h"
 
 #include <QStringList>
 
@@ -88,6 +89,8 @@ struct RecordListInput {
     QString databaseName;
     QList<SortKey> sort = kDateOrder;
     QList<SortKey> searchSort = kDateOrder;
+    // RecordIndex::build(records) kept up to date by the caller; built here when absent.
+    const RecordIndex* index = nullptr;
 };
 
 struct RecordList {

@@ -55,6 +55,9 @@ private slots:
         QCOMPARE(d.records().size(), 1);
         QCOMPARE(d.indexOf(added), 0);
         QCOMPARE(d.indexOf(second), -1);
+        QVERIFY(d.index() == RecordIndex::build(d.records()));
+        QVERIFY(!d.renameAccount(1, QStringLiteral("外食")));
+        QCOMPARE(d.index().names().at(d.index().keys().at(0).account1), QStringLiteral("E-外食"));
     }
 
     void everyChangeMarksAndAnnounces()

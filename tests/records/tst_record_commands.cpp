@@ -163,6 +163,8 @@ private slots:
             }
             QCOMPARE(l.undo.index(), current);
             QVERIFY2(fingerprints(l.document.records()) == fingerprints(history.at(current)), qPrintable(what));
+            // The keys the lists are built from follow every step.
+            QVERIFY2(l.document.index() == RecordIndex::build(l.document.records()), qPrintable(what));
         }
     }
 };
