@@ -174,32 +174,33 @@ QString normalizedSearch(const QString& typed)
     return text;
 }
 
-bool matchesSearch(const Record& record, const QString& search)
+SearchQuery::SearchQuery(const QString& search)
+    : m_text(search), m_star(search == u"#star"), m_zero(search == u"0"), m_number(leadingNumber(search)),
+      // A text without letters that have a case (Chinese, digits) needs no case folding.
+      m_matcher(search, search.toUpper() == search && search.toLower() == search ? Qt::CaseSensitive
+                                                                                 : Qt::CaseInsensitive)
 {
-    return matchesSearch(record, search, Qt::CaseInsensitive);
 }
 
-Qt::CaseSensitivity searchCaseSensitivity(const QString& search)
+bool SearchQuery::matches(const Record& record) const
 {
-    // A text without letters that have a case (Chinese, digits) needs no case folding.
-    return search.toUpper() == search && search.toLower() == search ? Qt::CaseSensitive : Qt::CaseInsensitive;
-}
-
-bool matchesSearch(const Record& record, const QString& search, Qt::CaseSensitivity cs)
-{
-    if (search.isEmpty())
+    if (m_text.isEmpty())
         return true;
-    if (search == u"#star")
+    if (m_star)
         return record.done.isOn();
-    // Compared without regard to case, and without making a lowercased copy of every text.
-    if (record.note1.contains(search, cs) || record.note2.contains(search, cs))
+    if (m_matcher.indexIn(record.note1) >= 0 || m_matcher.indexIn(record.note2) >= 0)
         return true;
     // The search text is lowercased; invoice numbers carry capital letters.
-    if (record.payNum && record.payNum->compare(search, Qt::CaseInsensitive) == 0)
+    if (record.payNum && record.payNum->compare(m_text, Qt::CaseInsensitive) == 0)
         return true;
     if (record.amount != 0)
-        return record.amount == leadingNumber(search);
-    return search == u"0";
+        return record.amount == m_number;
+    return m_zero;
+}
+
+bool matchesSearch(const Record& record, const QString& search)
+{
+    return SearchQuery(search).matches(record);
 }
 
 void sortRecordRows(QList<RecordRow>& rows, const QList<SortKey>& sort)
@@ -276,7 +277,7 @@ RecordList buildRecordList(const RecordListInput& in)
     const int chosenType = typeIndex(in.chosen->type);
     const bool carries = chosenType == A || chosenType == L;
     const bool searching = !in.searchString.isEmpty();
-    const Qt::CaseSensitivity searchCase = searchCaseSensitivity(in.searchString);
+    const SearchQuery query(in.searchString);
 
     if (in.chosen->idx >= 0 && in.chosen->idx < in.accounts.size()) {
         const Account& account = in.accounts.at(in.chosen->idx);
@@ -350,7 +351,7 @@ RecordList buildRecordList(const RecordListInput& in)
         if (!related && !searching)
             continue;
         // Only a search reads the record itself.
-        const bool matches = !searching || matchesSearch(in.records.at(i), in.searchString, searchCase);
+        const bool matches = !searching || query.matches(in.records.at(i));
         if (related && shown && matches)
             shownRecords.push_back({k.time, i, amount, isAccount1});
         if (searching && matches && (!in.searchInsideFilter || shown)) {

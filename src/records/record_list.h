@@ -7,6 +7,7 @@
 #include "ledger/RecordIndex.h"
 
 #include <QStringList>
+#include <QStringMatcher>
 
 #include <limits>
 
@@ -113,13 +114,23 @@ RecordList buildRecordList(const RecordListInput& input);
 // The amount of a record as the chosen account sees it.
 double signedAmount(int chosenType, bool chosenIsAccount1, int otherType, double amount);
 
-// Whether a record matches a search text (already lowercased; "#star" for stars).
+// A search text (already lowercased; "#star" for the starred records), prepared once for
+// the many records it is held against.
+class SearchQuery final {
+public:
+    explicit SearchQuery(const QString& searchString);
+    bool matches(const Record& record) const;
+
+private:
+    QString m_text;
+    bool m_star;
+    bool m_zero;
+    double m_number;  // the amount the text starts with
+    QStringMatcher m_matcher;
+};
+
+// Whether a record matches a search text.
 bool matchesSearch(const Record& record, const QString& searchString);
-// The same, comparing texts as `searchCaseSensitivity` of the search text says.
-bool matchesSearch(const Record& record, const QString& searchString, Qt::CaseSensitivity cs);
-// How a search text needs to be compared: without regard to case only when it has letters
-// that have a case.
-Qt::CaseSensitivity searchCaseSensitivity(const QString& searchString);
 
 // The search text as the record pass compares it.
 QString normalizedSearch(const QString& typed);
