@@ -39,8 +39,14 @@ void AccountsListController::showAccounts(const DateFilter& filter)
         for (int t = 0; t < 4; ++t)
             m_budgets[t]->setText(list.typeBudgets[t] ? m_format.text(*list.typeBudgets[t]) : QStringLiteral("--"));
     }
-    if (list.totals)
+    if (list.totals) {
         showTotals(*list.totals);
+    } else if (m_document.accounts().isEmpty()) {
+        // Nothing left to total: no figure of the accounts that were stays on screen.
+        for (QLabel* field : {m_totals[0], m_totals[1], m_totals[2], m_totals[3], m_netWorth, m_netIncome,
+                              m_budgets[0], m_budgets[1], m_budgets[2], m_budgets[3]})
+            field->clear();
+    }
     if (list.stateLine)
         m_stateLine->setText(*list.stateLine);
     reloadModel(selected);

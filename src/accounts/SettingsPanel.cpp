@@ -538,6 +538,8 @@ void SettingsPanel::SetDate_Close()
 void SettingsPanel::SetDate_Add2(int position)
 {
     endSettingsEditing();
+    if (position <= 0)
+        return;  // the pull-down's own title
     DateScope scope;
     scope.name = setUi->SetDate_Add2->itemText(position);
     scope.day = relativeScopeDays(position);
@@ -562,8 +564,11 @@ void SettingsPanel::SetDate_Add3()
 void SettingsPanel::SetDate_Add4(int position)
 {
     endSettingsEditing();
-    m_document.appendDateScopes(generatedScopes(position, m_clock.now()));
     setUi->SetDate_Add4->setCurrentIndex(0);
+    const QList<DateScope> generated = generatedScopes(position, m_clock.now());
+    if (generated.isEmpty())
+        return;  // the pull-down's own title
+    m_document.appendDateScopes(generated);
     m_dateScopeModel->reload();
     selectSettingsRow(setUi->TableView_DateScope, int(m_document.dateScopes().size()) - 1);
     markSettings(false, true);

@@ -1,11 +1,19 @@
 #include "date_filter.h"
 
+#include <algorithm>
+
+namespace {
+constexpr qint64 kMaxScopeDays = 3650000;
+}  // namespace
+
 ScopeBounds scopeBounds(const DateScope& scope, const QDateTime& now)
 {
     ScopeBounds bounds;
     if (scope.kind() == DateScope::Kind::Relative) {
-        const qint64 days = *scope.day;
-        bounds.start = now.addSecs(-(days * 86400 - 86400));
+        // Calendar days, so that a day of 23 or 25 hours counts once. A "Day" no one could
+        // mean is held to some ten thousand years either way.
+        const qint64 days = std::clamp<qint64>(*scope.day, -kMaxScopeDays, kMaxScopeDays);
+        bounds.start = now.toLocalTime().addDays(1 - days);
         bounds.end = days == 2 ? bounds.start : now;
     } else {
         bounds.start = scope.date1.value_or(QDateTime());

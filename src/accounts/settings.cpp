@@ -116,7 +116,7 @@ QList<DateScope> generatedScopes(int position, const QDateTime& now)
         scope.name = QStringLiteral("%1年%2月").arg(year).arg(m);
         scope.date1 = midnight(QDate(year, m, 1));
         // The day before the first of the next month.
-        scope.date2 = m == 12 ? midnight(QDate(year, 12, 31)) : midnight(QDate(year, m + 1, 1)).addSecs(-86400);
+        scope.date2 = midnight(QDate(year, m, 1).addMonths(1).addDays(-1));
         return scope;
     };
     switch (position) {

@@ -410,13 +410,13 @@ void EntryFormController::MainEdit_Today()
 
 void EntryFormController::MainEdit_Nextday()
 {
-    ui.MainEdit_Date->setDateTime(ui.MainEdit_Date->dateTime().addSecs(86400));
+    ui.MainEdit_Date->setDateTime(ui.MainEdit_Date->dateTime().addDays(1));
     MainEdit_Date();
 }
 
 void EntryFormController::MainEdit_Prevday()
 {
-    ui.MainEdit_Date->setDateTime(ui.MainEdit_Date->dateTime().addSecs(-86400));
+    ui.MainEdit_Date->setDateTime(ui.MainEdit_Date->dateTime().addDays(-1));
     MainEdit_Date();
 }
 

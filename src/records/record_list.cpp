@@ -319,7 +319,8 @@ RecordList buildRecordList(const RecordListInput& in)
     for (int i = 0; i < recordCount; ++i) {
         const RecordKey& k = keys[size_t(i)];
         const int day = k.day;
-        if (day < smallest) {
+        // A record without a date has no place in the range of dates.
+        if (day != 0 && day < smallest) {
             smallest = day;
             first = i;
         }

@@ -7,7 +7,7 @@
 class QLabel;
 
 // The photo window: the picture at its display size, the window keeping its bottom-left
-// corner as it grows or shrinks to it.
+// corner as it grows or shrinks to it, and staying whole on the screen.
 class PhotoController final : public QWidget {
     Q_OBJECT
 
@@ -16,5 +16,8 @@ public:
     void setImage(const Photo& photo);
 
 private:
+    // Where windows may go on the screen the owning window is on.
+    QRect availableArea() const;
+
     QLabel* PhotoView;
 };

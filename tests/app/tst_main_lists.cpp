@@ -165,6 +165,23 @@ private slots:
         QCOMPARE(f.widget<QLabel>(QStringLiteral("Main_AccountsStateLine"))->text(), QString());
         QVERIFY(!f.widget<QWidget>(QStringLiteral("MainEdit_New"))->isEnabled());
     }
+
+    void deletingEveryAccountClearsTheTotals()
+    {
+        ControllerFixture f;
+        MyController& c = f.startOnSample();
+        QVERIFY(!f.widget<QLabel>(QStringLiteral("MainInfo_AL"))->text().isEmpty());
+        c.Main_OpenSet();
+        while (!c.document().accounts().isEmpty()) {
+            f.dialogs.alertAnswers.enqueue(0);
+            c.setWindow()->findChild<QTableView*>(QStringLiteral("TableView_Accounts"))->selectRow(0);
+            c.settings().SetAccounts_Delete();
+        }
+        c.settings().Set_Done();
+        for (const char* name : {"MainInfo_A", "MainInfo_L", "MainInfo_I", "MainInfo_E", "MainInfo_AL", "MainInfo_IE"})
+            QCOMPARE(f.widget<QLabel>(QString::fromLatin1(name))->text(), QString());
+        QVERIFY(c.recordList().MainData_Show().isEmpty());
+    }
 };
 
 QTEST_MAIN(TestMainLists)

@@ -171,6 +171,10 @@ private slots:
         f.widget<QCheckBox>(QStringLiteral("SetDate_Up"))->setChecked(true);
         c.settings().SetDate_Add();
         QCOMPARE(c.document().dateScopes().at(0).name, QStringLiteral("新範圍1"));
+        const qsizetype scopes = c.document().dateScopes().size();
+        c.settings().SetDate_Add2(0);  // the pull-downs' own titles add nothing
+        c.settings().SetDate_Add4(0);
+        QCOMPARE(c.document().dateScopes().size(), scopes);
         c.settings().SetDate_Add2(3);
         QCOMPARE(c.document().dateScopes().last().name, QStringLiteral("最近 7 天"));
         QCOMPARE(*c.document().dateScopes().last().day, 7);

@@ -271,6 +271,9 @@ private slots:
         const RecordList list = l.build(QStringLiteral("A-現金"));
         QVERIFY(list.info.contains(QStringLiteral("記錄範圍: 2026/03/01 至 2027/02/01\n當前記錄: 1\n未來記錄: 1\n")));
         QCOMPARE(list.futureCount, 1);
+        // A record without a date leaves the range to the dated ones.
+        l.records.append(makeRecord(QDateTime(), QStringLiteral("E-餐飲"), QStringLiteral("A-現金"), 1));
+        QVERIFY(l.build(QStringLiteral("A-現金")).info.contains(QStringLiteral("記錄範圍: 2026/03/01 至 2027/02/01\n")));
     }
 
     void nothingChosenGivesAnEmptyList()

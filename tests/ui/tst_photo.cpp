@@ -2,6 +2,7 @@
 #include "ui/photo.h"
 
 #include <QBuffer>
+#include <QScreen>
 #include <QTest>
 #include <QtEndian>
 
@@ -85,6 +86,23 @@ private slots:
         window.setImage(Photo{image, QSizeF(120, 80)});
         QCOMPARE(window.geometry().size(), QSize(120, 80));
         QCOMPARE(window.geometry().bottomLeft(), QPoint(100, 399));
+    }
+
+    void photoWindowStaysOnTheScreen()
+    {
+        QWidget owner;
+        owner.setGeometry(50, 50, 800, 600);
+        const QRect screen = owner.screen()->availableGeometry();
+        auto* window = new PhotoController(&owner);
+        const QImage image(10, 10, QImage::Format_RGB32);
+        // Opened the first time, a tall picture would reach above the top of the screen.
+        window->setImage(Photo{image, QSizeF(500, screen.height() - 20)});
+        QVERIFY2(screen.contains(window->geometry()), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(window->x()).arg(window->y()).arg(window->width()).arg(window->height())));
+        // One larger than the screen is shown smaller, in proportion.
+        window->setImage(Photo{image, QSizeF(screen.width() * 2, screen.height() * 4)});
+        QVERIFY(screen.contains(window->geometry()));
+        QCOMPARE(window->height(), screen.height());
+        QCOMPARE(window->width(), screen.width() / 2);
     }
 };
 
