@@ -9,6 +9,8 @@ QVariant AccountsShowModel::data(const QModelIndex& index, int role) const
     if (!shown)
         return {};
     const AccountsRow& row = *shown;
+    if (role == Qt::ToolTipRole && index.column() == State && row.isAccount())
+        return QStringLiteral("勾選的科目計入合計");
     if (role == Qt::ToolTipRole)
         return row.isAccount() ? accountsRowTooltip(row) : QVariant();
     if (row.kind == AccountsRow::Kind::Separator)

@@ -4,6 +4,7 @@
 #include "app/Dialogs.h"
 #include "ledger/LedgerDocument.h"
 #include "ledger/clock.h"
+#include "ui/NoteListDelegate.h"
 #include "ui/popups.h"
 #include "ui_SetAccountsWindow.h"
 #include "ui_SetDateWindow.h"
@@ -122,7 +123,7 @@ void SettingsPanel::setUpAccountsList()
                     const std::optional<QString> refused = m_document.renameAccount(r, v.toString());
                     if (refused) {
                         if (!refused->isEmpty())
-                            setSettingsStatus(*refused);
+                            showRefusal(*refused);
                         return false;
                     }
                     markSettings(true, false);
@@ -156,7 +157,7 @@ void SettingsPanel::setUpAccountsList()
                 },
                 [this, account](int r, const QVariant& v) {
                     if (v.toBool() && !account(r).hide.isOn() && !canHideAnother(m_document.accounts())) {
-                        setSettingsStatus(QStringLiteral("不可把所有科目都設隱藏!"));
+                        showRefusal(QStringLiteral("不可把所有科目都設隱藏!"));
                         return false;
                     }
                     m_document.setAccountHidden(r, v.toBool());
@@ -279,6 +280,7 @@ void SettingsPanel::setUpNoteList()
             m_settingEdited = true;
     });
     prepareList(setUi->TableView_Note, m_noteModel);
+    setUi->TableView_Note->setItemDelegate(new NoteListDelegate(setUi->TableView_Note));
 }
 
 void SettingsPanel::connectControls()
@@ -325,6 +327,11 @@ void SettingsPanel::setSettingsStatus(const QString& text)
 
 void SettingsPanel::markSettings(bool accounts, bool dateScopes)
 {
+    // A change that went through answers an earlier refusal on the status line.
+    if (m_refusalShown) {
+        m_refusalShown = false;
+        showTabHint();
+    }
     m_settingEdited = true;
     m_settingEdited_Accounts = m_settingEdited_Accounts || accounts;
     m_settingEdited_DateScope = m_settingEdited_DateScope || dateScopes;
@@ -398,15 +405,33 @@ void SettingsPanel::ledgerReplaced()
         setUi->Set_Tab->setCurrentIndex(0);
 }
 
+void SettingsPanel::showRefusal(const QString& text)
+{
+    setSettingsStatus(text);
+    m_refusalShown = true;
+}
+
+void SettingsPanel::showTabHint()
+{
+    const QString tab = setUi->Set_Tab->currentWidget()->objectName();
+    if (tab == u"account")
+        setSettingsStatus(QStringLiteral("收支科目不必設定初始金額"));
+    else if (tab == u"datescope")
+        setSettingsStatus(QStringLiteral("每個範圍皆可個別設定預算"));
+    else if (tab == u"budget")
+        reloadBudgetAccounts();
+    else
+        setSettingsStatus(QString());
+}
+
 void SettingsPanel::settingsTabChanged(int index)
 {
     setSettingsStatus(QString());
+    m_refusalShown = false;
     endSettingsEditing();
     const QString tab = setUi->Set_Tab->widget(index)->objectName();
-    if (tab == u"account") {
-        setSettingsStatus(QStringLiteral("收支科目不必設定初始金額"));
-    } else if (tab == u"datescope") {
-        setSettingsStatus(QStringLiteral("每個範圍皆可個別設定預算"));
+    if (tab == u"account" || tab == u"datescope") {
+        showTabHint();
     } else if (tab == u"budget") {
         QComboBox* scopes = setUi->SetBudget_DateScope;
         QComboBox* import = setUi->SetBudget_Import;
@@ -468,8 +493,13 @@ void SettingsPanel::SetAccounts_Delete()
     const int row = selectedSettingsRow(setUi->TableView_Accounts);
     if (row < 0)
         return;
+    const QString name = m_document.accounts().at(row).fullName();
+    const auto uses = std::count_if(m_document.records().cbegin(), m_document.records().cend(),
+                                    [&name](const Record& r) { return r.account1 == name || r.account2 == name; });
+    const QString informative =
+        uses == 0 ? QString() : QStringLiteral("這個科目的 %1 筆記錄也會一起刪除。").arg(AmountFormat::integerText(uses));
     const int answer = m_dialogs.alert(
-        SetWindow, {QStringLiteral("確定要刪除這個科目嗎？"), QString(), {QStringLiteral("刪除"), QStringLiteral("取消")}});
+        SetWindow, {QStringLiteral("確定要刪除這個科目嗎？"), informative, {QStringLiteral("刪除"), QStringLiteral("取消")}});
     if (answer != 0)
         return;
     m_document.deleteAccount(row);
@@ -619,11 +649,9 @@ void SettingsPanel::reloadBudgetAccounts()
             continue;
         }
         const QIcon icon = item.image.isEmpty() ? QIcon() : QIcon(QStringLiteral(":/images/%1.svg").arg(item.image));
+        if (item.title.isEmpty())
+            continue;  // the pull-down's own title, which a menu does not show
         QAction* action = menu->addAction(icon, item.title);
-        if (item.title.isEmpty()) {
-            action->setEnabled(false);  // the pull-down's own title
-            continue;
-        }
         const QString title = item.title;
         connect(action, &QAction::triggered, this, [this, title] { SetBudget_New(title); });
     }

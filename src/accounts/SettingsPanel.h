@@ -83,6 +83,8 @@ private:
     void settingsTabChanged(int index);
     void endSettingsEditing();
     void setSettingsStatus(const QString& text);
+    void showRefusal(const QString& text);
+    void showTabHint();
     void markSettings(bool accounts, bool dateScopes);
     void showSwitches();
     int budgetScopeRow() const;
@@ -99,6 +101,7 @@ private:
     bool m_settingEdited = false;
     bool m_settingEdited_Accounts = false;
     bool m_settingEdited_DateScope = false;
+    bool m_refusalShown = false;  // the status line shows why an edit was refused
 
     QDialog* SetWindow;
     std::unique_ptr<Ui::SetWindow> setUi;

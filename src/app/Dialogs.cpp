@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -19,6 +20,11 @@ int QtDialogs::alert(QWidget* parent, const Alert& alert)
         QPushButton* button = box.addButton(title, QMessageBox::ActionRole);
         buttons.append(button);
     }
+    // Message boxes size themselves to the shortest line; a sentence or two of Chinese
+    // reads better in a box of some width.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(420, 0, QSizePolicy::Minimum, QSizePolicy::Expanding), grid->rowCount(), 0, 1,
+                      grid->columnCount());
     box.setDefaultButton(qobject_cast<QPushButton*>(buttons.front()));
     box.setEscapeButton(buttons.size() > 1 ? buttons.at(1) : buttons.front());
     box.exec();

@@ -184,11 +184,20 @@ void MyController::showRecordStep(Step step, const std::function<RecordId()>& ch
     }
     switch (step) {
     case Step::Added:
+        if (select && preferences().autoClear) {
+            // The next record goes into an empty form, so nothing stays selected: an
+            // edit could otherwise write the empty form over the record just added.
+            m_records->clearRecordSelection();
+            m_records->scrollToRecord(*select);
+            m_form->clearAfterAdd();
+            m_form->setRecordButtonsEnabled(false);
+        } else if (select) {
+            selectRecord(*select);
+        }
+        break;
     case Step::Changed:
         if (select)
             selectRecord(*select);
-        if (step == Step::Added)
-            m_form->clearAfterAdd();
         break;
     case Step::AddUndone:
         m_form->clearAfterAdd();
@@ -311,7 +320,8 @@ void MyController::settingsApplied(bool accounts, bool dateScopes)
         m_records->clearSearchSelection();
         m_records->scrollRecordListForSelector(m_scopes->showsFuture());
     }
-    m_form->setRecordButtonsEnabled(false);
+    // The form shows no record of the ledger as it was.
+    m_form->showSelection({});
     setDatabaseEdited(true);
     m_undo->clear();
     initIES();

@@ -24,6 +24,7 @@ class QDialog;
 class QMainWindow;
 class QMenu;
 class QSettings;
+class QSplitter;
 class QToolBar;
 class QUndoStack;
 class QWidget;
@@ -184,6 +185,7 @@ private:
     QWidget* toolbarItem(const QString& identifier);
     void buildActionMenu();
     void connectMenus();
+    void splitContent();
     void selectStartTab();
 
     // The window.
@@ -219,6 +221,7 @@ private:
     std::unique_ptr<MainWindowFrame> MainWindow;
     std::unique_ptr<Ui::MainWindow> ui;
     QToolBar* m_toolbar = nullptr;
+    QSplitter* m_contentSplitter = nullptr;
     QMenu* m_actionMenu = nullptr;
     PreferencesPanel* m_preferencesPanel = nullptr;
     SettingsPanel* m_settingsPanel = nullptr;

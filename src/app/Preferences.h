@@ -5,6 +5,9 @@
 // Keys of the preferences store.
 namespace PrefKey {
 inline const QString MainView1Frame = QStringLiteral("NSView Frame mainView1");
+// Where the main window was and how the record list and the tabs shared its height.
+inline const QString MainWindowGeometry = QStringLiteral("Main Window Geometry");
+inline const QString ContentSplitter = QStringLiteral("Main Content Splitter");
 inline const QString LastDataBase = QStringLiteral("LastDataBase");
 inline const QString DateScope = QStringLiteral("DateScope");
 inline const QString SelectTab = QStringLiteral("Pref SelectTab");

@@ -9,6 +9,7 @@
 #include "ui_MainWindow.h"
 
 #include <QFile>
+#include <QSplitter>
 #include <QSettings>
 
 bool MyController::askToSaveBeforeClosing()
@@ -56,6 +57,8 @@ void MyController::applicationWillTerminate()
 {
     QSettings& settings = *m_services.settings;
     settings.setValue(PrefKey::MainView1Frame, float(ui->Main_View1->width()));
+    settings.setValue(PrefKey::MainWindowGeometry, MainWindow->saveGeometry());
+    settings.setValue(PrefKey::ContentSplitter, m_contentSplitter->saveState());
     settings.setValue(PrefKey::LastDataBase, m_ledgerName);
     settings.setValue(PrefKey::DateScope, m_scopes->position());
     settings.sync();

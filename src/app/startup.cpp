@@ -22,6 +22,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QMenu>
+#include <QScrollArea>
+#include <QSplitter>
 #include <QUndoStack>
 #include <QSettings>
 #include <QToolBar>
@@ -123,8 +125,11 @@ void MyController::awakeFromNib()
     buildActionMenu();
     connectMenus();
     m_records->applyRowHeight(preferences().rowHeight);
+    splitContent();
 
     const QSettings& settings = *m_services.settings;
+    MainWindow->restoreGeometry(settings.value(PrefKey::MainWindowGeometry).toByteArray());
+    m_contentSplitter->restoreState(settings.value(PrefKey::ContentSplitter).toByteArray());
     if (settings.contains(PrefKey::MainView1Frame)) {
         const int width = qRound(settings.value(PrefKey::MainView1Frame).toFloat());
         if (width > ui->Main_SplitView->leftMargin())
@@ -156,6 +161,28 @@ void MyController::awakeFromNib()
     if (locked)
         return;  // the ledger opens once the lock password is given
     openingSequence();
+}
+
+void MyController::splitContent()
+{
+    // The record list and the tabs below it share the height as the user divides it; the
+    // tabs scroll when they get less than they need.
+    auto* tabs = new QScrollArea;
+    tabs->setObjectName(QStringLiteral("Main_TabArea"));
+    tabs->setWidgetResizable(true);
+    tabs->setFrameShape(QFrame::NoFrame);
+    ui->view2Layout->removeWidget(ui->Main_Content);
+    ui->view2Layout->removeWidget(ui->Main_Tab);
+    tabs->setWidget(ui->Main_Tab);
+    m_contentSplitter = new QSplitter(Qt::Vertical, ui->Main_View2);
+    m_contentSplitter->setObjectName(QStringLiteral("Main_ContentSplitter"));
+    m_contentSplitter->setChildrenCollapsible(false);
+    m_contentSplitter->addWidget(ui->Main_Content);
+    m_contentSplitter->addWidget(tabs);
+    m_contentSplitter->setStretchFactor(0, 3);
+    m_contentSplitter->setStretchFactor(1, 2);
+    ui->view2Layout->addWidget(m_contentSplitter);
+    ui->view2Layout->setStretch(0, 1);
 }
 
 void MyController::applicationWillFinishLaunching()
@@ -289,13 +316,8 @@ void MyController::buildActionMenu()
     face->setVisible(false);
     ui->Main_Action->setIcon(face->icon());
     QAction* openLedgers = m_actionMenu->addAction(QStringLiteral("帳本管理…"));
-    openLedgers->setCheckable(true);
-    openLedgers->setChecked(false);
     openLedgers->setEnabled(false);  // the ledger sheet arrives with ledger management
-    connect(openLedgers, &QAction::triggered, this, [this, openLedgers] {
-        openLedgers->setChecked(false);
-        Main_OpenDataBase();
-    });
+    connect(openLedgers, &QAction::triggered, this, &MyController::Main_OpenDataBase);
     connect(m_actionMenu->addAction(QStringLiteral("設定…")), &QAction::triggered, this, &MyController::Main_OpenSet);
     connect(m_actionMenu->addAction(QStringLiteral("偏好設定…")), &QAction::triggered, this,
             &MyController::Menu_OpenPref);

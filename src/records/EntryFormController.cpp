@@ -59,6 +59,11 @@ EntryFormController::EntryFormController(Ui::MainWindow& ui, QWidget* window, Le
             MainEdit_Delete();
     });
 
+    // Return in the one-line fields does what the default button does.
+    for (QLineEdit* field : {ui.MainEdit_Amount, ui.MainEdit_Note1, ui.MainEdit_PayNum})
+        connect(field, &QLineEdit::returnPressed, this, &EntryFormController::MainEdit_New);
+    // Tab moves on from the remark instead of typing a tab into it.
+    ui.MainEdit_Note2->setTabChangesFocus(true);
     ui.MainEdit_Note2->setTarget(this);
     ui.MainEdit_Note2->setAction([this] { MainEdit_New(); });
     QFont remarkFont(QStringLiteral("Lucida Grande"), 12);
@@ -291,7 +296,9 @@ void EntryFormController::fillEntryForm(const Record& record)
     chooseType();
     ui.MainEdit_Edit->setEnabled(!record.lock.isOn());
     ui.MainEdit_Delete->setEnabled(!record.lock.isOn());
-    ui.MainEdit_Amount->setFocus();
+    // The amount is ready for typing, unless the user is walking the record list.
+    if (!ui.TableView_MainDataShow->hasFocus())
+        ui.MainEdit_Amount->setFocus();
 }
 
 void EntryFormController::showSelection(const SelectionSummary& several)
@@ -331,12 +338,26 @@ void EntryFormController::clearAfterAdd()
 
 // The record buttons.
 
+bool EntryFormController::amountIsReadable()
+{
+    const QString text = ui.MainEdit_Amount->text().trimmed();
+    if (text.isEmpty() || AmountFormat().parse(text))
+        return true;
+    m_services.dialogs.alert(m_window, {QStringLiteral("金額「%1」無法辨識。").arg(text),
+                                        QStringLiteral("請輸入數字，例如 120 或 1,280.50。"), {QStringLiteral("好")}});
+    ui.MainEdit_Amount->setFocus();
+    ui.MainEdit_Amount->selectAll();
+    return false;
+}
+
 void EntryFormController::MainEdit_New()
 {
     if (ui.MainEdit_Installments->isChecked())
         return;  // the installments sheet takes over here
     if (!ui.MainEdit_New->isEnabled())
         return;  // Return in the remark field follows the button
+    if (!amountIsReadable())
+        return;
     m_undo.push(new AddRecordCommand(m_document, m_view, newRecordFromForm(readEntryForm())));
 }
 
@@ -363,7 +384,7 @@ void EntryFormController::MainEdit_Edit()
         return;
     }
     const QList<int> records = selectedRecords();
-    if (records.size() != 1)
+    if (records.size() != 1 || !amountIsReadable())
         return;
     const int idx = records.first();
     m_undo.push(new ChangeRecordCommand(m_document, m_view, m_document.idAt(idx),

@@ -88,6 +88,8 @@ signals:
 
 private:
     EntryForm readEntryForm() const;
+    // False, after telling the user, when the typed amount is not a number.
+    bool amountIsReadable();
     void resetEntryForm();
     void clearTexts();
     void fillEntryForm(const Record& record);

@@ -149,7 +149,11 @@ void RecordListController::showMainData(const Context& context)
     auto* completer = m_searchField->completer();
     if (!completer) {
         completer = new QCompleter(new QStringListModel(m_searchField), m_searchField);
-        completer->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
+        // Offered as the text begins them: "#星號" once a "#" is typed, the line items
+        // by their first characters; a text that begins none of them is left alone.
+        completer->setCompletionMode(QCompleter::PopupCompletion);
+        completer->setFilterMode(Qt::MatchStartsWith);
+        completer->setCaseSensitivity(Qt::CaseInsensitive);
         m_searchField->setCompleter(completer);
         // Choosing a recent search fills the field, then searches.
         connect(completer, qOverload<const QString&>(&QCompleter::activated), this, &RecordListController::Main_Search,
@@ -225,6 +229,12 @@ void RecordListController::selectRecordRow(int row)
     m_list->clearSelection();
     m_list->selectRow(row);
     m_list->scrollTo(m_recordsModel->index(row, 0));
+}
+
+void RecordListController::scrollToRecord(int idx)
+{
+    if (const int row = TableViewRowForMainDataIdx(idx); row >= 0)
+        m_list->scrollTo(m_recordsModel->index(row, 0));
 }
 
 void RecordListController::clearRecordSelection()

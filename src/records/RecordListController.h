@@ -59,6 +59,8 @@ public:
     // Several records selected: the summary of them the state line shows.
     const SelectionSummary& selectionSummary() const { return m_summary; }
     void selectRecordRow(int row);
+    // Brings the row of MainData[idx] into view without selecting it.
+    void scrollToRecord(int idx);
     void clearRecordSelection();
     void clearSearchSelection();
     void scrollRecordListForSelector(bool future);

@@ -2,6 +2,8 @@
 
 #include <QMouseEvent>
 
+#include <algorithm>
+
 KVSplitView::KVSplitView(QWidget* parent) : QLabel(parent)
 {
     setCursor(Qt::SplitHCursor);
@@ -48,7 +50,10 @@ int KVSplitView::leftWidthForDrag(int dx) const
     if (!left)
         return -1;
     const int width = dx + left->width();
-    return m_leftMargin < width && width < m_maxWidth - m_rightMargin ? width : -1;
+    // The right pane keeps at least what it needs, so the window never grows to make room.
+    const QWidget* right = getObjectAtIndex(0, 1);
+    const int rightNeeds = std::max(m_rightMargin, right ? right->minimumSizeHint().width() : 0);
+    return m_leftMargin < width && width < m_maxWidth - rightNeeds ? width : -1;
 }
 
 void KVSplitView::mousePressEvent(QMouseEvent* event)

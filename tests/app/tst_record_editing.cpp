@@ -6,6 +6,7 @@
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDateTimeEdit>
 #include <QHeaderView>
 #include <QImage>
@@ -72,7 +73,9 @@ private slots:
         QCOMPARE(c.document().records().size(), 13);
         QCOMPARE(c.document().records().last().amount, 120.0);
         QCOMPARE(c.document().records().last().note1, QStringLiteral("晚餐"));
-        QCOMPARE(form.selectedIdx(), QList<int>{12});
+        // With the texts cleared for the next record, the new one is not left selected.
+        QVERIFY(form.selectedIdx().isEmpty());
+        QVERIFY(!f.widget<QPushButton>(QStringLiteral("MainEdit_Edit"))->isEnabled());
         QVERIFY(c.document().isEdited());
         QCOMPARE(c.undoStack()->undoText(), QStringLiteral("新增"));
         c.undoStack()->undo();
@@ -104,6 +107,7 @@ private slots:
         QFETCH(int, popup);
         QFETCH(QString, chosenAfter);
         ControllerFixture f;
+        f.settings->setValue(QStringLiteral("Pref AutoClear"), 0);  // the form then shows what was added
         MyController& c = f.startOnSample();
         Form form{f};
         auto* scopes = f.widget<QComboBox>(QStringLiteral("Main_DateScope"));
@@ -264,6 +268,65 @@ private slots:
         QCOMPARE(c.document().records().at(12).day(), 20261225);
         QCOMPARE(f.widget<SegmentedControl>(QStringLiteral("Main_DateScope2"))->selectedSegment(), 1);
         QCOMPARE(form.selectedIdx(), QList<int>{12});
+    }
+
+    void anAmountThatIsNoNumberIsRefused()
+    {
+        ControllerFixture f;
+        MyController& c = f.startOnSample();
+        Form form{f};
+        form.fill(QStringLiteral("E-餐飲"), QStringLiteral("A-現金"), QStringLiteral("abc"));
+        c.MainEdit_New();
+        QCOMPARE(c.document().records().size(), 12);
+        QCOMPARE(f.dialogs.alerts.last().message, QStringLiteral("金額「abc」無法辨識。"));
+        form.fill(QStringLiteral("E-餐飲"), QStringLiteral("A-現金"), QString());  // empty is nothing spent
+        c.MainEdit_New();
+        QCOMPARE(c.document().records().size(), 13);
+    }
+
+    void keysOfTheForm()
+    {
+        ControllerFixture f;
+        MyController& c = f.startOnSample();
+        Form form{f};
+        c.showMainWindow();
+        QVERIFY(QTest::qWaitForWindowActive(c.mainWindow()));
+        // Return in a one-line field adds, as the default button does.
+        form.fill(QStringLiteral("E-餐飲"), QStringLiteral("A-現金"), QStringLiteral("65"));
+        auto* amount = f.widget<QLineEdit>(QStringLiteral("MainEdit_Amount"));
+        QTest::keyClick(amount, Qt::Key_Return);
+        QCOMPARE(c.document().records().size(), 13);
+        // Tab leaves the remark instead of typing into it.
+        auto* remark = f.widget<QTextEdit>(QStringLiteral("MainEdit_Note2"));
+        remark->setFocus();
+        QTest::keyClick(remark, Qt::Key_Tab);
+        QVERIFY(!remark->hasFocus());
+        QVERIFY(!remark->toPlainText().contains(u'\t'));
+        // Walking the record list with the arrow keys keeps the focus in the list.
+        QTableView* list = form.records();
+        list->setFocus();
+        list->selectRow(c.TableViewRowForMainDataIdx(1));
+        QTest::keyClick(list, Qt::Key_Down);
+        QVERIFY(list->hasFocus());
+        QCOMPARE(form.selectedIdx().size(), 1);
+    }
+
+    void searchOffersTheStarOnlyForAHash()
+    {
+        ControllerFixture f;
+        MyController& c = f.startOnSample();
+        auto* field = f.widget<QLineEdit>(QStringLiteral("Main_Search"));
+        QCompleter* completer = field->completer();
+        QVERIFY(completer);
+        completer->setCompletionPrefix(QStringLiteral("午"));
+        QStringList offered;
+        for (int i = 0; completer->setCurrentRow(i); ++i)
+            offered.append(completer->currentCompletion());
+        QVERIFY(!offered.contains(QStringLiteral("#星號")));
+        completer->setCompletionPrefix(QStringLiteral("#"));
+        QVERIFY(completer->setCurrentRow(0));
+        QCOMPARE(completer->currentCompletion(), QStringLiteral("#星號"));
+        Q_UNUSED(c);
     }
 
     void autoClearEmptiesTheTexts()

@@ -130,6 +130,9 @@ private slots:
         f.defaultLedgerOverride = smallLedger();
         MyController& c = f.start();
         Panel p{f};
+        // A record of 現金 in the form, whose account is about to go.
+        f.widget<QTableView>(QStringLiteral("TableView_MainDataShow"))->selectRow(c.TableViewRowForMainDataIdx(0));
+        QVERIFY(!f.widget<QLineEdit>(QStringLiteral("MainEdit_Amount"))->text().isEmpty());
         c.Main_OpenSet();
         c.settings().SetAccounts_New(2);
         QCOMPARE(c.document().accounts().at(2).fullName(), QStringLiteral("L-新科目1"));
@@ -138,6 +141,7 @@ private slots:
         f.dialogs.alertAnswers.enqueue(1);
         c.settings().SetAccounts_Delete();
         QCOMPARE(f.dialogs.alerts.last().message, QStringLiteral("確定要刪除這個科目嗎？"));
+        QCOMPARE(f.dialogs.alerts.last().informativeText, QStringLiteral("這個科目的 2 筆記錄也會一起刪除。"));
         QCOMPARE(c.document().accounts().size(), 5);
         f.dialogs.alertAnswers.enqueue(0);
         c.settings().SetAccounts_Delete();
@@ -146,6 +150,7 @@ private slots:
         c.settings().Set_Done();
         QVERIFY(f.widget<QComboBox>(QStringLiteral("MainEdit_Type2"))->findText(QStringLiteral("L-新科目1")) >= 0);
         QCOMPARE(c.undoStack()->count(), 0);
+        QCOMPARE(f.widget<QLineEdit>(QStringLiteral("MainEdit_Amount"))->text(), QString());  // no trace of it
     }
 
     void dateScopesFollowOnlyWhenClosed()
@@ -223,7 +228,7 @@ private slots:
         p.showTab(QStringLiteral("budget"));
         QCOMPARE(p.status(), QStringLiteral("收入總和: 0  支出總和: 5,000"));
         QCOMPARE(p.menuTitles("SetBudget_New").join(u' '),
-                 QStringLiteral(" 支出 E-交通 | 收入 | 資產 A-現金 A-銀行 | 負債"));
+                 QStringLiteral("支出 E-交通 | 收入 | 資產 A-現金 A-銀行 | 負債"));  // no empty first item
         c.settings().SetBudget_New(QStringLiteral("E-交通"));
         QVERIFY(p.edit("TableView_Budget", 1, 1, QStringLiteral("1,200")));
         QCOMPARE(p.status(), QStringLiteral("收入總和: 0  支出總和: 6,200"));

@@ -18,6 +18,7 @@
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QRegularExpression>
+#include <QSplitter>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -139,6 +140,27 @@ private slots:
         QCOMPARE(f.widget<QTableView>(QStringLiteral("TableView_MainDataShow"))->verticalHeader()->defaultSectionSize(), 17);
         QVERIFY(f.widget<QCheckBox>(QStringLiteral("Pref_AutoSave"))->isChecked());
         Q_UNUSED(c);
+    }
+
+    void windowFrameAndSplitterAreRemembered()
+    {
+        ControllerFixture f;
+        {
+            MyController& c = f.start();
+            c.showMainWindow();
+            c.mainWindow()->resize(1100, 720);
+            auto* splitter = c.mainWindow()->findChild<QSplitter*>(QStringLiteral("Main_ContentSplitter"));
+            QVERIFY(splitter);
+            splitter->setSizes({500, 160});
+            c.requestQuit();
+        }
+        MyController& c = f.restart();
+        c.showMainWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(c.mainWindow()));
+        QCOMPARE(c.mainWindow()->size(), QSize(1100, 720));
+        const QList<int> sizes = c.mainWindow()->findChild<QSplitter*>(QStringLiteral("Main_ContentSplitter"))->sizes();
+        QCOMPARE(sizes.size(), 2);
+        QVERIFY2(sizes.at(0) > 2 * sizes.at(1), qPrintable(QStringLiteral("%1 %2").arg(sizes.at(0)).arg(sizes.at(1))));
     }
 
     void reopensTheLastLedgerAndScope()
