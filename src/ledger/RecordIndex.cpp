@@ -17,17 +17,8 @@ RecordIndex RecordIndex::build(const QList<Record>& records)
         byStorage.insert(name.constData(), interned);
         return interned;
     };
-    for (const Record& record : records) {
-        RecordKey key;
-        key.time = record.time();
-        key.amount = record.amount;
-        key.day = record.day();
-        key.account1 = id(record.account1);
-        key.account2 = id(record.account2);
-        key.type1 = qint8(typeIndex(record.account1));
-        key.type2 = qint8(typeIndex(record.account2));
-        index.m_keys.push_back(key);
-    }
+    for (const Record& record : records)
+        index.m_keys.push_back(keyOf(record, id(record.account1), id(record.account2)));
     return index;
 }
 
@@ -42,17 +33,22 @@ int RecordIndex::intern(const QString& name)
     return id;
 }
 
-RecordKey RecordIndex::keyOf(const Record& record)
+RecordKey RecordIndex::keyOf(const Record& record, int account1, int account2)
 {
     RecordKey key;
     key.time = record.time();
     key.amount = record.amount;
     key.day = record.day();
-    key.account1 = intern(record.account1);
-    key.account2 = intern(record.account2);
+    key.account1 = account1;
+    key.account2 = account2;
     key.type1 = qint8(typeIndex(record.account1));
     key.type2 = qint8(typeIndex(record.account2));
     return key;
+}
+
+RecordKey RecordIndex::keyOf(const Record& record)
+{
+    return keyOf(record, intern(record.account1), intern(record.account2));
 }
 
 void RecordIndex::insert(qsizetype at, const Record& record)

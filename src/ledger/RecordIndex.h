@@ -37,6 +37,7 @@ public:
 
 private:
     RecordKey keyOf(const Record& record);
+    static RecordKey keyOf(const Record& record, int account1, int account2);
     int intern(const QString& name);
 
     std::vector<RecordKey> m_keys;
