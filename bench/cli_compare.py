@@ -1,6 +1,6 @@
 """Opens a 100,000-record book and prints its balances: `kelvaro-cli balances` on the
-ledger file against `ledger -f FILE bal` (Debian's ledger-cli) on the same book written as
-a journal. Each run is a process of its own; the best wall time and the smallest peak
+ledger file against `ledger -f FILE bal --flat` (Debian's ledger-cli) on the same book
+written as a journal. Each run is a process of its own; the best wall time and the smallest peak
 resident memory of three runs are reported.
 
 Usage: cli_compare.py BUILD_DIR [RECORDS]
@@ -38,8 +38,8 @@ def main():
         subprocess.run([io, "generate", str(records), book], check=True)
         subprocess.run([io, "journal", str(records), journal], check=True)
         ours = best([cli, "balances", book, "--today", "2026-12-18"])
-        theirs = best(["ledger", "-f", journal, "bal"])
-    print(f"{records} records: kelvaro-cli balances against ledger bal")
+        theirs = best(["ledger", "-f", journal, "bal", "--flat"])
+    print(f"{records} records: kelvaro-cli balances against ledger bal --flat")
     print(f"{'':14}{'seconds':>9}{'peak MB':>9}")
     print(f"{'kelvaro-cli':14}{ours[0]:9.3f}{ours[1] / 1024:9.0f}")
     print(f"{'ledger':14}{theirs[0]:9.3f}{theirs[1] / 1024:9.0f}")

@@ -3,12 +3,14 @@
 #include "keys.h"
 #include "plist.h"
 
-#include <QHash>
+#include <QFileInfo>
 
+#include <cmath>
 #include <cstring>
 
-#include <string_view>
-#include <unordered_map>
+#if defined(Q_OS_LINUX)
+#include <sys/mman.h>
+#endif
 
 namespace LedgerCodec {
 namespace {
@@ -93,6 +95,36 @@ public:
 
     Flag flag(const QString& key) { return take(key, &Flag::fromVariant).value_or(Flag()); }
 
+    // An on/off setting stored as a number. An integer is taken; a boolean or a real
+    // holding a whole number (other writers store 1.0 and 0.0) counts as that number but
+    // stays in the map, so that Out::putSwitch writes it back in its own kind.
+    std::optional<qint64> switchValue(const QString& key)
+    {
+        const auto it = m_map.constFind(key);
+        if (it == m_map.cend())
+            return std::nullopt;
+        if (it->typeId() == QMetaType::LongLong || it->typeId() == QMetaType::Int)
+            return integer(key);
+        return storedSwitch(*it);
+    }
+
+    // What a boolean or a real stored for a switch counts as; nothing for other values.
+    static std::optional<qint64> storedSwitch(const QVariant& v)
+    {
+        switch (v.typeId()) {
+        case QMetaType::Bool:
+            return v.toBool() ? 1 : 0;
+        case QMetaType::Double: {
+            const double d = v.toDouble();
+            if (std::isfinite(d) && std::trunc(d) == d && std::fabs(d) < 0x1p62)
+                return qint64(d);
+            return std::nullopt;
+        }
+        default:
+            return std::nullopt;
+        }
+    }
+
     QVariantMap rest() { return std::move(m_map); }
 
 private:
@@ -139,6 +171,27 @@ public:
     {
         if (flag.isPresent())
             m_map.insert(key, flag.toVariant());
+    }
+    // A switch read by Fields::switchValue: a boolean or real it was stored as stays as it
+    // was while it says the same, and takes the new value in its own kind when changed.
+    void putSwitch(const QString& key, qint64 value, qint64 unset)
+    {
+        const auto it = m_map.find(key);
+        if (it != m_map.end()) {
+            if (const std::optional<qint64> stored = Fields::storedSwitch(*it)) {
+                if (*stored == value)
+                    return;
+                if (it->typeId() == QMetaType::Double) {
+                    *it = QVariant(double(value));
+                    return;
+                }
+                if (value == 0 || value == 1) {
+                    *it = QVariant(value == 1);
+                    return;
+                }
+            }
+        }
+        putUnlessKept(key, value, unset);
     }
 
     QVariantMap take() { return std::move(m_map); }
@@ -244,56 +297,24 @@ QVariantMap toVariant(const InvoiceEntry& entry)
 
 
 
-// Texts that repeat from record to record (account names, line items) share one copy,
-// taken straight from the file's bytes while they are in memory: a repeated text costs
-// no decoding at all.
-class BytePool {
-public:
-    QString intern(QByteArrayView bytes)
-    {
-        if (bytes.size() > 64)
-            return QString::fromUtf8(bytes);
-        const std::string_view key(bytes.data(), size_t(bytes.size()));
-        const auto it = m_pool.find(key);
-        if (it != m_pool.end())
-            return it->second;
-        return m_pool.emplace(key, QString::fromUtf8(bytes)).first->second;
-    }
-
-private:
-    std::unordered_map<std::string_view, QString> m_pool;
-};
-
 template <size_t N>
 bool is(QByteArrayView key, const char (&name)[N])
 {
     return std::memcmp(key.data(), name, N - 1) == 0;  // the caller has checked the length
 }
 
-// A record read key by key from the file. Values of the kinds a record stores are read
-// straight into it; anything else is kept in `extra` as it was.
-Record recordFromCursor(Plist::Cursor& c, BytePool& pool)
+// A record read key by key from the file, into `record`. Values of the kinds a record
+// stores are read straight into it; anything else is kept in `extra` as it was, just as
+// recordFromFields does with a dictionary. Texts that repeat share one copy (see
+// Plist::Cursor::readString), which also makes account look-ups by storage quick.
+void readRecord(Plist::Cursor& c, Record& record)
 {
     using Kind = Plist::Cursor::Kind;
-    Record record;
     QByteArrayView key;
     while (c.nextKey(&key)) {
         const Kind kind = c.valueKind();
-        const auto text = [&c, &pool]() -> std::optional<QString> {
-            QByteArrayView bytes;
-            QString decoded;
-            bool plain = true;
-            if (!c.readString(&bytes, &decoded, &plain))
-                return std::nullopt;
-            return plain ? pool.intern(bytes) : decoded;
-        };
-        const auto flag = [&c, kind]() -> std::optional<Flag> {
-            if (kind == Kind::Boolean) {
-                const std::optional<bool> on = c.readBoolean();
-                return on ? std::optional<Flag>(Flag::boolean(*on)) : std::nullopt;
-            }
-            return Flag::fromVariant(QVariant(c.readInteger().value_or(0)));
-        };
+        // (The key's bytes stay valid until the next key is read.)
+        const auto keep = [&record, &key](QVariant&& value) { record.extra.insert(QString::fromUtf8(key), std::move(value)); };
         // Known keys by their length, then their text.
         enum class Field { Date, Account1, Account2, Amount, Note1, Note2, PayNum, Color, Photo, Lock, Done, Other };
         Field field = Field::Other;
@@ -315,42 +336,47 @@ Record recordFromCursor(Plist::Cursor& c, BytePool& pool)
             break;
         }
         const bool isText = kind == Kind::String;
-        const bool isNumber = kind == Kind::Real || kind == Kind::Integer;
         const bool isFlag = kind == Kind::Boolean || kind == Kind::Integer;
-        bool taken = true;
+        Flag* flag = field == Field::Lock ? &record.lock : field == Field::Done ? &record.done : nullptr;
         if (field == Field::Date && kind == Kind::Date) {
-            if (const auto date = c.readDate())
-                record.setDate(*date);
+            if (const auto ms = c.readDateMSecs())
+                record.setUtcDate(*ms);
         } else if (field == Field::Account1 && isText) {
-            record.account1 = text().value_or(QString());
+            c.readString(&record.account1);
         } else if (field == Field::Account2 && isText) {
-            record.account2 = text().value_or(QString());
-        } else if (field == Field::Amount && isNumber) {
+            c.readString(&record.account2);
+        } else if (field == Field::Amount && kind == Kind::Real) {
             record.amount = c.readReal().value_or(0.0);
         } else if (field == Field::Note1 && isText) {
-            record.note1 = text().value_or(QString());
+            c.readString(&record.note1);
         } else if (field == Field::Note2 && isText) {
-            record.note2 = text().value_or(QString());
+            c.readString(&record.note2);
         } else if (field == Field::PayNum && isText) {
-            record.payNum = text();
-        } else if (field == Field::Color && kind == Kind::Integer) {
-            record.color = c.readInteger().value_or(0);
+            if (QString text; c.readString(&text))
+                record.payNum = std::move(text);
+        } else if ((field == Field::Amount || field == Field::Color) && kind == Kind::Integer) {
+            // An unsigned number above INT64_MAX is no amount or colour: it is kept as it was.
+            if (const std::optional<Plist::Integer> value = c.readInteger()) {
+                if (value->isUnsigned)
+                    keep(value->toVariant());
+                else if (field == Field::Amount)
+                    record.amount = double(value->value);
+                else
+                    record.color = value->value;
+            }
         } else if (field == Field::Photo && kind == Kind::Data) {
             record.photo = c.readData();
-        } else if (field == Field::Lock && isFlag) {
-            record.lock = flag().value_or(Flag());
-        } else if (field == Field::Done && isFlag) {
-            record.done = flag().value_or(Flag());
-        } else {
-            taken = false;
-        }
-        if (!taken) {
-            const QString name = QString::fromUtf8(key);
-            if (std::optional<QVariant> value = c.readValue())
-                record.extra.insert(name, std::move(*value));
+        } else if (flag && isFlag) {
+            if (kind == Kind::Boolean) {
+                if (const std::optional<bool> on = c.readBoolean())
+                    *flag = Flag::boolean(*on);
+            } else if (const std::optional<Plist::Integer> value = c.readInteger()) {
+                *flag = value->isUnsigned ? Flag::storedUnsigned(value->unsignedValue) : Flag::storedInteger(value->value);
+            }
+        } else if (std::optional<QVariant> value = c.readValue()) {
+            keep(std::move(*value));
         }
     }
-    return record;
 }
 
 Record recordFromFields(Fields& f)
@@ -370,6 +396,25 @@ Record recordFromFields(Fields& f)
     record.done = f.flag(Key::Done);
     record.extra = f.rest();
     return record;
+}
+
+// Room for the records of a file of `fileBytes`, of which a record takes a few hundred.
+// A large ledger's list asks for huge pages, so filling it costs a few dozen page faults
+// rather than thousands; room that stays unused is never touched.
+void reserveForRecords(QList<Record>& records, qint64 fileBytes)
+{
+    constexpr qint64 kLarge = qint64(4) << 20;
+    if (fileBytes < kLarge)
+        return;
+    records.reserve(qsizetype(fileBytes / 256));
+#if defined(Q_OS_LINUX)
+    constexpr quintptr kHugePage = quintptr(1) << 21;
+    const auto start = reinterpret_cast<quintptr>(records.constData());
+    const quintptr first = (start + kHugePage - 1) & ~(kHugePage - 1);
+    const quintptr last = (start + quintptr(records.capacity()) * sizeof(Record)) & ~(kHugePage - 1);
+    if (last > first)
+        madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+#endif
 }
 
 }  // namespace
@@ -464,9 +509,9 @@ Ledger ledgerFromVariant(const QVariant& value)
     ledger.mainData = readList<Record>(f.list(Key::MainData), recordFromVariant);
     ledger.dateScope = readList<DateScope>(f.list(Key::DateScope), dateScopeFromVariant);
     ledger.note = f.string(Key::Note).value_or(QString());
-    ledger.amountFormat1 = f.integer(Key::AmountFormat1).value_or(0);
-    ledger.amountFormat2 = f.integer(Key::AmountFormat2).value_or(1);
-    ledger.amountFormat3 = f.integer(Key::AmountFormat3).value_or(1);
+    ledger.amountFormat1 = f.switchValue(Key::AmountFormat1).value_or(0);
+    ledger.amountFormat2 = f.switchValue(Key::AmountFormat2).value_or(1);
+    ledger.amountFormat3 = f.switchValue(Key::AmountFormat3).value_or(1);
     ledger.extra = f.rest();
     return ledger;
 }
@@ -478,20 +523,20 @@ QVariantMap toVariant(const Ledger& ledger)
     out.putUnlessKept(Key::MainData, writeList(ledger.mainData));
     out.putUnlessKept(Key::DateScope, writeList(ledger.dateScope));
     out.putUnlessKept(Key::Note, ledger.note);
-    out.putUnlessKept(Key::AmountFormat1, ledger.amountFormat1, qint64(0));
-    out.putUnlessKept(Key::AmountFormat2, ledger.amountFormat2, qint64(1));
-    out.putUnlessKept(Key::AmountFormat3, ledger.amountFormat3, qint64(1));
+    out.putSwitch(Key::AmountFormat1, ledger.amountFormat1, 0);
+    out.putSwitch(Key::AmountFormat2, ledger.amountFormat2, 1);
+    out.putSwitch(Key::AmountFormat3, ledger.amountFormat3, 1);
     return out.take();
 }
 
 FileResult readLedgerFile(const QString& path)
 {
     QList<Record> records;
-    BytePool pool;
+    reserveForRecords(records, QFileInfo(path).size());
     const Plist::StreamedArray streamed{
         Key::MainData,
         [&records](QVariant&& value) { records.append(recordFromVariant(value)); },
-        [&records, &pool](Plist::Cursor& cursor) { records.append(recordFromCursor(cursor, pool)); }};
+        [&records](Plist::Cursor& cursor) { readRecord(cursor, records.emplaceBack()); }};
     const Plist::ReadResult read = Plist::readFile(path, &streamed);
     if (!read)
         return {std::nullopt, read.error, ledgerError(read.code), read.line};

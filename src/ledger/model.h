@@ -26,6 +26,8 @@ inline constexpr qint64 kNoTime = std::numeric_limits<qint64>::min();
 
 // yyyyMMdd of the moment in the local time zone, as an integer; 0 for no date.
 int dayNumber(const QDateTime& moment);
+// The same for a moment given as milliseconds since the epoch.
+int dayNumberAt(qint64 msecsSinceEpoch);
 
 struct NoteEntry {
     QString note;
@@ -73,9 +75,11 @@ public:
     void setDate(const QDateTime& date)
     {
         m_date = date;
-        m_day = dayNumber(date);
         m_time = date.isValid() ? date.toMSecsSinceEpoch() : kNoTime;
+        m_day = date.isValid() ? dayNumberAt(m_time) : 0;
     }
+    // The moment in UTC, as a file stores it: milliseconds since the epoch.
+    void setUtcDate(qint64 msecsSinceEpoch);
 
 private:
     QDateTime m_date;

@@ -7,22 +7,35 @@
 #include <QTimeZone>
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#if defined(Q_OS_LINUX)
+#include <sys/mman.h>
+#endif
 
 namespace Plist {
 namespace {
 
 // Strict UTF-8 check (no overlongs, no surrogates, nothing above U+10FFFF): the offset
 // of the first byte that does not belong, or -1 when all is well.
-qsizetype invalidUtf8At(const QByteArray& bytes)
+qsizetype invalidUtf8At(const char* data, qsizetype size)
 {
-    const auto* begin = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const auto* begin = reinterpret_cast<const unsigned char*>(data);
     const auto* p = begin;
-    const auto* end = p + bytes.size();
+    const auto* end = p + size;
     while (p < end) {
-        // Markup is ASCII: skip it eight bytes at a time.
+        // Markup is ASCII: skip it sixteen bytes at a time.
+#if defined(__SSE2__)
+        while (end - p >= 16 && _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))) == 0)
+            p += 16;
+#endif
         while (end - p >= 8) {
             quint64 word;
             std::memcpy(&word, p, 8);
@@ -32,36 +45,49 @@ qsizetype invalidUtf8At(const QByteArray& bytes)
         }
         if (p >= end)
             break;
-        const unsigned char c = *p;
-        if (c < 0x80) {
-            ++p;
-            continue;
-        }
-        int extra = 0;
-        char32_t cp = 0;
-        if ((c & 0xE0) == 0xC0) {
-            extra = 1;
-            cp = c & 0x1F;
-        } else if ((c & 0xF0) == 0xE0) {
-            extra = 2;
-            cp = c & 0x0F;
-        } else if ((c & 0xF8) == 0xF0) {
-            extra = 3;
-            cp = c & 0x07;
-        } else {
-            return p - begin;
-        }
-        if (end - p <= extra)
-            return p - begin;
-        for (int i = 1; i <= extra; ++i) {
-            if ((p[i] & 0xC0) != 0x80)
+        // Then byte by byte: texts in Chinese are runs of three-byte characters, taken
+        // here without going back to the ASCII loop between them.
+        while (p < end) {
+            const unsigned char c = *p;
+            if (c < 0x80) {
+                ++p;
+                if (p < end && *p < 0x80)
+                    break;
+                continue;
+            }
+            if ((c & 0xF0) == 0xE0 && end - p > 2 && (p[1] & 0xC0) == 0x80 && (p[2] & 0xC0) == 0x80) {
+                const char32_t cp = char32_t(c & 0x0F) << 12 | char32_t(p[1] & 0x3F) << 6 | (p[2] & 0x3F);
+                if (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))
+                    return p - begin;
+                p += 3;
+                continue;
+            }
+            int extra = 0;
+            char32_t cp = 0;
+            if ((c & 0xE0) == 0xC0) {
+                extra = 1;
+                cp = c & 0x1F;
+            } else if ((c & 0xF0) == 0xE0) {
+                extra = 2;
+                cp = c & 0x0F;
+            } else if ((c & 0xF8) == 0xF0) {
+                extra = 3;
+                cp = c & 0x07;
+            } else {
                 return p - begin;
-            cp = (cp << 6) | (p[i] & 0x3F);
+            }
+            if (end - p <= extra)
+                return p - begin;
+            for (int i = 1; i <= extra; ++i) {
+                if ((p[i] & 0xC0) != 0x80)
+                    return p - begin;
+                cp = (cp << 6) | (p[i] & 0x3F);
+            }
+            static constexpr char32_t kMinimum[] = {0, 0x80, 0x800, 0x10000};
+            if (cp < kMinimum[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+                return p - begin;
+            p += extra + 1;
         }
-        static constexpr char32_t kMinimum[] = {0, 0x80, 0x800, 0x10000};
-        if (cp < kMinimum[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-            return p - begin;
-        p += extra + 1;
     }
     return -1;
 }
@@ -77,6 +103,11 @@ QDateTime utcMoment(qint64 ms)
 #endif
 }
 
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
 QByteArrayView trimmed(QByteArrayView text)
 {
     const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
@@ -87,8 +118,22 @@ QByteArrayView trimmed(QByteArrayView text)
     return text;
 }
 
-std::optional<qint64> parseInteger(QByteArrayView text)
+// Decimal, or hexadecimal after "0x"; a sign may lead. From INT64_MIN to UINT64_MAX.
+std::optional<Integer> parseInteger(QByteArrayView text)
 {
+    // The usual form: a few decimal digits, perhaps negative. Eighteen digits cannot overflow.
+    if (!text.isEmpty()) {
+        const bool negative = text.front() == '-';
+        const char* p = text.data() + (negative ? 1 : 0);
+        const char* const last = text.data() + text.size();
+        if (p < last && last - p <= 18) {
+            qint64 value = 0;
+            while (p < last && isDigit(*p))
+                value = value * 10 + (*p++ - '0');
+            if (p == last)
+                return Integer{negative ? -value : value};
+        }
+    }
     text = trimmed(text);
     bool negative = false;
     if (!text.isEmpty() && (text.front() == '-' || text.front() == '+')) {
@@ -110,15 +155,42 @@ std::optional<qint64> parseInteger(QByteArrayView text)
     if (negative) {
         if (magnitude > kLimit)
             return std::nullopt;
-        return magnitude == kLimit ? std::numeric_limits<qint64>::min() : -qint64(magnitude);
+        return Integer{magnitude == kLimit ? std::numeric_limits<qint64>::min() : -qint64(magnitude)};
     }
     if (magnitude >= kLimit)
-        return std::nullopt;
-    return qint64(magnitude);
+        return Integer{0, magnitude, true};
+    return Integer{qint64(magnitude)};
 }
 
 std::optional<double> parseReal(QByteArrayView text)
 {
+    // The usual form: digits with perhaps a point, at most fifteen of them. The digits as
+    // an integer and the power of ten are both exact doubles, so one division gives the
+    // correctly rounded value, as the general conversion below would.
+    if (!text.isEmpty() && text.size() <= 17) {
+        static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8,
+                                             1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+        const bool negative = text.front() == '-';
+        const char* p = text.data() + (negative ? 1 : 0);
+        const char* const last = text.data() + text.size();
+        const char* point = nullptr;
+        qint64 digits = 0;
+        int count = 0;
+        for (; p < last; ++p) {
+            if (isDigit(*p)) {
+                digits = digits * 10 + (*p - '0');
+                ++count;
+            } else if (*p == '.' && !point && count > 0) {
+                point = p;
+            } else {
+                break;
+            }
+        }
+        if (p == last && count > 0 && count <= 15 && point != last - 1) {
+            const double value = double(digits) / kPowers[point ? last - point - 1 : 0];
+            return negative ? -value : value;
+        }
+    }
     text = trimmed(text);
     if (text.startsWith('+'))
         text = text.sliced(1);
@@ -136,9 +208,63 @@ std::optional<double> parseReal(QByteArrayView text)
     return value;
 }
 
-// yyyy[-MM[-dd[THH[:mm[:ss]]]]]Z, the form property lists use.
-std::optional<QDateTime> parseDate(QByteArrayView text)
+// Days from 1970-01-01 to a valid date of the proleptic Gregorian calendar, year 1 or later.
+qint64 daysSinceEpoch(int year, int month, int day)
 {
+    const int y = year - (month <= 2 ? 1 : 0);
+    const int era = y / 400;
+    const int yearOfEra = y - era * 400;
+    const int dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const int dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return qint64(era) * 146097 + dayOfEra - 719468;
+}
+
+int daysInMonth(int year, int month)
+{
+    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return month == 2 && leap ? 29 : kDays[month - 1];
+}
+
+// The day of the last full date read: records come in date order, many to a day.
+struct LastDay {
+    char text[10] = {};  // yyyy-MM-dd, empty until a date was read
+    qint64 days = 0;     // since 1970-01-01
+};
+
+// yyyy[-MM[-dd[THH[:mm[:ss]]]]]Z, the form property lists use, as milliseconds since the epoch.
+std::optional<qint64> parseDateMSecs(QByteArrayView text, LastDay* last = nullptr)
+{
+    // The full form, which writers use: yyyy-MM-ddTHH:mm:ssZ.
+    if (text.size() == 20 && text[4] == '-' && text[7] == '-' && text[10] == 'T' && text[13] == ':'
+        && text[16] == ':' && text[19] == 'Z') {
+        const auto* t = reinterpret_cast<const uchar*>(text.data());
+        if (last && std::memcmp(last->text, t, 10) == 0) {
+            const auto digit = [t](int at) { return unsigned(t[at] - '0'); };
+            if (digit(11) <= 9 && digit(12) <= 9 && digit(14) <= 9 && digit(15) <= 9 && digit(17) <= 9 && digit(18) <= 9) {
+                const int hour = int(digit(11) * 10 + digit(12)), minute = int(digit(14) * 10 + digit(15));
+                const int second = int(digit(17) * 10 + digit(18));
+                if (hour < 24 && minute < 60 && second < 60)
+                    return ((last->days * 24 + hour) * 60 + minute) * 60000 + qint64(second) * 1000;
+            }
+        }
+        const auto digit = [t](int at) { return unsigned(t[at] - '0'); };  // above 9 for any other byte
+        const bool digits = digit(0) <= 9 && digit(1) <= 9 && digit(2) <= 9 && digit(3) <= 9 && digit(5) <= 9
+            && digit(6) <= 9 && digit(8) <= 9 && digit(9) <= 9 && digit(11) <= 9 && digit(12) <= 9
+            && digit(14) <= 9 && digit(15) <= 9 && digit(17) <= 9 && digit(18) <= 9;
+        const auto two = [&digit](int at) { return int(digit(at) * 10 + digit(at + 1)); };
+        const int year = two(0) * 100 + two(2), month = two(5), day = two(8);
+        const int hour = two(11), minute = two(14), second = two(17);
+        if (digits && year >= 1 && month >= 1 && month <= 12 && day >= 1 && day <= daysInMonth(year, month)
+            && hour < 24 && minute < 60 && second < 60) {
+            const qint64 days = daysSinceEpoch(year, month, day);
+            if (last) {
+                std::memcpy(last->text, t, 10);
+                last->days = days;
+            }
+            return ((days * 24 + hour) * 60 + minute) * 60000 + qint64(second) * 1000;
+        }
+    }
     text = trimmed(text);
     if (!text.endsWith('Z'))
         return std::nullopt;
@@ -171,8 +297,13 @@ std::optional<QDateTime> parseDate(QByteArrayView text)
         return std::nullopt;
     // Straight to milliseconds: a date and time of day cost far more to combine.
     const qint64 days = QDate(parts[0], parts[1], parts[2]).toJulianDay() - 2440588;  // 1970-01-01
-    const qint64 ms = ((days * 24 + parts[3]) * 60 + parts[4]) * 60000 + qint64(parts[5]) * 1000;
-    return utcMoment(ms);
+    return ((days * 24 + parts[3]) * 60 + parts[4]) * 60000 + qint64(parts[5]) * 1000;
+}
+
+std::optional<QDateTime> parseDate(QByteArrayView text)
+{
+    const std::optional<qint64> ms = parseDateMSecs(text);
+    return ms ? std::optional<QDateTime>(utcMoment(*ms)) : std::nullopt;
 }
 
 }  // namespace
@@ -226,11 +357,31 @@ public:
     {
         return a.size() == b.size() && std::memcmp(a.data(), b.data(), size_t(a.size())) == 0;
     }
-    static bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-    void skipSpace()
+    static bool isSpace(char c)
     {
-        while (m_p < m_end && isSpace(*m_p))
-            ++m_p;
+        constexpr quint64 kSpaces = 1ULL << ' ' | 1ULL << '\t' | 1ULL << '\n' | 1ULL << '\r';
+        return uchar(c) <= ' ' && (kSpaces >> uchar(c) & 1);
+    }
+    Q_ALWAYS_INLINE void skipSpace()
+    {
+        const char* p = m_p;
+#if defined(__SSE2__)
+        // A line break and the tabs of the indentation, sixteen bytes at a time.
+        while (m_end - p >= 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const __m128i space = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\t')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))),
+                                               _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))));
+            const unsigned other = ~unsigned(_mm_movemask_epi8(space)) & 0xFFFF;
+            if (other) {
+                m_p = p + __builtin_ctz(other);
+                return;
+            }
+            p += 16;
+        }
+#endif
+        while (p < m_end && isSpace(*p))
+            ++p;
+        m_p = p;
     }
 
     // Stops the read. The first failure counts; its line is where the reader stands
@@ -262,6 +413,8 @@ public:
             fail(ReadError::Malformed, QStringLiteral("unterminated %1").arg(what));
             return;
         }
+        if (!checkUtf8(m_p, found))
+            return;
         m_p = found + std::strlen(terminator);
     }
 
@@ -288,6 +441,7 @@ public:
         }
         skipMisc();
         if (ok() && startsWith("<!DOCTYPE")) {
+            const char* start = m_p;
             m_p += 9;
             skipSpace();
             const char* name = m_p;
@@ -309,6 +463,8 @@ public:
             }
             if (atEnd())
                 return fail(ReadError::Malformed, QStringLiteral("unterminated document type"));
+            if (!checkUtf8(start, m_p))
+                return;
             ++m_p;
             skipMisc();
         }
@@ -381,6 +537,7 @@ public:
             ++m_p;
         StartTag tag{QByteArrayView(name, m_p - name)};
         // Attributes (only <plist version="1.0"> has any) are passed over.
+        const char* attributes = m_p;
         while (m_p < m_end && *m_p != '>' && *m_p != '/') {
             if (*m_p == '"' || *m_p == '\'') {
                 const char quote = *m_p++;
@@ -390,6 +547,8 @@ public:
             if (m_p < m_end)
                 ++m_p;
         }
+        if (m_p != attributes && !checkUtf8(attributes, m_p))
+            return std::nullopt;
         if (m_p < m_end && *m_p == '/') {
             tag.empty = true;
             ++m_p;
@@ -429,11 +588,14 @@ public:
             ++m_p;
         if (startsWith("</")) {
             // The common case: plain text.
+            if (!checkUtf8(start, m_p))
+                return std::nullopt;
             const QString text = QString::fromUtf8(start, m_p - start);
             readEndTag(name);
             return ok() ? std::optional<QString>(text) : std::nullopt;
         }
         QByteArray bytes(start, m_p - start);
+        const char* stop = nullptr;  // the end tag
         while (ok()) {
             if (atEnd())
                 return fail(ReadError::Malformed,
@@ -449,6 +611,7 @@ public:
                 if (m_p < m_end && *m_p == '\n')
                     ++m_p;
             } else if (startsWith("</")) {
+                stop = m_p;
                 readEndTag(name);
                 break;
             } else if (startsWith("<![CDATA[")) {
@@ -469,7 +632,7 @@ public:
                 ++m_p;
             }
         }
-        if (!ok())
+        if (!ok() || !checkUtf8(start, stop))
             return std::nullopt;
         return QString::fromUtf8(bytes);
     }
@@ -580,7 +743,7 @@ public:
             return QVariant(*text);
         case Tag::Integer:
             if (const auto value = parseInteger(text->toLatin1()))
-                return QVariant(*value);
+                return value->toVariant();
             break;
         case Tag::Real:
             if (const auto value = parseReal(text->toLatin1()))
@@ -688,9 +851,119 @@ public:
         }
     }
 
+    // Where plain text from `p` ends: the "<" that follows it, or nullptr when a reference,
+    // a carriage return or the end of the document comes first.
+    Q_ALWAYS_INLINE const char* plainTextEnd(const char* p) const
+    {
+#if defined(__SSE2__)
+        const __m128i lt = _mm_set1_epi8('<'), amp = _mm_set1_epi8('&'), cr = _mm_set1_epi8('\r');
+        while (m_end - p >= 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const int stops = _mm_movemask_epi8(
+                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, lt), _mm_cmpeq_epi8(v, amp)), _mm_cmpeq_epi8(v, cr)));
+            if (stops) {
+                p += __builtin_ctz(unsigned(stops));
+                return *p == '<' ? p : nullptr;
+            }
+            p += 16;
+        }
+#endif
+        for (; p < m_end; ++p) {
+            if (*p == '<')
+                return p;
+            if (*p == '&' || *p == '\r')
+                return nullptr;
+        }
+        return nullptr;
+    }
+
+    // <name>plain text</name> at the cursor, the form nearly every element has: its text,
+    // and the cursor after it. Anything else leaves the cursor where it was, for the
+    // general reading (which then meets the same bytes, so results and refusals stay).
+    template <size_t N>
+    Q_ALWAYS_INLINE bool readPlainElement(const char (&name)[N], QByteArrayView* text)
+    {
+        constexpr size_t n = N - 1;
+        const char* p = m_p;
+        if (size_t(m_end - p) < 2 * n + 5 || p[0] != '<' || std::memcmp(p + 1, name, n) != 0 || p[n + 1] != '>')
+            return false;
+        const char* start = p + n + 2;
+        const char* stop = plainTextEnd(start);
+        if (!stop || size_t(m_end - stop) < n + 3 || stop[1] != '/' || std::memcmp(stop + 2, name, n) != 0
+            || stop[n + 2] != '>')
+            return false;
+        *text = QByteArrayView(start, stop - start);
+        m_p = stop + n + 3;
+        return true;
+    }
+
+#if defined(__SSE2__)
+    // Where the white space from `p` ends, within sixteen bytes; nullptr when it goes on.
+    static const char* spaceEnd(const char* p)
+    {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i space = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\t')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))),
+                                           _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))));
+        const unsigned other = ~unsigned(_mm_movemask_epi8(space)) & 0xFFFF;
+        return other ? p + __builtin_ctz(other) : nullptr;
+    }
+#endif
+
+    // The step a dictionary's reading takes most often, in one pass: white space, a key of
+    // up to fifteen ASCII bytes in plain <key>…</key>, white space, and the start of an
+    // element that can be its value. Gives where that element starts, or nullptr (having
+    // moved nothing) at anything else, which the general steps then read.
+    const char* readPlainKey(QByteArrayView* key) const
+    {
+#if defined(__SSE2__)
+        if (m_end - m_p < 64)  // room for every load below
+            return nullptr;
+        const char* p = spaceEnd(m_p);
+        if (!p || std::memcmp(p, "<key>", 5) != 0)
+            return nullptr;
+        const char* text = p + 5;
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
+        const unsigned stops = unsigned(_mm_movemask_epi8(_mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('<')), _mm_cmpeq_epi8(v, _mm_set1_epi8('&'))),
+            _mm_cmpeq_epi8(v, _mm_set1_epi8('\r')))));
+        if (!stops)
+            return nullptr;
+        const int length = __builtin_ctz(stops);
+        const unsigned high = unsigned(_mm_movemask_epi8(v)) & ((1U << length) - 1);
+        const char* close = text + length;
+        if (high || *close != '<' || std::memcmp(close, "</key>", 6) != 0)
+            return nullptr;
+        const char* value = spaceEnd(close + 6);
+        if (!value || value[0] != '<' || value[1] == '/' || value[1] == '!' || value[1] == '?'
+            || std::memcmp(value, "<key", 4) == 0)
+            return nullptr;
+        *key = QByteArrayView(text, length);
+        return value;
+#else
+        Q_UNUSED(key);
+        return nullptr;
+#endif
+    }
+
+    bool readPlainElement(Tag tag, QByteArrayView* text)
+    {
+        switch (tag) {
+        case Tag::Key: return readPlainElement("key", text);
+        case Tag::String: return readPlainElement("string", text);
+        case Tag::Integer: return readPlainElement("integer", text);
+        case Tag::Real: return readPlainElement("real", text);
+        case Tag::Date: return readPlainElement("date", text);
+        default: return false;
+        }
+    }
+
     // The text of a simple element at the cursor: its bytes when plain, else decoded.
     bool readElementText(Tag expected, QByteArrayView* bytes, QString* decoded, bool* plain)
     {
+        if (readPlainElement(expected, bytes)) {
+            *plain = true;
+            return checkUtf8(bytes->data(), bytes->data() + bytes->size());
+        }
         const char* at = m_p;
         const std::optional<StartTag> start = readStartTag();
         if (!start)
@@ -710,6 +983,8 @@ public:
             ++m_p;
         if (startsWith("</")) {
             *bytes = QByteArrayView(text, m_p - text);
+            if (!checkUtf8(text, m_p))
+                return false;
             readEndTag(start->name);
             return ok();
         }
@@ -722,6 +997,187 @@ public:
         return true;
     }
 
+    // Every text the reader takes and every part it passes over that is not plain markup
+    // goes through here, so a document that is read is UTF-8 throughout. A failure only
+    // stops the read: read() then finds the first byte of the document that is not UTF-8
+    // and reports that, wherever it lies.
+    Q_ALWAYS_INLINE bool checkUtf8(const char* begin, const char* end)
+    {
+#if defined(__SSE2__)
+        // Keys, numbers and dates: short, and ASCII.
+        if (end - begin <= 32 && m_end - begin >= 32) {
+            const auto* at = reinterpret_cast<const __m128i*>(begin);
+            const quint64 high = quint64(unsigned(_mm_movemask_epi8(_mm_loadu_si128(at))))
+                | quint64(unsigned(_mm_movemask_epi8(_mm_loadu_si128(at + 1)))) << 16;
+            if ((high & ((quint64(1) << (end - begin)) - 1)) == 0)
+                return true;
+        }
+#endif
+        return checkUtf8Fully(begin, end);
+    }
+
+    Q_NEVER_INLINE bool checkUtf8Fully(const char* begin, const char* end)
+    {
+        if (invalidUtf8At(begin, end - begin) < 0)
+            return true;
+        fail(ReadError::NotUtf8, QStringLiteral("the file is not UTF-8 text"));
+        return false;
+    }
+
+    // Plain text as a QString. Texts that repeat from record to record (account names,
+    // line items) share one copy, made from the file's bytes the first time they come:
+    // a repeated text costs one look-up, and neither checking nor decoding.
+    bool sharedText(QByteArrayView bytes, QString* out)
+    {
+        if (bytes.isEmpty()) {
+            *out = QString();
+            return true;
+        }
+        if (bytes.size() > TextPool::kLongest) {
+            if (!checkUtf8(bytes.data(), bytes.data() + bytes.size()))
+                return false;
+            *out = QString::fromUtf8(bytes);
+            return true;
+        }
+        bool found = false;
+        QString& text = m_texts.slot(bytes, &found);
+        if (!found) {
+            // (A failure ends the read, so the empty slot left behind is never looked at.)
+            if (!checkUtf8(bytes.data(), bytes.data() + bytes.size()))
+                return false;
+            text = QString::fromUtf8(bytes);
+        }
+        QString copy(text);  // (inline, unlike assigning)
+        out->swap(copy);
+        return true;
+    }
+
+    // An open-addressed table of texts by their bytes (which stay in the file's buffer).
+    class TextPool {
+    public:
+        static constexpr qsizetype kLongest = 64;
+
+        TextPool() : m_slots(256) {}
+
+        // The text kept for these bytes; a new, empty one when there is none yet.
+        QString& slot(QByteArrayView bytes, bool* found)
+        {
+            // The first and last eight bytes hold a text of up to sixteen whole, so most
+            // look-ups compare those and never go back to where the text first came.
+            const qsizetype size = bytes.size();
+            const quint64 head = size < 8 ? shortWord(bytes.data(), size) : load<quint64>(bytes.data());
+            const quint64 tail = size <= 8 ? 0 : load<quint64>(bytes.data() + size - 8);
+            const quint64 hash = size <= 16 ? mix(mix(quint64(size), head), tail) : hashOf(bytes);
+            for (size_t i = size_t(hash) & (m_slots.size() - 1);; i = (i + 1) & (m_slots.size() - 1)) {
+                Slot& slot = m_slots[i];
+                if (!slot.bytes) {
+                    if (2 * (m_used + 1) > m_slots.size()) {
+                        grow();
+                        return this->slot(bytes, found);
+                    }
+                    slot.bytes = bytes.data();
+                    slot.size = size;
+                    slot.hash = hash;
+                    slot.head = head;
+                    slot.tail = tail;
+                    ++m_used;
+                    *found = false;
+                    return slot.text;
+                }
+                if (slot.hash == hash && slot.size == size && slot.head == head && slot.tail == tail
+                    && (size <= 16 || sameBytes(slot.bytes, bytes.data(), size))) {
+                    *found = true;
+                    return slot.text;
+                }
+            }
+        }
+
+    private:
+        struct Slot {
+            const char* bytes = nullptr;  // nullptr: a free slot
+            qsizetype size = 0;
+            quint64 hash = 0;
+            quint64 head = 0;  // the first eight bytes (all of a shorter text)
+            quint64 tail = 0;  // the last eight, after those
+            QString text;
+        };
+
+        template <typename T>
+        static T load(const char* p)
+        {
+            T value;
+            std::memcpy(&value, p, sizeof value);
+            return value;
+        }
+
+        // Fewer than eight bytes as one word, reading none outside them: two loads that
+        // overlap cover them all.
+        static quint64 shortWord(const char* p, qsizetype n)
+        {
+            if (n >= 4)
+                return quint64(load<quint32>(p)) << 32 | load<quint32>(p + n - 4);
+            if (n >= 2)
+                return quint64(load<quint16>(p)) << 16 | load<quint16>(p + n - 2);
+            return uchar(*p);
+        }
+
+        // Runs `f` on words that together cover the bytes (the last one may overlap the one
+        // before); two texts of one length are the same when all their words are.
+        template <typename F>
+        static bool everyWord(const char* p, qsizetype n, F f)
+        {
+            if (n < 8)
+                return f(shortWord(p, n), 0);
+            qsizetype at = 0;
+            for (; at + 8 < n; at += 8) {
+                if (!f(load<quint64>(p + at), at))
+                    return false;
+            }
+            return f(load<quint64>(p + n - 8), n - 8);
+        }
+
+        static quint64 mix(quint64 hash, quint64 word)
+        {
+            constexpr quint64 kMultiplier = 0x9E3779B97F4A7C15ULL;
+            hash = (std::rotl(hash, 23) ^ word) * kMultiplier;
+            return hash ^ (hash >> 29);
+        }
+
+        static quint64 hashOf(QByteArrayView bytes)
+        {
+            quint64 hash = quint64(bytes.size());
+            everyWord(bytes.data(), bytes.size(), [&hash](quint64 word, qsizetype) {
+                hash = mix(hash, word);
+                return true;
+            });
+            return hash;
+        }
+
+        static bool sameBytes(const char* a, const char* b, qsizetype n)
+        {
+            return everyWord(a, n, [b, n](quint64 word, qsizetype at) {
+                return word == (n < 8 ? shortWord(b, n) : load<quint64>(b + at));
+            });
+        }
+
+        void grow()
+        {
+            std::vector<Slot> old(m_slots.size() * 2);
+            old.swap(m_slots);
+            for (Slot& slot : old) {
+                if (!slot.bytes)
+                    continue;
+                size_t i = size_t(slot.hash) & (m_slots.size() - 1);
+                while (m_slots[i].bytes)
+                    i = (i + 1) & (m_slots.size() - 1);
+                m_slots[i] = std::move(slot);
+            }
+        }
+
+        std::vector<Slot> m_slots;
+        size_t m_used = 0;
+    };
+
     const char* m_p;
     const char* m_begin;
     const char* m_end;
@@ -732,13 +1188,105 @@ public:
     ReadError m_code = ReadError::None;
     QSet<QString> m_keys;
     QByteArray m_keyBytes;  // a key that needed decoding
+    TextPool m_texts;
+    LastDay m_lastDay;
 };
 
+namespace {
+
+// Up to eight bytes as a little-endian word, and the mask that keeps as many bytes.
+template <size_t N>
+constexpr quint64 wordOf(const char (&text)[N])
+{
+    quint64 word = 0;
+    for (size_t i = 0; i + 1 < N; ++i)
+        word |= quint64(uchar(text[i])) << (8 * i);
+    return word;
+}
+constexpr quint64 bytesMask(size_t n)
+{
+    return n >= 8 ? ~quint64(0) : (quint64(1) << (8 * n)) - 1;
+}
+
+}  // namespace
+
+Q_ALWAYS_INLINE Cursor::Kind Cursor::plainKindAt(const char* p)
+{
+#if defined(__SSE2__) && Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+    // "<" and the name as one word, then the byte that ends the name; there are always
+    // sixteen bytes to look at here (see readPlainKey).
+    quint64 word;
+    std::memcpy(&word, p, 8);
+    const auto ends = [p](size_t n) { return p[n] == '>' || p[n] == '/' || p[n] == ' '; };
+#define KELVARO_IS(text) ((word & bytesMask(sizeof(text) - 1)) == std::integral_constant<quint64, wordOf(text)>::value \
+                          && ends(sizeof(text) - 1))
+    switch (p[1]) {
+    case 's': return KELVARO_IS("<string") ? Kind::String : Kind::Other;
+    case 'i': return KELVARO_IS("<integer") ? Kind::Integer : Kind::Other;
+    case 'r': return KELVARO_IS("<real") ? Kind::Real : Kind::Other;
+    case 't': return KELVARO_IS("<true") ? Kind::Boolean : Kind::Other;
+    case 'f': return KELVARO_IS("<false") ? Kind::Boolean : Kind::Other;
+    case 'd':
+        return KELVARO_IS("<date") ? Kind::Date : KELVARO_IS("<data") ? Kind::Data : KELVARO_IS("<dict") ? Kind::Dict : Kind::Other;
+    case 'a': return KELVARO_IS("<array") ? Kind::Array : Kind::Other;
+    default: return Kind::Other;
+    }
+#undef KELVARO_IS
+#else
+    return kindAt(p, p + 16);
+#endif
+}
+
 bool Cursor::nextKey(QByteArrayView* key)
+{
+    // The usual case, a plain key and then the start tag of its value, in one go (after a
+    // failure the reader stands at the end, where it never matches); the general steps
+    // take over from wherever it stops.
+    if (!m_done) {
+        detail::Reader& r = m_reader;
+        if (const char* value = r.readPlainKey(key)) {
+            r.m_p = value;
+            m_kind = plainKindAt(value);
+            return true;
+        }
+#if defined(__SSE2__)
+        // The end of the dictionary.
+        if (r.m_end - r.m_p >= 32) {
+            if (const char* p = detail::Reader::spaceEnd(r.m_p); p && std::memcmp(p, "</dict>", 7) == 0) {
+                r.m_p = p + 7;
+                m_done = true;
+                return false;
+            }
+        }
+#endif
+    }
+    return nextKeyInGeneral(key);
+}
+
+bool Cursor::nextKeyInGeneral(QByteArrayView* key)
 {
     detail::Reader& r = m_reader;
     if (m_done || !r.ok())
         return false;
+    r.skipSpace();
+    if (r.readPlainElement("key", key)) {
+        if (!r.checkUtf8(key->data(), key->data() + key->size()))
+            return false;
+        r.skipSpace();
+        const char* p = r.m_p;
+        if (r.m_end - p >= 5 && p[0] == '<' && p[1] != '/' && p[1] != '!' && p[1] != '?'
+            && std::memcmp(p, "<key", 4) != 0) {
+            m_kind = kindAt(p, r.m_end);
+            return true;
+        }
+        r.skipMisc();
+        if (r.ok() && (r.atEnd() || *r.m_p != '<' || r.startsWith("</") || r.startsWith("<key"))) {
+            r.fail(r.misplaced(), QStringLiteral("key \"%1\" has no value").arg(QString::fromUtf8(*key)));
+            return false;
+        }
+        m_kind = kindAt(r.m_p, r.m_end);
+        return r.ok();
+    }
     r.skipMisc();
     if (!r.ok())
         return false;
@@ -760,46 +1308,77 @@ bool Cursor::nextKey(QByteArrayView* key)
         r.fail(r.misplaced(), QStringLiteral("key \"%1\" has no value").arg(QString::fromUtf8(*key)));
         return false;
     }
+    m_kind = kindAt(r.m_p, r.m_end);
     return r.ok();
 }
 
-Cursor::Kind Cursor::valueKind()
+Cursor::Kind Cursor::kindAt(const char* p, const char* end)
 {
-    detail::Reader& r = m_reader;
-    const char* name = r.m_p + 1;
-    const char* end = name;
-    while (end < r.m_end && *end != '>' && *end != '/' && *end != ' ')
-        ++end;
-    using Tag = detail::Reader::Tag;
-    switch (detail::Reader::tagOf(QByteArrayView(name, end - name))) {
-    case Tag::String: return Kind::String;
-    case Tag::Integer: return Kind::Integer;
-    case Tag::Real: return Kind::Real;
-    case Tag::True:
-    case Tag::False: return Kind::Boolean;
-    case Tag::Date: return Kind::Date;
-    case Tag::Data: return Kind::Data;
-    case Tag::Array: return Kind::Array;
-    case Tag::Dict: return Kind::Dict;
+    // The element's name ends at ">", "/", " " or the end of the document.
+    const char* name = p + 1;
+    const auto named = [name, end](auto& text) {
+        constexpr qsizetype n = sizeof(text) - 1;
+        return end - name >= n && std::memcmp(name, text, n) == 0
+            && (end - name == n || name[n] == '>' || name[n] == '/' || name[n] == ' ');
+    };
+    if (name >= end)
+        return Kind::Other;
+    switch (*name) {
+    case 's': return named("string") ? Kind::String : Kind::Other;
+    case 'i': return named("integer") ? Kind::Integer : Kind::Other;
+    case 'r': return named("real") ? Kind::Real : Kind::Other;
+    case 't': return named("true") ? Kind::Boolean : Kind::Other;
+    case 'f': return named("false") ? Kind::Boolean : Kind::Other;
+    case 'd': return named("date") ? Kind::Date : named("data") ? Kind::Data : named("dict") ? Kind::Dict : Kind::Other;
+    case 'a': return named("array") ? Kind::Array : Kind::Other;
     default: return Kind::Other;
     }
 }
 
-bool Cursor::readString(QByteArrayView* bytes, QString* decoded, bool* plain)
+bool Cursor::readString(QString* text)
 {
-    return m_reader.readElementText(detail::Reader::Tag::String, bytes, decoded, plain);
+    QByteArrayView bytes;
+    if (m_reader.readPlainElement("string", &bytes))
+        return m_reader.sharedText(bytes, text);
+    return readStringInGeneral(text);
+}
+
+bool Cursor::readStringInGeneral(QString* text)
+{
+    detail::Reader& r = m_reader;
+    QByteArrayView bytes;
+    QString decoded;
+    bool plain = true;
+    if (!r.readElementText(detail::Reader::Tag::String, &bytes, &decoded, &plain))
+        return false;
+    if (plain)
+        return r.sharedText(bytes, text);
+    *text = std::move(decoded);
+    return true;
 }
 
 namespace {
 
 // The text of a number or date element, decoded only when it has to be.
-template <typename Parse>
-auto readParsed(detail::Reader& r, detail::Reader::Tag tag, Parse parse) -> decltype(parse(QByteArrayView()))
+template <size_t N, typename Parse>
+auto readParsed(detail::Reader& r, const char (&name)[N], detail::Reader::Tag tag, Parse parse)
+    -> decltype(parse(QByteArrayView()))
 {
     QByteArrayView bytes;
+    const char* at = r.m_p;
+    if (r.readPlainElement(name, &bytes) && r.checkUtf8(bytes.data(), bytes.data() + bytes.size())) {
+        auto value = parse(bytes);
+        if (!value) {
+            r.m_p = at;
+            r.fail(ReadError::BadValue, QStringLiteral("bad value \"%1\"").arg(QString::fromUtf8(bytes).left(40)));
+        }
+        return value;
+    }
+    if (!r.ok())
+        return std::nullopt;
+    r.m_p = at;
     QString decoded;
     bool plain = true;
-    const char* at = r.m_p;
     if (!r.readElementText(tag, &bytes, &decoded, &plain))
         return std::nullopt;
     const QByteArray latin1 = plain ? QByteArray() : decoded.toLatin1();
@@ -818,19 +1397,30 @@ std::optional<double> Cursor::readReal()
 {
     const bool integer = valueKind() == Kind::Integer;
     if (integer) {
-        const std::optional<qint64> value = readInteger();
-        return value ? std::optional<double>(double(*value)) : std::nullopt;
+        const std::optional<Integer> value = readInteger();
+        if (!value)
+            return std::nullopt;
+        return value->isUnsigned ? double(value->unsignedValue) : double(value->value);
     }
-    return readParsed(m_reader, detail::Reader::Tag::Real, [](QByteArrayView t) { return parseReal(t); });
+    return readParsed(m_reader, "real", detail::Reader::Tag::Real, [](QByteArrayView t) { return parseReal(t); });
 }
 
-std::optional<qint64> Cursor::readInteger()
+std::optional<Integer> Cursor::readInteger()
 {
-    return readParsed(m_reader, detail::Reader::Tag::Integer, [](QByteArrayView t) { return parseInteger(t); });
+    return readParsed(m_reader, "integer", detail::Reader::Tag::Integer, [](QByteArrayView t) { return parseInteger(t); });
 }
 
 std::optional<bool> Cursor::readBoolean()
 {
+    detail::Reader& r = m_reader;
+    if (r.startsWith("<true/>")) {
+        r.m_p += 7;
+        return true;
+    }
+    if (r.startsWith("<false/>")) {
+        r.m_p += 8;
+        return false;
+    }
     const std::optional<QVariant> value = readValue();
     if (!value)
         return std::nullopt;
@@ -839,7 +1429,13 @@ std::optional<bool> Cursor::readBoolean()
 
 std::optional<QDateTime> Cursor::readDate()
 {
-    return readParsed(m_reader, detail::Reader::Tag::Date, [](QByteArrayView t) { return parseDate(t); });
+    return readParsed(m_reader, "date", detail::Reader::Tag::Date, [](QByteArrayView t) { return parseDate(t); });
+}
+
+std::optional<qint64> Cursor::readDateMSecs()
+{
+    LastDay* last = &m_reader.m_lastDay;
+    return readParsed(m_reader, "date", detail::Reader::Tag::Date, [last](QByteArrayView t) { return parseDateMSecs(t, last); });
 }
 
 std::optional<QByteArray> Cursor::readData()
@@ -1104,11 +1700,16 @@ private:
 
 ReadResult read(const QByteArray& xml, const StreamedArray* streamed)
 {
-    if (const qsizetype at = invalidUtf8At(xml); at >= 0) {
-        const int line = 1 + int(std::count(xml.cbegin(), xml.cbegin() + at, '\n'));
-        return {std::nullopt, QStringLiteral("the file is not UTF-8 text"), ReadError::NotUtf8, line};
+    // The reader checks what it reads as it goes (see Reader::checkUtf8). A document it
+    // refuses is refused for not being UTF-8 when it is not, wherever the first bad byte is.
+    ReadResult result = detail::Reader(xml, streamed).run();
+    if (!result) {
+        if (const qsizetype at = invalidUtf8At(xml.constData(), xml.size()); at >= 0) {
+            const int line = 1 + int(std::count(xml.cbegin(), xml.cbegin() + at, '\n'));
+            return {std::nullopt, QStringLiteral("the file is not UTF-8 text"), ReadError::NotUtf8, line};
+        }
     }
-    return detail::Reader(xml, streamed).run();
+    return result;
 }
 
 ReadResult read(QIODevice* device)
@@ -1118,13 +1719,67 @@ ReadResult read(QIODevice* device)
     return read(device->readAll());
 }
 
+namespace {
+
+#if defined(Q_OS_LINUX)
+// Memory for the whole of a large file, in huge pages where the system grants them: a
+// ledger of 40 MB then costs a few dozen page faults instead of ten thousand.
+class FileBuffer final {
+public:
+    static constexpr qint64 kHugePage = qint64(1) << 21;
+
+    explicit FileBuffer(qint64 size) : m_capacity((size + kHugePage) & ~(kHugePage - 1))
+    {
+        void* memory = mmap(nullptr, size_t(m_capacity), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (memory == MAP_FAILED)
+            return;
+        madvise(memory, size_t(m_capacity), MADV_HUGEPAGE);
+        m_data = static_cast<char*>(memory);
+    }
+    ~FileBuffer()
+    {
+        if (m_data)
+            munmap(m_data, size_t(m_capacity));
+    }
+    Q_DISABLE_COPY_MOVE(FileBuffer)
+
+    char* data() const { return m_data; }
+    qint64 capacity() const { return m_capacity; }
+
+private:
+    char* m_data = nullptr;
+    qint64 m_capacity;
+};
+#endif
+
+}  // namespace
+
 ReadResult readFile(const QString& path, const StreamedArray* streamed)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return {std::nullopt, file.errorString(), ReadError::CannotOpen};
     // Read into memory rather than mapped: a synchronised folder may change the file
     // while it is read, and a mapped file that shrinks would end the program.
+#if defined(Q_OS_LINUX)
+    if (const qint64 size = file.size(); size >= FileBuffer::kHugePage) {
+        const FileBuffer buffer(size);
+        if (buffer.data()) {
+            // Whatever the file holds by the time it is read; more than the buffer takes
+            // (it grew meanwhile) is read the ordinary way.
+            qint64 length = 0;
+            while (length < buffer.capacity()) {
+                const qint64 got = file.read(buffer.data() + length, buffer.capacity() - length);
+                if (got <= 0)
+                    break;
+                length += got;
+            }
+            if (length < buffer.capacity())
+                return read(QByteArray::fromRawData(buffer.data(), length), streamed);
+            file.seek(0);
+        }
+    }
+#endif
     return read(file.readAll(), streamed);
 }
 

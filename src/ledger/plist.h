@@ -15,9 +15,12 @@ class QIODevice;
 
 // XML property lists (version 1.0) to and from QVariant.
 //
-//   <string>  QString          <integer> qint64        <real> double
+//   <string>  QString          <integer> qint64 (*)    <real> double
 //   <true/>   bool             <date>    QDateTime UTC  <data> QByteArray
 //   <array>   QVariantList     <dict>    QVariantMap
+//
+// (*) quint64 above INT64_MAX: other writers store unsigned numbers, up to UINT64_MAX,
+// and they are written back as they were. Anything beyond either end is a bad value.
 //
 // Integers, reals and booleans stay distinct. Reals are written in the shortest form
 // that reads back to the same double; dates to the second as yyyy-MM-ddTHH:mm:ssZ.
@@ -48,13 +51,22 @@ struct ReadResult {
 // Deeper nesting than this is refused rather than followed.
 inline constexpr int kMaxDepth = 256;
 
+// The value of an <integer>: signed when it fits qint64, else unsigned.
+struct Integer {
+    qint64 value = 0;           // unless isUnsigned
+    quint64 unsignedValue = 0;  // when isUnsigned: above INT64_MAX
+    bool isUnsigned = false;
+
+    QVariant toVariant() const { return isUnsigned ? QVariant(unsignedValue) : QVariant(value); }
+};
+
 namespace detail {
 class Reader;
 }
 
 // Reads one dictionary key by key, for callers that turn it straight into their own
-// structure. Keys and plain texts come as UTF-8 bytes of the file; anything unexpected
-// can still be read as a whole value. A failure stops the whole read.
+// structure. Keys come as UTF-8 bytes of the file; anything unexpected can still be read
+// as a whole value. A failure stops the whole read.
 class Cursor final {
 public:
     enum class Kind { String, Integer, Real, Boolean, Date, Data, Array, Dict, Other };
@@ -62,23 +74,32 @@ public:
     // The next key, or false at the end of the dictionary.
     bool nextKey(QByteArrayView* key);
     // The kind of the value that follows the key.
-    Kind valueKind();
-    // A <string>: its bytes when they need no decoding (`*plain` true), else the text.
-    bool readString(QByteArrayView* bytes, QString* decoded, bool* plain);
+    Kind valueKind() const { return m_kind; }
+    // A <string> into `text`. Texts of up to 64 bytes that come again in the document
+    // share one copy.
+    bool readString(QString* text);
     std::optional<double> readReal();      // <real> or <integer>
-    std::optional<qint64> readInteger();   // <integer>
+    std::optional<Integer> readInteger();  // <integer>
     std::optional<bool> readBoolean();     // <true/> or <false/>
     std::optional<QDateTime> readDate();
+    std::optional<qint64> readDateMSecs();  // <date>, as milliseconds since the epoch
     std::optional<QByteArray> readData();
     std::optional<QVariant> readValue();   // any value
 
 private:
     friend class detail::Reader;
     Cursor(detail::Reader& reader, int depth, bool empty) : m_reader(reader), m_depth(depth), m_done(empty) {}
+    // The kind of the element that starts at `p`; the second with sixteen bytes at hand.
+    static Kind kindAt(const char* p, const char* end);
+    static Kind plainKindAt(const char* p);
+    // The steps for anything but the usual forms.
+    Q_NEVER_INLINE bool nextKeyInGeneral(QByteArrayView* key);
+    Q_NEVER_INLINE bool readStringInGeneral(QString* text);
 
     detail::Reader& m_reader;
     int m_depth;
     bool m_done;
+    Kind m_kind = Kind::Other;
 };
 
 // Hands each element of the array stored under `key` of the root dictionary to a sink

@@ -4,6 +4,9 @@
 #include <QTest>
 #include <QTimeZone>
 
+#include <array>
+#include <limits>
+
 namespace {
 
 QDateTime utc(int y, int m, int d, int h = 4)
@@ -125,6 +128,7 @@ private slots:
         QTest::newRow("integer 1") << QVariant(qint64(1)) << true << true;
         QTest::newRow("integer 0") << QVariant(qint64(0)) << false << true;
         QTest::newRow("integer 7") << QVariant(qint64(7)) << true << true;
+        QTest::newRow("unsigned above INT64_MAX") << QVariant(std::numeric_limits<quint64>::max()) << true << true;
         QTest::newRow("text") << QVariant(QStringLiteral("YES")) << false << false;
     }
 
@@ -141,14 +145,97 @@ private slots:
         QCOMPARE(LedgerCodec::toVariant(record).value(QStringLiteral("Done")), stored);
     }
 
+    void settingAFlagKeepsItsKind_data()
+    {
+        // What a check box writes: a flag that was stored keeps its kind, a new one takes
+        // the kind the caller names.
+        QTest::addColumn<QVariant>("stored");  // invalid: no key
+        QTest::addColumn<bool>("on");
+        QTest::addColumn<Flag::Kind>("kindWhenAbsent");
+        QTest::addColumn<QVariant>("written");
+        using K = Flag::Kind;
+        const QVariant none;
+        QTest::newRow("absent, integer asked") << none << true << K::Integer << QVariant(qint64(1));
+        QTest::newRow("absent, boolean asked") << none << true << K::Boolean << QVariant(true);
+        QTest::newRow("absent, set off") << none << false << K::Integer << QVariant(qint64(0));
+        QTest::newRow("absent, no kind asked") << none << true << K::Absent << QVariant(qint64(1));
+        QTest::newRow("boolean stays boolean") << QVariant(false) << true << K::Integer << QVariant(true);
+        QTest::newRow("boolean turned off") << QVariant(true) << false << K::Integer << QVariant(false);
+        QTest::newRow("integer stays integer") << QVariant(qint64(0)) << true << K::Boolean << QVariant(qint64(1));
+        QTest::newRow("integer 7 left on") << QVariant(qint64(7)) << true << K::Boolean << QVariant(qint64(7));
+        QTest::newRow("integer 7 turned off") << QVariant(qint64(7)) << false << K::Boolean << QVariant(qint64(0));
+        QTest::newRow("unsigned left on") << QVariant(std::numeric_limits<quint64>::max()) << true << K::Boolean
+                                          << QVariant(std::numeric_limits<quint64>::max());
+        QTest::newRow("unsigned turned off") << QVariant(std::numeric_limits<quint64>::max()) << false << K::Boolean
+                                             << QVariant(qint64(0));
+    }
+
     void settingAFlagKeepsItsKind()
     {
-        Flag stored = *Flag::fromVariant(QVariant(qint64(0)));
-        stored.set(true, Flag::Kind::Boolean);
-        QCOMPARE(stored.toVariant(), QVariant(qint64(1)));
-        Flag absent;
-        absent.set(true, Flag::Kind::Boolean);
-        QCOMPARE(absent.toVariant(), QVariant(true));
+        QFETCH(QVariant, stored);
+        QFETCH(bool, on);
+        QFETCH(Flag::Kind, kindWhenAbsent);
+        QFETCH(QVariant, written);
+        Flag flag = stored.isValid() ? *Flag::fromVariant(stored) : Flag();
+        flag.set(on, kindWhenAbsent);
+        QVERIFY(flag.isPresent());
+        QCOMPARE(flag.isOn(), on);
+        // A set flag is always written, in its kind.
+        Record record;
+        record.done = flag;
+        const QString difference = plistDifference(LedgerCodec::toVariant(record).value(QStringLiteral("Done")), written);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    }
+
+    void accountWithoutStateIsWrittenOnceItIsSet()
+    {
+        // Loading turns an absent "State" on (see LedgerDocument::load); saving must then write it.
+        Account account = LedgerCodec::accountFromVariant(
+            QVariantMap{{QStringLiteral("Type"), QStringLiteral("A-")}, {QStringLiteral("Name"), QStringLiteral("現金")}});
+        QVERIFY(!account.state.isPresent());
+        account.state = Flag::boolean(true);
+        const QString difference =
+            plistDifference(LedgerCodec::toVariant(account).value(QStringLiteral("State")), QVariant(true));
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    }
+
+    void amountFormatSwitches_data()
+    {
+        // A switch as stored: what it counts as, and what a save writes back when nothing
+        // changed and after it was switched the other way. Format1 is off by default,
+        // Format2 and Format3 on.
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<qint64>("read");
+        QTest::addColumn<QVariant>("switched");
+        const QString one = QStringLiteral("Amount Format1"), two = QStringLiteral("Amount Format2");
+        QTest::newRow("integer 1") << one << QVariant(qint64(1)) << qint64(1) << QVariant(qint64(0));
+        QTest::newRow("integer 0") << two << QVariant(qint64(0)) << qint64(0) << QVariant(qint64(1));
+        QTest::newRow("real 1.0") << one << QVariant(1.0) << qint64(1) << QVariant(0.0);
+        QTest::newRow("real 0.0") << two << QVariant(0.0) << qint64(0) << QVariant(1.0);
+        QTest::newRow("real 1.0, the default") << two << QVariant(1.0) << qint64(1) << QVariant(0.0);
+        QTest::newRow("boolean true") << one << QVariant(true) << qint64(1) << QVariant(false);
+        QTest::newRow("boolean false") << QStringLiteral("Amount Format3") << QVariant(false) << qint64(0) << QVariant(true);
+        // Not a switch: the default, and the value is kept until the switch changes.
+        QTest::newRow("real 0.5") << two << QVariant(0.5) << qint64(1) << QVariant(qint64(0));
+        QTest::newRow("text") << one << QVariant(QStringLiteral("1")) << qint64(0) << QVariant(qint64(1));
+    }
+
+    void amountFormatSwitches()
+    {
+        QFETCH(QString, key);
+        QFETCH(QVariant, stored);
+        QFETCH(qint64, read);
+        QFETCH(QVariant, switched);
+        Ledger ledger = LedgerCodec::ledgerFromVariant(QVariantMap{{key, stored}});
+        const std::array<qint64*, 3> switches = {&ledger.amountFormat1, &ledger.amountFormat2, &ledger.amountFormat3};
+        qint64& value = *switches[key.back().digitValue() - 1];
+        QCOMPARE(value, read);
+        QString difference = plistDifference(LedgerCodec::toVariant(ledger).value(key), stored);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+        value = read == 0 ? 1 : 0;
+        difference = plistDifference(LedgerCodec::toVariant(ledger).value(key), switched);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
     }
 
     void recordCachesItsLocalDay()

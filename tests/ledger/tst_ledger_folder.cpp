@@ -1,6 +1,8 @@
+#include "ledger/LedgerDocument.h"
 #include "ledger/ledger_codec.h"
 #include "ledger/ledger_folder.h"
 #include "ledger/plist.h"
+#include "support/variant_compare.h"
 
 #include <QDir>
 #include <QFile>
@@ -306,6 +308,106 @@ private slots:
         QCOMPARE(loaded.ledger.extra, ledger.extra);
         QCOMPARE(LedgerCodec::toVariant(loaded.ledger), LedgerCodec::toVariant(ledger));
         QCOMPARE(loaded.ledger.mainData.at(2).day(), 20260303);
+    }
+
+    void streamedRecordsReadLikeWholeOnes_data()
+    {
+        // Records are read key by key, with shortcuts for the forms writers use. Read as
+        // whole dictionaries they must come out the same, whatever form the file takes.
+        QTest::addColumn<QByteArray>("record");  // what a record's <dict> holds
+        QTest::newRow("as this program writes")
+            << QByteArray("\n\t\t\t<key>Account1</key>\n\t\t\t<string>E-餐飲</string>\n\t\t\t<key>Account2</key>\n\t\t\t"
+                          "<string>A-現金</string>\n\t\t\t<key>Amount</key>\n\t\t\t<real>80.25</real>\n\t\t\t<key>Color</key>\n"
+                          "\t\t\t<integer>3</integer>\n\t\t\t<key>Date</key>\n\t\t\t<date>2024-02-29T23:59:59Z</date>\n\t\t\t"
+                          "<key>Done</key>\n\t\t\t<false/>\n\t\t\t<key>Note1</key>\n\t\t\t<string>午餐</string>\n\t\t\t"
+                          "<key>PayNum</key>\n\t\t\t<string>AB12345678</string>\n\t\t");
+        QTest::newRow("on one line") << QByteArray("<key>Account1</key><string>A-現金</string><key>Amount</key><real>-0.5</real>"
+                                                   "<key>Date</key><date>1911-01-01T00:00:00Z</date><key>Lock</key><true/>");
+        QTest::newRow("references and CDATA")
+            << QByteArray("<key>Note1</key><string>早&amp;晚</string><key>Note2</key><string><![CDATA[<b>]]>&#x4E2D;</string>"
+                          "<key>Note&#49;</key><string>鍵</string>");
+        QTest::newRow("carriage returns") << QByteArray("\r\n<key>Note2</key>\r\n<string>兩行\r\n備註\r</string>\r\n");
+        QTest::newRow("comments and wide white space")
+            << QByteArray("<!-- a --><key>Note1</key><!-- b --><string>x</string>" + QByteArray(40, ' ')
+                          + "<key>Amount</key>" + QByteArray(20, '\t') + "<real>1</real><?pi x?>");
+        QTest::newRow("texts alike at the start")
+            << QByteArray("<key>Note1</key><string>早餐吃了</string><key>Note2</key><string>早餐吃飽</string>"
+                          "<key>Account1</key><string>L-信用卡甲</string><key>Account2</key><string>L-信用卡乙</string>"
+                          "<key>x</key><string>aaaaaaaa1bbbbbbbbbbbb</string><key>y</key><string>aaaaaaaa2bbbbbbbbbbbb</string>");
+        QTest::newRow("empty texts") << QByteArray("<key>Note1</key><string/><key>Note2</key><string></string><key></key><string/>");
+        QTest::newRow("long keys and texts")
+            << QByteArray("<key>A key of more than sixteen bytes</key><string>x</string><key>Note1</key><string>"
+                          + QByteArray("很長的備註").repeated(6) + "</string><key>Note2</key><string>" + QByteArray(65, 'x')
+                          + "</string>");
+        QTest::newRow("values of unexpected kinds")
+            << QByteArray("<key>Amount</key><string>12</string><key>Color</key><real>2</real><key>Done</key><string>YES</string>"
+                          "<key>Date</key><string>today</string><key>x</key><dict><key>y</key><array><true/></array></dict>");
+        QTest::newRow("numbers in other forms")
+            << QByteArray("<key>Amount</key><integer>-42</integer><key>Color</key><integer>0x10</integer>"
+                          "<key>Lock</key><integer>7</integer><key>x</key><real> 1.5E+3 </real>");
+        QTest::newRow("unsigned numbers")
+            << QByteArray("<key>Amount</key><integer>18446744073709551615</integer><key>Color</key>"
+                          "<integer>9223372036854775808</integer><key>Done</key><integer>18446744073709551615</integer>");
+        QTest::newRow("dates in other forms")
+            << QByteArray("<key>Date</key><date>2024-02-29Z</date><key>x</key><date> 2024-02-29T10:00:00Z </date>");
+        QTest::newRow("one day twice") << QByteArray("<key>Date</key><date>2024-02-29T10:00:00Z</date>"
+                                                     "<key>Date</key><date>2024-02-29T16:30:00Z</date>");
+        QTest::newRow("attributes and data")
+            << QByteArray("<key>Note1</key><string lang=\"zh\">字</string><key>Photo</key><data>\n\t/9j/\n</data>");
+    }
+
+    void streamedRecordsReadLikeWholeOnes()
+    {
+        QFETCH(QByteArray, record);
+        // Twice: the first record far from the end of the file, the second close to it.
+        const QByteArray dict = "\n\t\t<dict>" + record + "</dict>";
+        const QString path = m_path + QStringLiteral("/記錄.plist");
+        writeText(path, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n\t<key>Note</key>"
+                        "<string>x</string>\n\t<key>MainData</key>\n\t<array>" + dict + dict + "</array></dict></plist>");
+        const LedgerCodec::FileResult streamed = LedgerCodec::readLedgerFile(path);
+        QVERIFY2(streamed.ledger, qPrintable(streamed.error));
+        const Plist::ReadResult whole = Plist::readFile(path);
+        QVERIFY2(whole, qPrintable(whole.error));
+        const Ledger expected = LedgerCodec::ledgerFromVariant(*whole.value);
+        QCOMPARE(streamed.ledger->mainData.size(), 2);
+        QCOMPARE(expected.mainData.size(), 2);
+        for (int i = 0; i < 2; ++i) {
+            const Record& got = streamed.ledger->mainData.at(i);
+            const Record& want = expected.mainData.at(i);
+            const QString difference = plistDifference(LedgerCodec::toVariant(got), LedgerCodec::toVariant(want));
+            QVERIFY2(difference.isEmpty(), qPrintable(difference));
+            // Each value where it belongs, not only written back alike.
+            QCOMPARE(got.extra.keys(), want.extra.keys());
+            QCOMPARE(got.day(), want.day());
+            QCOMPARE(got.time(), want.time());
+            QCOMPARE(got.amount, want.amount);
+            QCOMPARE(got.color, want.color);
+            QCOMPARE(got.payNum, want.payNum);
+            QCOMPARE(got.photo, want.photo);
+            QCOMPARE(got.done, want.done);
+            QCOMPARE(got.lock, want.lock);
+        }
+    }
+
+    void accountWithoutStateIsSavedWithIt()
+    {
+        // Loading turns a missing "State" on; the next save writes it.
+        const LedgerFolder folder(m_path);
+        const QString path = *folder.ledgerFile(QStringLiteral("家用"));
+        writeText(path, Plist::write(QVariantMap{
+                            {QStringLiteral("Accounts"),
+                             QVariantList{QVariantMap{{QStringLiteral("Type"), QStringLiteral("A-")},
+                                                      {QStringLiteral("Name"), QStringLiteral("現金")}}}}}));
+        LedgerDocument document;
+        document.setFolder(&folder);
+        document.load(QStringLiteral("家用"), std::nullopt);
+        QVERIFY(document.save(nullptr));
+        const Plist::ReadResult saved = Plist::readFile(path);
+        QVERIFY(saved);
+        const QVariant state =
+            saved.value->toMap().value(QStringLiteral("Accounts")).toList().value(0).toMap().value(QStringLiteral("State"));
+        const QString difference = plistDifference(state, QVariant(true));
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
     }
 
     void recordsOfAnUnexpectedKindSurvive()

@@ -22,6 +22,7 @@ QVariantMap referenceValue()
         {QStringLiteral("negative"), qint64(-42)},
         {QStringLiteral("big"), qint64(1) << 62},
         {QStringLiteral("min"), std::numeric_limits<qint64>::min()},
+        {QStringLiteral("unsigned"), std::numeric_limits<quint64>::max()},
         {QStringLiteral("tenth"), 0.1},
         {QStringLiteral("third"), 1.0 / 3.0},
         {QStringLiteral("tiny"), 5e-324},
@@ -80,6 +81,7 @@ private slots:
         QTest::newRow("leading and trailing blanks") << QVariant(QStringLiteral("  \n 中 \t "));
         QTest::newRow("emoji outside the BMP") << QVariant(QStringLiteral("記帳 \U0001F4B0"));
         QTest::newRow("max integer") << QVariant(std::numeric_limits<qint64>::max());
+        QTest::newRow("max unsigned integer") << QVariant(std::numeric_limits<quint64>::max());
         QTest::newRow("zero integer") << QVariant(qint64(0));
         QTest::newRow("real 0.1 + 0.2") << QVariant(0.1 + 0.2);
         QTest::newRow("real infinity") << QVariant(std::numeric_limits<double>::infinity());
@@ -117,6 +119,19 @@ private slots:
         QTest::newRow("real with exponent") << QByteArray("<real> 1.5E+3 </real>") << QVariant(1500.0);
         QTest::newRow("hex integer") << QByteArray("<integer>0x1F</integer>") << QVariant(qint64(31));
         QTest::newRow("integer with plus") << QByteArray("<integer>+7</integer>") << QVariant(qint64(7));
+        QTest::newRow("unsigned integer just above INT64_MAX")
+            << QByteArray("<integer>9223372036854775808</integer>") << QVariant(quint64(1) << 63);
+        QTest::newRow("unsigned integer at UINT64_MAX")
+            << QByteArray("<integer>18446744073709551615</integer>") << QVariant(std::numeric_limits<quint64>::max());
+        QTest::newRow("unsigned hex integer")
+            << QByteArray("<integer>0xFFFFFFFFFFFFFFFF</integer>") << QVariant(std::numeric_limits<quint64>::max());
+        QTest::newRow("integer at INT64_MIN")
+            << QByteArray("<integer>-9223372036854775808</integer>") << QVariant(std::numeric_limits<qint64>::min());
+        QTest::newRow("real with fifteen digits") << QByteArray("<real>-123456789.012345</real>")
+                                                  << QVariant(-123456789.012345);
+        QTest::newRow("real with more digits than a double holds")
+            << QByteArray("<real>0.1000000000000000055511151231257827</real>") << QVariant(0.1);
+        QTest::newRow("negative zero real") << QByteArray("<real>-0.0</real>") << QVariant(-0.0);
         QTest::newRow("date without time")
             << QByteArray("<date>2024-02-29Z</date>")
             << QVariant(QDateTime(QDate(2024, 2, 29), QTime(0, 0), QTimeZone::utc()));
@@ -181,7 +196,8 @@ private slots:
         QTest::newRow("bad date") << document("<date>2024-13-01T00:00:00Z</date>") << E::BadValue << 3;
         QTest::newRow("date without Z") << document("<date>2024-01-01T00:00:00</date>") << E::BadValue << 3;
         QTest::newRow("bad integer") << document("<integer>12abc</integer>") << E::BadValue << 3;
-        QTest::newRow("integer overflow") << document("<integer>9223372036854775808</integer>") << E::BadValue << 3;
+        QTest::newRow("integer above UINT64_MAX") << document("<integer>18446744073709551616</integer>") << E::BadValue << 3;
+        QTest::newRow("integer below INT64_MIN") << document("<integer>-9223372036854775809</integer>") << E::BadValue << 3;
         QTest::newRow("bad real") << document("<real>1,5</real>") << E::BadValue << 3;
         QTest::newRow("bad value on a later line")
             << document("\n<array>\n<integer>1</integer>\n<integer>x</integer>\n</array>\n") << E::BadValue << 6;
@@ -199,6 +215,23 @@ private slots:
         QTest::newRow("Latin-1 bytes on a later line") << document("\n\n<string>caf\xe9</string>") << E::NotUtf8 << 5;
         QTest::newRow("declared Latin-1") << QByteArray(
             "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><plist><string>x</string></plist>") << E::NotUtf8 << 1;
+        // Bytes that are not UTF-8 are refused wherever they lie, and before any other fault.
+        QTest::newRow("not UTF-8 in a comment") << document("<!-- \xff -->\n<true/>") << E::NotUtf8 << 3;
+        QTest::newRow("not UTF-8 in a processing instruction") << document("<?x \xc0\xaf?><true/>") << E::NotUtf8 << 3;
+        QTest::newRow("not UTF-8 in the declaration")
+            << QByteArray("<?xml version=\"1.0\xff\" encoding=\"UTF-8\"?><plist><true/></plist>") << E::NotUtf8 << 1;
+        QTest::newRow("not UTF-8 in the document type")
+            << QByteArray("<!DOCTYPE plist PUBLIC \"\xed\xa0\x80\" \"x\">\n<plist><true/></plist>") << E::NotUtf8 << 1;
+        QTest::newRow("not UTF-8 in an attribute") << QByteArray("<plist version=\"\xe4\xb8\">\n<true/></plist>") << E::NotUtf8
+                                                   << 1;
+        QTest::newRow("not UTF-8 in a key") << document("<dict><key>\xf8</key><true/></dict>") << E::NotUtf8 << 3;
+        QTest::newRow("not UTF-8 in CDATA") << document("<string><![CDATA[\xe4]]>\xb8\xad</string>") << E::NotUtf8 << 3;
+        QTest::newRow("not UTF-8 beside a reference") << document("<string>&amp;\xe4</string>") << E::NotUtf8 << 3;
+        QTest::newRow("not UTF-8 in a number") << document("<real>1\xff</real>") << E::NotUtf8 << 3;
+        QTest::newRow("not UTF-8 between elements") << document("<array>\xa0<true/></array>") << E::NotUtf8 << 3;
+        QTest::newRow("not UTF-8 after the root") << QByteArray(document("<true/>") + "\n\xff") << E::NotUtf8 << 5;
+        QTest::newRow("not UTF-8 after a fault")
+            << document("<dict><key>a</key></dict>\n\n<string>\xff</string>") << E::NotUtf8 << 5;
     }
 
     void refusesWhatIsNotAPropertyList()
@@ -222,9 +255,19 @@ private slots:
         QTest::addColumn<int>("line");
         using E = Plist::ReadError;
         const QByteArray close = "</array></dict></plist>";
+        const QByteArray good = "<dict><key>Note1</key><string>早餐</string><key>Date</key><date>2024-02-29T10:00:00Z</date></dict>\n";
         QTest::newRow("bad date") << QByteArray("<dict>\n<key>Date</key>\n<date>soon</date>\n</dict>" + close) << E::BadValue << 5;
+        QTest::newRow("bad hour on a day read before")
+            << QByteArray(good + "<dict>\n<key>Date</key>\n<date>2024-02-29T24:00:00Z</date>\n</dict>" + close) << E::BadValue << 6;
         QTest::newRow("key without value") << QByteArray("<dict>\n<key>Date</key>\n</dict>" + close) << E::NotAPropertyList << 5;
         QTest::newRow("cut after a key") << QByteArray("<dict>\n<key>Date</key>\n") << E::Malformed << 5;
+        QTest::newRow("not UTF-8 in a key") << QByteArray(good + "<dict>\n<key>Note\xff</key><string>x</string></dict>" + close)
+                                            << E::NotUtf8 << 5;
+        QTest::newRow("not UTF-8 in a text") << QByteArray(good + "<dict>\n<key>Note1</key><string>\xe6\x97</string></dict>" + close)
+                                             << E::NotUtf8 << 5;
+        QTest::newRow("not UTF-8 in a long text")
+            << QByteArray(good + "<dict>\n<key>Note1</key><string>" + QByteArray(80, 'x') + "\xc3</string></dict>" + close)
+            << E::NotUtf8 << 5;
     }
 
     void streamedRecordsReportWhereTheyFail()
@@ -234,8 +277,13 @@ private slots:
         QFETCH(int, line);
         const Plist::StreamedArray streamed{QStringLiteral("Rows"), [](QVariant&&) {}, [](Plist::Cursor& cursor) {
                                                 QByteArrayView key;
-                                                while (cursor.nextKey(&key))
-                                                    cursor.readDate();
+                                                QString text;
+                                                while (cursor.nextKey(&key)) {
+                                                    if (cursor.valueKind() == Plist::Cursor::Kind::String)
+                                                        cursor.readString(&text);
+                                                    else
+                                                        cursor.readDateMSecs();
+                                                }
                                             }};
         const Plist::ReadResult read = Plist::read("<plist><dict><key>Rows</key>\n<array>\n" + records, &streamed);
         QVERIFY(!read);
