@@ -13,6 +13,9 @@
 #include "ui_MainWindow.h"
 
 #include <QDialog>
+#include <QGuiApplication>
+#include <QTimeZone>
+#include <QTimer>
 #include <QUndoStack>
 
 MyController::Services MyController::Services::withBuiltInLedgers(Clock* clock, Dialogs* dialogs,
@@ -354,6 +357,31 @@ void MyController::showLoadedLedger(std::optional<int> scopePosition)
     }
     m_form->setRecordButtonsEnabled(false);
     initIES();
+}
+
+void MyController::watchTimeZone()
+{
+    m_timeZone = QTimeZone::systemTimeZoneId();
+    auto* timer = new QTimer(this);
+    timer->setInterval(std::chrono::seconds(30));
+    connect(timer, &QTimer::timeout, this, &MyController::checkTimeZone);
+    timer->start();
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive)
+            checkTimeZone();
+    });
+}
+
+void MyController::checkTimeZone()
+{
+    const QByteArray zone = QTimeZone::systemTimeZoneId();
+    if (zone == m_timeZone)
+        return;
+    m_timeZone = zone;
+    timeZoneChanged();
+    const Batch batch(*this);
+    m_document->refreshDays();
+    request(ScopeMenu | AccountsList | RecordList | Statement);
 }
 
 // The entry points the menus, buttons and tests use.

@@ -112,6 +112,10 @@ public:
     void chooseType();
     void showEntryFormForNewRecord();
 
+    // Gives every record its day again when the system's time zone changed; a timer and
+    // the program's activation call it.
+    void checkTimeZone();
+
     // Statement and chart.
     void initIES();
     void showIES();
@@ -176,6 +180,8 @@ private:
     void settingsApplied(bool accounts, bool dateScopes);
     void preferencesChanged();
     void showLoadedLedger(std::optional<int> scopePosition);
+    // Days follow the system's time zone, also when it changes while the program runs.
+    void watchTimeZone();
     void selectRecord(int idx);
 
     // Start-up.
@@ -210,6 +216,7 @@ private:
     QList<InvoiceEntry> PayNum;
     QString m_chosenFolder;  // the ledger folder preference this run started with
     QString m_ledgerName;    // the ledger to open, or open
+    QByteArray m_timeZone;   // the system's zone the days were computed in
     WebSite m_webSite;
     AmountFormat m_amountFormat;
     QUndoStack* m_undo = nullptr;

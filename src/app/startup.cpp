@@ -156,6 +156,7 @@ void MyController::awakeFromNib()
     if (!m_folder->ledgerFile(m_ledgerName))
         m_ledgerName = kDefaultLedgerName;  // a stored name that leads outside the folder
 
+    watchTimeZone();
     const bool locked = settings.contains(PrefKey::LockPassword);
     m_preferencesPanel->setLockPasswordSet(locked);
     if (locked)

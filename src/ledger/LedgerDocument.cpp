@@ -420,6 +420,14 @@ void LedgerDocument::importBudget(int scopeRow, int sourceRow)
     announce(Budgets);
 }
 
+void LedgerDocument::refreshDays()
+{
+    for (Record& record : m_ledger.mainData)
+        record.setDate(record.date());
+    m_index = RecordIndex::build(m_ledger.mainData);
+    emit changed(Records);
+}
+
 void LedgerDocument::setNote(const QString& note)
 {
     if (note == m_ledger.note)

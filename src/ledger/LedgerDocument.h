@@ -126,6 +126,10 @@ public:
     // Replaces the scope's budget with a copy of another scope's (possibly its own).
     void importBudget(int scopeRow, int sourceRow);
 
+    // After a change of the system's time zone: every record takes its day in the new
+    // zone. Nothing is edited by it.
+    void refreshDays();
+
     void setNote(const QString& note);
     void setAmountFormatSwitches(const std::array<qint64, 3>& switches);
 

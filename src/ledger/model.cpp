@@ -3,12 +3,17 @@
 #include <QTimeZone>
 
 #include <array>
+#include <atomic>
 
 #if defined(Q_OS_UNIX)
 #include <ctime>
 #endif
 
 namespace {
+
+// Counts the changes of the system's time zone, so that every thread's caches know when
+// what they remember no longer holds.
+std::atomic<int> zoneGeneration{0};
 
 #if defined(Q_OS_UNIX)
 // The moment in local time from the C library, which Qt's own local time asks too. The
@@ -48,6 +53,14 @@ int localDayNumber(qint64 ms)
 
 }  // namespace
 
+void timeZoneChanged()
+{
+#if defined(Q_OS_UNIX)
+    tzset();
+#endif
+    zoneGeneration.fetch_add(1, std::memory_order_relaxed);
+}
+
 int dayNumber(const QDateTime& moment)
 {
     return moment.isValid() ? dayNumberAt(moment.toMSecsSinceEpoch()) : 0;
@@ -67,6 +80,17 @@ int dayNumberAt(qint64 ms)
         int offset = 0;  // seconds east of UTC, or kVaries
     };
     thread_local std::array<Slot, 1024> cache;
+    // Records come in date order, many to a day.
+    thread_local struct {
+        qint64 localDay = std::numeric_limits<qint64>::min();
+        int number = 0;
+    } last;
+    thread_local int generation = 0;
+    if (const int now = zoneGeneration.load(std::memory_order_relaxed); generation != now) {
+        cache.fill(Slot{});
+        last = {};
+        generation = now;
+    }
     const qint64 week = ms >= 0 ? ms / kWeek : (ms - kWeek + 1) / kWeek;
     Slot& slot = cache[size_t(week & 1023)];
     if (slot.week != week) {
@@ -77,11 +101,6 @@ int dayNumberAt(qint64 ms)
         return localDayNumber(ms);
     const qint64 localMs = ms + qint64(slot.offset) * 1000;
     const qint64 localDay = localMs >= 0 ? localMs / kDay : (localMs - kDay + 1) / kDay;
-    // Records come in date order, many to a day.
-    thread_local struct {
-        qint64 localDay = std::numeric_limits<qint64>::min();
-        int number = 0;
-    } last;
     if (last.localDay == localDay)
         return last.number;
     // The civil date of the day, by arithmetic on the proleptic Gregorian calendar.

@@ -26,6 +26,10 @@ inline constexpr qint64 kNoTime = std::numeric_limits<qint64>::min();
 
 // yyyyMMdd of the moment in the local time zone, as an integer; 0 for no date.
 int dayNumber(const QDateTime& moment);
+// Tells the day numbers that the system's time zone changed: what they remember of the
+// old zone's offsets is forgotten. Records keep the day they were given until they are
+// given their date again.
+void timeZoneChanged();
 // The same for a moment given as milliseconds since the epoch.
 int dayNumberAt(qint64 msecsSinceEpoch);
 

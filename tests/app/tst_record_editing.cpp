@@ -270,6 +270,44 @@ private slots:
         QCOMPARE(form.selectedIdx(), QList<int>{12});
     }
 
+    void daysFollowTheCalendarAndTheZone()
+    {
+        // The night the clocks go forward in Europe has 23 hours.
+        qputenv("TZ", "Europe/Berlin");
+        timeZoneChanged();
+        ControllerFixture f;
+        MyController& c = f.startOnSample();
+        Form form{f};
+        auto* date = f.widget<QDateTimeEdit>(QStringLiteral("MainEdit_Date"));
+        form.setDate(QDateTime(QDate(2026, 3, 30), QTime(0, 30)));
+        c.form().MainEdit_Prevday();
+        QCOMPARE(date->dateTime(), QDateTime(QDate(2026, 3, 29), QTime(0, 30)));
+        c.form().MainEdit_Prevday();
+        c.form().MainEdit_Nextday();
+        c.form().MainEdit_Nextday();
+        QCOMPARE(date->dateTime(), QDateTime(QDate(2026, 3, 30), QTime(0, 30)));
+
+        // Half past midnight in Taipei is the evening before in Berlin.
+        Record late = c.document().records().at(0);
+        late.setDate(QDateTime(QDate(2026, 12, 10), QTime(0, 30), QTimeZone("Asia/Taipei")));
+        c.document().addRecord(late);
+        QCOMPARE(c.document().records().last().day(), 20261209);
+        c.setDatabaseEdited(false);
+
+        // Back in Taipei, every record takes its day there.
+        const int shown = int(c.recordList().MainData_Show().size());
+        qputenv("TZ", "Asia/Taipei");
+        c.checkTimeZone();
+        for (const Record& record : c.document().records()) {
+            const QDate day = record.date().toLocalTime().date();
+            QCOMPARE(record.day(), day.year() * 10000 + day.month() * 100 + day.day());
+        }
+        QCOMPARE(c.document().records().last().day(), 20261210);
+        QVERIFY(c.document().index() == RecordIndex::build(c.document().records()));
+        QCOMPARE(int(c.recordList().MainData_Show().size()), shown);
+        QVERIFY(!c.document().isEdited());
+    }
+
     void anAmountThatIsNoNumberIsRefused()
     {
         ControllerFixture f;
