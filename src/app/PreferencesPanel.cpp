@@ -40,8 +40,8 @@ PreferencesPanel::~PreferencesPanel() = default;
 void PreferencesPanel::setLockPasswordSet(bool set)
 {
     prefUi->Pref_OpenPasswd->setText(set ? QStringLiteral("刪除密碼") : QStringLiteral("設定密碼"));
-    // The lock-password panel is still to come.
-    prefUi->Pref_OpenPasswd->setEnabled(set);
+    // Greyed until the lock-password panel exists.
+    prefUi->Pref_OpenPasswd->setEnabled(false);
 }
 
 void PreferencesPanel::showPreferences()

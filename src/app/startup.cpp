@@ -389,6 +389,8 @@ void MyController::tabView_didSelectTabViewItem(int index)
 
 void MyController::setDownloadButtonsEnabled(bool enabled)
 {
-    ui->MainDown_Connect->setEnabled(enabled);
-    ui->MainDown_Clear->setEnabled(enabled);
+    // Greyed until the web-service client exists; then a stored login enables them.
+    Q_UNUSED(enabled);
+    ui->MainDown_Connect->setEnabled(false);
+    ui->MainDown_Clear->setEnabled(false);
 }

@@ -210,8 +210,10 @@ void LedgerDocument::changeRecords(const QList<int>& indices, const std::functio
 
 void LedgerDocument::setDone(const QList<int>& indices, bool done)
 {
+    // A star set from the list's check box is stored as 0 or 1, unless the record kept
+    // its star as a boolean.
     for (const int index : indices)
-        m_ledger.mainData[index].done.set(done, Flag::Kind::Boolean);
+        m_ledger.mainData[index].done.set(done, Flag::Kind::Integer);
     announce(RecordMarks);
     emit recordsMarked(indices);
 }

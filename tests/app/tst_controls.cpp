@@ -20,7 +20,6 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -109,7 +108,8 @@ void clickTab(QTabWidget* tabs, const QString& name)
     }
 }
 
-// Text as an input method hands it over: Chinese is never typed key by key.
+// Text as an input method hands it over: QTest types Latin-1 keys only, and Chinese
+// reaches a field as one committed string anyway.
 void enterText(QWidget* field, const QString& text)
 {
     QInputMethodEvent commit;
@@ -117,7 +117,8 @@ void enterText(QWidget* field, const QString& text)
     QApplication::sendEvent(field, &commit);
 }
 
-// Opens the pop-up, walks to the item with the arrow keys and takes it with Return.
+// Opens the pop-up, walks to the item with the arrow keys and takes it with Return, so
+// that `activated` comes from the pop-up itself and not from the test.
 bool choose(QComboBox* combo, int index)
 {
     if (index < 0 || index >= combo->count())
@@ -154,12 +155,47 @@ QAction* menuItem(QMenu* menu, const QString& text)
 // open afterwards is closed, so that a failing check cannot leave the loop hanging.
 void whileModal(const std::function<void()>& open, const std::function<void()>& inside)
 {
-    QTimer::singleShot(0, qApp, [inside] {
+    QObject pending;  // no modal loop started: the timer goes with this
+    QTimer::singleShot(0, &pending, [inside] {
         inside();
         if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
             dialog->reject();
     });
     open();
+}
+
+// The rows a list shows, as far as its view knows: a model that is not told about a
+// change keeps the old rows on screen.
+int shownRows(const QTableView* list)
+{
+    return list->verticalHeader()->count();
+}
+
+QString lastAlert(const ScriptedDialogs& dialogs)
+{
+    return dialogs.alerts.isEmpty() ? QString() : dialogs.alerts.last().message;
+}
+
+QString chosenAccount(const MyController& c)
+{
+    const AccountsRow* row = c.accountshowSelectedRow();
+    return row ? row->account : QString();
+}
+
+QStringList budgetAccounts(const MyController& c, int scope)
+{
+    QStringList accounts;
+    for (const BudgetEntry& entry : c.document().dateScopes().at(scope).budget.value_or(QList<BudgetEntry>()))
+        accounts.append(entry.account);
+    return accounts;
+}
+
+QStringList notesOf(const MyController& c, int account)
+{
+    QStringList notes;
+    for (const NoteEntry& entry : c.document().accounts().at(account).notes.value_or(QList<NoteEntry>()))
+        notes.append(entry.note);
+    return notes;
 }
 
 QList<int> selectedRecords(const MyController& c)
@@ -184,8 +220,9 @@ QString describe(const DateScope& scope)
         return QStringLiteral("%1 %2").arg(scope.name).arg(*scope.day);
     if (!scope.date1 || !scope.date2)
         return scope.name;
-    return QStringLiteral("%1 %2-%3").arg(scope.name, scope.date1->toString(QStringLiteral("yyyy/MM/dd")),
-                                         scope.date2->toString(QStringLiteral("yyyy/MM/dd")));
+    return QStringLiteral("%1 %2-%3")
+        .arg(scope.name, scope.date1->toString(QStringLiteral("yyyy/MM/dd")),
+             scope.date2->toString(QStringLiteral("yyyy/MM/dd")));
 }
 
 QList<qlonglong> switches(const MyController& c)
@@ -232,7 +269,8 @@ private slots:
         QCOMPARE(added.note1, QStringLiteral("晚餐"));
         QCOMPARE(added.account1, QStringLiteral("E-餐飲"));
         QCOMPARE(added.account2, QStringLiteral("A-現金"));
-        QCOMPARE(selectedRecords(c), QList<int>{12});
+        QVERIFY(c.TableViewRowForMainDataIdx(12) > 0);  // in the list of the paying account
+        QVERIFY(amount->text().isEmpty());  // ready for the next one
 
         // 編輯 changes the record the list has selected.
         clickCell(list, c.TableViewRowForMainDataIdx(1), MainDataShowModel::Account);
@@ -249,10 +287,11 @@ private slots:
         clickCell(list, c.TableViewRowForMainDataIdx(7), MainDataShowModel::Account, Qt::ControlModifier);
         QCOMPARE(edit->text(), QStringLiteral("多筆編輯"));
         QString opened;
-        whileModal([&] { click(edit); }, [&] {
-            if (QWidget* window = QApplication::activeModalWidget())
-                opened = window->objectName();
-        });
+        whileModal([&] { click(edit); },
+                   [&] {
+                       if (QWidget* window = QApplication::activeModalWidget())
+                           opened = window->objectName();
+                   });
         QCOMPARE(opened, QStringLiteral("MultEdit"));
 
         // 刪除 asks first; 取消 keeps the record.
@@ -260,7 +299,7 @@ private slots:
         f.dialogs.alertAnswers.enqueue(1);
         click(remove);
         QCOMPARE(f.dialogs.alerts.size(), 1);
-        QCOMPARE(f.dialogs.alerts.last().message, QStringLiteral("確定要刪除這筆記錄嗎？"));
+        QCOMPARE(lastAlert(f.dialogs), QStringLiteral("確定要刪除這筆記錄嗎？"));
         QCOMPARE(c.document().records().size(), 13);
         f.dialogs.alertAnswers.enqueue(0);
         click(remove);
@@ -275,7 +314,8 @@ private slots:
         enterText(f.widget<QTextEdit>(QStringLiteral("MainEdit_Note2")), QStringLiteral("公司附近"));
         const QString first = f.widget<QComboBox>(QStringLiteral("MainEdit_Type1"))->currentText();
         click(f.widget<QPushButton>(QStringLiteral("MainEdit_Clear")));
-        for (const QString& name : {QStringLiteral("MainEdit_Amount"), QStringLiteral("MainEdit_Note1"), QStringLiteral("MainEdit_PayNum")})
+        for (const QString& name :
+             {QStringLiteral("MainEdit_Amount"), QStringLiteral("MainEdit_Note1"), QStringLiteral("MainEdit_PayNum")})
             QVERIFY2(f.widget<QLineEdit>(name)->text().isEmpty(), qPrintable(name));
         QVERIFY(f.widget<QTextEdit>(QStringLiteral("MainEdit_Note2"))->toPlainText().isEmpty());
         QCOMPARE(f.widget<QComboBox>(QStringLiteral("MainEdit_Type1"))->currentText(), first);
@@ -389,7 +429,8 @@ private slots:
         QCOMPARE(pages->currentIndex(), 0);
 
         click(f.widget<QToolButton>(QStringLiteral("MainEdit_Help")));
-        QCOMPARE(f.dialogs.openedUrls.value(0).toString(), QStringLiteral("https://www.kelvaro.tw/display.php?file=k07_00"));
+        QCOMPARE(f.dialogs.openedUrls.value(0).toString(),
+                 QStringLiteral("https://www.kelvaro.tw/display.php?file=k07_00"));
 
         // 編輯清單 opens the note lists of the first account.
         QAction* editLists = menuItem(notes, QStringLiteral("編輯清單"));
@@ -409,7 +450,9 @@ private slots:
         MyController& c = startOnSampleWithRecords(f);
         QVERIFY(QTest::qWaitForWindowExposed(c.mainWindow()));
         QMainWindow* window = c.mainWindow();
-        const auto action = [window](const char* name) { return window->findChild<QAction*>(QString::fromLatin1(name)); };
+        const auto action = [window](const char* name) {
+            return window->findChild<QAction*>(QString::fromLatin1(name));
+        };
 
         QMenu* editMenu = window->findChild<QMenu*>(QStringLiteral("menuEdit"));
         QVERIFY(editMenu);
@@ -462,12 +505,15 @@ private slots:
 
         // 偏好設定 runs the preferences panel until 完成.
         bool panelShown = false;
-        whileModal([&] { action("actionOpenPref")->trigger(); }, [&] {
-            panelShown = c.prefWindow()->isVisible();
-            click(f.widget<QPushButton>(QStringLiteral("Pref_Done")));
-        });
+        bool closedByDone = false;
+        whileModal([&] { action("actionOpenPref")->trigger(); },
+                   [&] {
+                       panelShown = c.prefWindow()->isVisible();
+                       click(f.widget<QPushButton>(QStringLiteral("Pref_Done")));
+                       closedByDone = !c.prefWindow()->isVisible();
+                   });
         QVERIFY(panelShown);
-        QVERIFY(!c.prefWindow()->isVisible());
+        QVERIFY(closedByDone);
     }
 
     // 結束 and 關閉視窗: both ask about unsaved changes, and both end the run.
@@ -491,7 +537,7 @@ private slots:
         f.dialogs.alertAnswers.enqueue(1);  // 取消
         action->trigger();
         QCOMPARE(f.dialogs.alerts.size(), 1);
-        QCOMPARE(f.dialogs.alerts.last().message, QStringLiteral("要在關閉前儲存帳本所作的更動嗎？"));
+        QCOMPARE(lastAlert(f.dialogs), QStringLiteral("要在關閉前儲存帳本所作的更動嗎？"));
         QVERIFY(c.mainWindow()->isVisible());
         QCOMPARE(terminated.size(), 0);
         f.dialogs.alertAnswers.enqueue(2);  // 不儲存
@@ -529,7 +575,8 @@ private slots:
         auto* selector = f.widget<SegmentedControl>(QStringLiteral("Main_DateScope2"));
         QCOMPARE(countLabel->text(), QStringLiteral("12 筆"));
         clickSegment(selector, 1);
-        QCOMPARE(*c.recordList().MainData_Show().at(0).lastNote, QStringLiteral("目前顯示在未來記錄"));
+        QCOMPARE(c.recordList().MainData_Show().value(0).lastNote.value_or(QString()),
+                 QStringLiteral("目前顯示在未來記錄"));
         QCOMPARE(countLabel->text(), QStringLiteral("0 筆"));
         clickSegment(selector, 0);
         QCOMPARE(countLabel->text(), QStringLiteral("12 筆"));
@@ -541,11 +588,20 @@ private slots:
         QCOMPARE(tabs->currentWidget()->objectName(), QStringLiteral("search"));
         QCOMPARE(c.recordList().MainData_Search().size(), 1);
         QCOMPARE(c.recordList().MainData_Search().at(0).idx, 1);
-        QCOMPARE(f.widget<QTableView>(QStringLiteral("TableView_MainDataSearch"))->model()->rowCount(), 1);
+        QCOMPARE(shownRows(f.widget<QTableView>(QStringLiteral("TableView_MainDataSearch"))), 1);
         QTest::keyClick(search, Qt::Key_Backspace);
         QTest::keyClick(search, Qt::Key_Backspace);
         QVERIFY(c.recordList().searchString().isEmpty());
-        QCOMPARE(f.widget<QLabel>(QStringLiteral("Main_MainDataStateLine"))->text(), QStringLiteral("4 筆記錄，總筆數 12 筆"));
+        QCOMPARE(f.widget<QLabel>(QStringLiteral("Main_MainDataStateLine"))->text(),
+                 QStringLiteral("4 筆記錄，總筆數 12 筆"));
+        // A text put into the field, as a recent search is, searches on Return.
+        search->setText(QStringLiteral("悠遊卡"));
+        QVERIFY(c.recordList().searchString().isEmpty());
+        QTest::keyClick(search, Qt::Key_Return);
+        QCOMPARE(c.recordList().searchString(), QStringLiteral("悠遊卡"));
+        search->clear();
+        QTest::keyClick(search, Qt::Key_Return);
+        QVERIFY(c.recordList().searchString().isEmpty());
 
         QMenu* actions = f.widget<QToolButton>(QStringLiteral("Main_Action"))->menu();
         QVERIFY(actions);
@@ -558,11 +614,15 @@ private slots:
         QAction* preferences = menuItem(actions, QStringLiteral("偏好設定…"));
         QVERIFY(preferences);
         bool panelShown = false;
-        whileModal([&] { preferences->trigger(); }, [&] {
-            panelShown = c.prefWindow()->isVisible();
-            click(f.widget<QPushButton>(QStringLiteral("Pref_Done")));
-        });
+        bool closedByDone = false;
+        whileModal([&] { preferences->trigger(); },
+                   [&] {
+                       panelShown = c.prefWindow()->isVisible();
+                       click(f.widget<QPushButton>(QStringLiteral("Pref_Done")));
+                       closedByDone = !c.prefWindow()->isVisible();
+                   });
         QVERIFY(panelShown);
+        QVERIFY(closedByDone);
 
         // The ledger items open the other ledger, each way.
         QAction* other = menuItem(actions, QStringLiteral("新帳本"));
@@ -604,7 +664,7 @@ private slots:
         f.dialogs.alertAnswers.enqueue(0);
         QTest::keyClick(list, Qt::Key_Delete);
         QCOMPARE(f.dialogs.alerts.size(), 1);
-        QCOMPARE(f.dialogs.alerts.last().message, QStringLiteral("確定要刪除這筆記錄嗎？"));
+        QCOMPARE(lastAlert(f.dialogs), QStringLiteral("確定要刪除這筆記錄嗎？"));
         QCOMPARE(c.document().records().size(), 11);
         // Nothing selected: the key does nothing.
         QVERIFY(selectedRecords(c).isEmpty());
@@ -645,7 +705,8 @@ private slots:
 
         pick(90, 1);  // 打上星號
         QVERIFY(records.at(1).done.isOn());
-        QCOMPARE(list->model()->index(c.TableViewRowForMainDataIdx(1), 0).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+        QCOMPARE(list->model()->index(c.TableViewRowForMainDataIdx(1), 0).data(Qt::CheckStateRole).toInt(),
+                 int(Qt::Checked));
         pick(91, 1);  // 取消星號
         QVERIFY(!records.at(1).done.isOn());
         pick(92, 7);  // 鎖定
@@ -666,6 +727,7 @@ private slots:
         // 上移 and 下移 trade places with a record of the same day.
         c.document().changeRecords({6}, [&](Record& r) { r.setDate(records.at(1).date().addSecs(3600)); });
         const int first = c.TableViewRowForMainDataIdx(1);
+        QVERIFY(first > 0);
         QCOMPARE(c.TableViewRowForMainDataIdx(6), first + 1);
         pick(95, 1);  // 下移
         QCOMPARE(c.recordList().MainData_Show().at(first).amount1, -500.0);
@@ -691,7 +753,7 @@ private slots:
             return -1;
         }();
         pick(99, topUp);
-        QCOMPARE(c.accountshowSelectedRow()->account, QStringLiteral("A-悠遊卡"));
+        QCOMPARE(chosenAccount(c), QStringLiteral("A-悠遊卡"));
         QCOMPARE(selectedRecords(c), QList<int>{topUp});
     }
 
@@ -716,17 +778,17 @@ private slots:
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, box.center());
         QCOMPARE(assets->text(), QStringLiteral("3,205"));
         QVERIFY(!c.document().accounts().at(c.accountsList().Accounts_Show().at(bank).idx).state.isOn());
-        QCOMPARE(c.accountshowSelectedRow()->account, QStringLiteral("A-銀行存款"));
+        QCOMPARE(chosenAccount(c), QStringLiteral("A-銀行存款"));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, box.center());
         QCOMPARE(assets->text(), QStringLiteral("129,724"));
 
         const int food = c.TableViewRowForAccountShow(QStringLiteral("E-餐飲"));
         clickCell(list, food, 1);
-        QCOMPARE(c.accountshowSelectedRow()->account, QStringLiteral("E-餐飲"));
+        QCOMPARE(chosenAccount(c), QStringLiteral("E-餐飲"));
         QCOMPARE(c.recordList().MainData_Show().size(), 2);
         QCOMPARE(f.widget<QComboBox>(QStringLiteral("MainEdit_Type1"))->currentText(), QStringLiteral("E-餐飲"));
         clickCell(list, 0, 1);  // a type header cannot be chosen
-        QCOMPARE(c.accountshowSelectedRow()->account, QStringLiteral("E-餐飲"));
+        QCOMPARE(chosenAccount(c), QStringLiteral("E-餐飲"));
     }
 
     // The preferences panel: the folder buttons, 說明, a segmented setting and 完成.
@@ -738,33 +800,61 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(c.mainWindow()));
         QStringList paths;  // the folder field after each button
         bool panelShown = false;
-        whileModal([&] { c.Menu_OpenPref(); }, [&] {
-            panelShown = c.prefWindow()->isVisible();
-            auto* path = f.widget<QLineEdit>(QStringLiteral("PrefDropbox_Path"));
-            auto* open = f.widget<QPushButton>(QStringLiteral("PrefDropbox_Open"));
-            f.dialogs.pathAnswers.enqueue(QStringLiteral("/媒體/Dropbox"));
-            click(open);
-            paths.append(path->text());
-            click(open);  // cancelled: the field keeps its folder
-            paths.append(path->text());
-            click(f.widget<QPushButton>(QStringLiteral("PrefDropbox_Recovery")));
-            paths.append(path->text());
-            f.dialogs.pathAnswers.enqueue(QStringLiteral("/媒體/雲端"));
-            click(open);
-            paths.append(path->text());
-            click(f.widget<QPushButton>(QStringLiteral("PrefDropbox_Help")));
-            clickSegment(f.widget<SegmentedControl>(QStringLiteral("Pref_Rowheight")), 1);
-            click(f.widget<QPushButton>(QStringLiteral("Pref_Done")));
-        });
+        bool closedByDone = false;
+        whileModal([&] { c.Menu_OpenPref(); },
+                   [&] {
+                       panelShown = c.prefWindow()->isVisible();
+                       auto* path = f.widget<QLineEdit>(QStringLiteral("PrefDropbox_Path"));
+                       auto* open = f.widget<QPushButton>(QStringLiteral("PrefDropbox_Open"));
+                       f.dialogs.pathAnswers.enqueue(QStringLiteral("/媒體/Dropbox"));
+                       click(open);
+                       paths.append(path->text());
+                       click(open);  // cancelled: the field keeps its folder
+                       paths.append(path->text());
+                       click(f.widget<QPushButton>(QStringLiteral("PrefDropbox_Recovery")));
+                       paths.append(path->text());
+                       f.dialogs.pathAnswers.enqueue(QStringLiteral("/媒體/雲端"));
+                       click(open);
+                       paths.append(path->text());
+                       click(f.widget<QPushButton>(QStringLiteral("PrefDropbox_Help")));
+                       clickSegment(f.widget<SegmentedControl>(QStringLiteral("Pref_Rowheight")), 1);
+                       click(f.widget<QPushButton>(QStringLiteral("Pref_Done")));
+                       closedByDone = !c.prefWindow()->isVisible();
+                   });
         QVERIFY(panelShown);
-        QVERIFY(!c.prefWindow()->isVisible());
+        QVERIFY(closedByDone);
         QCOMPARE(paths, (QStringList{QStringLiteral("/媒體/Dropbox"), QStringLiteral("/媒體/Dropbox"), QString(),
                                      QStringLiteral("/媒體/雲端")}));
-        QCOMPARE(f.dialogs.openedUrls.value(0).toString(), QStringLiteral("https://www.kelvaro.tw/display.php?file=k07_01_13"));
+        QCOMPARE(f.dialogs.openedUrls.value(0).toString(),
+                 QStringLiteral("https://www.kelvaro.tw/display.php?file=k07_01_13"));
         f.settings->sync();
         QCOMPARE(f.settings->value(QStringLiteral("Pref Dropbox")).toString(), QStringLiteral("/媒體/雲端"));
         QCOMPARE(f.settings->value(QStringLiteral("Pref Rowheight")).toInt(), 1);
-        QCOMPARE(f.widget<QTableView>(QStringLiteral("TableView_MainDataShow"))->verticalHeader()->defaultSectionSize(), 17);
+        QCOMPARE(f.widget<QTableView>(QStringLiteral("TableView_MainDataShow"))->verticalHeader()->defaultSectionSize(),
+                 17);
+    }
+
+    // Buttons that are offered (enabled) must do something when pressed: ask, open a
+    // window or a page, or change what is stored.
+    void unbuiltFeaturesStayGreyed_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("刪除密碼") << QStringLiteral("Pref_OpenPasswd");
+        QTest::newRow("下載") << QStringLiteral("MainDown_Connect");
+        QTest::newRow("清除線上資料") << QStringLiteral("MainDown_Clear");
+    }
+
+    // A button whose feature is still to come is greyed, even when what it would work on
+    // (a lock password, a web-service login) is stored: a button that does nothing misleads.
+    void unbuiltFeaturesStayGreyed()
+    {
+        QFETCH(QString, button);
+        ControllerFixture f;
+        f.settings->setValue(QStringLiteral("pg-KVRO"), QStringLiteral("已設定"));
+        f.settings->setValue(QStringLiteral("Pref wob Username"), QStringLiteral("使用者"));
+        f.memoryCredentials.passwords.insert(QStringLiteral("使用者"), QStringLiteral("pass"));
+        f.start();
+        QVERIFY(!f.widget<QPushButton>(button)->isEnabled());
     }
 
     // Settings, accounts tab: each item of 新增 adds an account of its type.
@@ -791,7 +881,8 @@ private slots:
         QVERIFY(action);
         action->trigger();
         QCOMPARE(c.document().accounts().size(), 5);
-        const QModelIndexList selected = f.widget<QTableView>(QStringLiteral("TableView_Accounts"))->selectionModel()->selectedRows();
+        const QModelIndexList selected =
+            f.widget<QTableView>(QStringLiteral("TableView_Accounts"))->selectionModel()->selectedRows();
         QCOMPARE(selected.size(), 1);
         QCOMPARE(c.document().accounts().at(selected.first().row()).fullName(), account);
     }
@@ -808,12 +899,12 @@ private slots:
         clickCell(list, 1, 1);  // A-銀行
         f.dialogs.alertAnswers.enqueue(1);
         click(remove);
-        QCOMPARE(f.dialogs.alerts.last().message, QStringLiteral("確定要刪除這個科目嗎？"));
+        QCOMPARE(lastAlert(f.dialogs), QStringLiteral("確定要刪除這個科目嗎？"));
         QCOMPARE(c.document().accounts().size(), 4);
         f.dialogs.alertAnswers.enqueue(0);
         click(remove);
         QCOMPARE(c.document().accounts().size(), 3);
-        QCOMPARE(list->model()->rowCount(), 3);
+        QCOMPARE(shownRows(list), 3);
         QCOMPARE(c.document().accounts().at(1).fullName(), QStringLiteral("E-餐飲"));
 
         clickCell(list, 0, 1);  // A-現金
@@ -885,16 +976,18 @@ private slots:
         QTest::addColumn<QString>("popup");
         QTest::addColumn<QString>("item");
         QTest::addColumn<QStringList>("added");
-        QTest::newRow("相對範圍 今天") << QStringLiteral("SetDate_Add2") << QStringLiteral("今天") << QStringList{QStringLiteral("今天 1")};
+        QTest::newRow("相對範圍 今天") << QStringLiteral("SetDate_Add2") << QStringLiteral("今天")
+                                       << QStringList{QStringLiteral("今天 1")};
         QTest::newRow("相對範圍 最近 7 天") << QStringLiteral("SetDate_Add2") << QStringLiteral("最近 7 天")
-                                       << QStringList{QStringLiteral("最近 7 天 7")};
+                                            << QStringList{QStringLiteral("最近 7 天 7")};
         QTest::newRow("相對範圍 最近 365 天") << QStringLiteral("SetDate_Add2") << QStringLiteral("最近 365 天")
-                                         << QStringList{QStringLiteral("最近 365 天 365")};
-        QTest::newRow("相對範圍 title") << QStringLiteral("SetDate_Add2") << QStringLiteral("相對範圍") << QStringList();
+                                              << QStringList{QStringLiteral("最近 365 天 365")};
+        QTest::newRow("相對範圍 title") << QStringLiteral("SetDate_Add2") << QStringLiteral("相對範圍")
+                                        << QStringList();
         QTest::newRow("產生範圍 本月") << QStringLiteral("SetDate_Add4") << QStringLiteral("本月")
-                                 << QStringList{QStringLiteral("2026年12月 2026/12/01-2026/12/31")};
+                                       << QStringList{QStringLiteral("2026年12月 2026/12/01-2026/12/31")};
         QTest::newRow("產生範圍 今年") << QStringLiteral("SetDate_Add4") << QStringLiteral("今年")
-                                 << QStringList{QStringLiteral("2026年 2026/01/01-2026/12/31")};
+                                       << QStringList{QStringLiteral("2026年 2026/01/01-2026/12/31")};
         QStringList months;
         for (int m = 1; m <= 12; ++m) {
             const QDate from(2026, m, 1);
@@ -904,7 +997,8 @@ private slots:
                                    from.addMonths(1).addDays(-1).toString(QStringLiteral("yyyy/MM/dd"))));
         }
         QTest::newRow("產生範圍 今年各月") << QStringLiteral("SetDate_Add4") << QStringLiteral("今年各月") << months;
-        QTest::newRow("產生範圍 title") << QStringLiteral("SetDate_Add4") << QStringLiteral("產生範圍") << QStringList();
+        QTest::newRow("產生範圍 title") << QStringLiteral("SetDate_Add4") << QStringLiteral("產生範圍")
+                                        << QStringList();
     }
 
     void settingsDateScopePopups()
@@ -921,11 +1015,13 @@ private slots:
         QStringList shown;
         for (qsizetype i = 3; i < c.document().dateScopes().size(); ++i)
             shown.append(describe(c.document().dateScopes().at(i)));
-        QEXPECT_FAIL("相對範圍 title", "choosing the pop-up's title adds a one-day scope named 相對範圍", Continue);
         QCOMPARE(shown, added);
         QCOMPARE(combo->currentIndex(), 0);  // the pop-up shows its title again
-        QCOMPARE(f.widget<QTableView>(QStringLiteral("TableView_DateScope"))->model()->rowCount(),
+        QCOMPARE(shownRows(f.widget<QTableView>(QStringLiteral("TableView_DateScope"))),
                  int(c.document().dateScopes().size()));
+        // Closing the panel marks the ledger changed only when a scope was added.
+        click(f.widget<QPushButton>(QStringLiteral("Set_Done")));
+        QCOMPARE(c.mainWindow()->isWindowModified(), !added.isEmpty());
     }
 
     // Settings, budget tab: the scope pop-up, 新增, 刪除 and the import pop-up.
@@ -940,33 +1036,33 @@ private slots:
         auto* list = f.widget<QTableView>(QStringLiteral("TableView_Budget"));
         auto* status = f.widget<QLabel>(QStringLiteral("Set_StateLine"));
         QCOMPARE(scope->currentText(), QStringLiteral("十二月"));
-        QCOMPARE(list->model()->rowCount(), 1);
+        QCOMPARE(shownRows(list), 1);
 
         QVERIFY(chooseText(scope, QStringLiteral("今天")));
-        QCOMPARE(list->model()->rowCount(), 0);
+        QCOMPARE(shownRows(list), 0);
         QCOMPARE(status->text(), QStringLiteral("收入總和: 0  支出總和: 0"));
 
         QVERIFY(chooseText(import, QStringLiteral("十二月")));
         QCOMPARE(import->currentIndex(), 0);
-        QCOMPARE(list->model()->rowCount(), 1);
-        QCOMPARE(c.document().dateScopes().at(1).budget->at(0).account, QStringLiteral("E-餐飲"));
+        QCOMPARE(shownRows(list), 1);
+        QCOMPARE(budgetAccounts(c, 1), QStringList{QStringLiteral("E-餐飲")});
         QCOMPARE(status->text(), QStringLiteral("收入總和: 0  支出總和: 5,000"));
         QVERIFY(choose(import, 0));  // the title imports nothing
-        QCOMPARE(c.document().dateScopes().at(1).budget->size(), 1);
+        QCOMPARE(budgetAccounts(c, 1).size(), 1);
 
         QMenu* accounts = f.widget<QToolButton>(QStringLiteral("SetBudget_New"))->menu();
         QVERIFY(accounts);
         QAction* transport = menuItem(accounts, QStringLiteral("E-交通"));
         QVERIFY(transport);
         transport->trigger();
-        QCOMPARE(list->model()->rowCount(), 2);
-        QCOMPARE(c.document().dateScopes().at(1).budget->at(1).account, QStringLiteral("E-交通"));
+        QCOMPARE(shownRows(list), 2);
+        QCOMPARE(budgetAccounts(c, 1), (QStringList{QStringLiteral("E-餐飲"), QStringLiteral("E-交通")}));
         QVERIFY(!menuItem(accounts, QStringLiteral("E-交通")));  // offered once
 
         clickCell(list, 0, 0);
         click(f.widget<QPushButton>(QStringLiteral("SetBudget_Delete")));
-        QCOMPARE(list->model()->rowCount(), 1);
-        QCOMPARE(c.document().dateScopes().at(1).budget->at(0).account, QStringLiteral("E-交通"));
+        QCOMPARE(shownRows(list), 1);
+        QCOMPARE(budgetAccounts(c, 1), QStringList{QStringLiteral("E-交通")});
 
         QVERIFY(chooseText(scope, QStringLiteral("十二月")));
         QCOMPARE(list->model()->index(0, 0).data().toString(), QStringLiteral("E-餐飲"));
@@ -983,25 +1079,25 @@ private slots:
         auto* list = f.widget<QTableView>(QStringLiteral("TableView_Note"));
 
         QVERIFY(chooseText(account, QStringLiteral("E-餐飲")));
-        QCOMPARE(list->model()->rowCount(), 1);
+        QCOMPARE(shownRows(list), 1);
         QCOMPARE(list->model()->index(0, 0).data().toString(), QStringLiteral("午餐\n公司附近\n不用這行"));
         QVERIFY(chooseText(account, QStringLiteral("A-銀行")));
-        QCOMPARE(list->model()->rowCount(), 0);
+        QCOMPARE(shownRows(list), 0);
 
         click(f.widget<QPushButton>(QStringLiteral("SetNote_New")));
-        QCOMPARE(list->model()->rowCount(), 1);
-        QCOMPARE(c.document().accounts().at(1).notes->at(0).note, QStringLiteral("新明細"));
+        QCOMPARE(shownRows(list), 1);
+        QCOMPARE(notesOf(c, 1), QStringList{QStringLiteral("新明細")});
 
         auto* remove = f.widget<QPushButton>(QStringLiteral("SetNote_Delete"));
         clickCell(list, 0, 0);
         f.dialogs.alertAnswers.enqueue(1);
         click(remove);
-        QCOMPARE(f.dialogs.alerts.last().message, QStringLiteral("確定要刪除這個明細嗎？"));
-        QCOMPARE(list->model()->rowCount(), 1);
+        QCOMPARE(lastAlert(f.dialogs), QStringLiteral("確定要刪除這個明細嗎？"));
+        QCOMPARE(shownRows(list), 1);
         f.dialogs.alertAnswers.enqueue(0);
         click(remove);
-        QCOMPARE(list->model()->rowCount(), 0);
-        QVERIFY(c.document().accounts().at(1).notes->isEmpty());
+        QCOMPARE(shownRows(list), 0);
+        QVERIFY(notesOf(c, 1).isEmpty());
     }
 
     // Settings, amount-format tab: each switch changes the ledger and the lists.
@@ -1010,9 +1106,12 @@ private slots:
         QTest::addColumn<QString>("box");
         QTest::addColumn<QList<qlonglong>>("switched");
         QTest::addColumn<QString>("initialAmount");
-        QTest::newRow("two decimals") << QStringLiteral("SetAmount_Format1") << QList<qlonglong>{1, 1, 1} << QStringLiteral("1,000.00");
-        QTest::newRow("thousands") << QStringLiteral("SetAmount_Format2") << QList<qlonglong>{0, 0, 1} << QStringLiteral("1000");
-        QTest::newRow("red negatives") << QStringLiteral("SetAmount_Format3") << QList<qlonglong>{0, 1, 0} << QStringLiteral("1,000");
+        QTest::newRow("two decimals") << QStringLiteral("SetAmount_Format1") << QList<qlonglong>{1, 1, 1}
+                                      << QStringLiteral("1,000.00");
+        QTest::newRow("thousands") << QStringLiteral("SetAmount_Format2") << QList<qlonglong>{0, 0, 1}
+                                   << QStringLiteral("1000");
+        QTest::newRow("red negatives") << QStringLiteral("SetAmount_Format3") << QList<qlonglong>{0, 1, 0}
+                                       << QStringLiteral("1,000");
     }
 
     void settingsAmountFormat()

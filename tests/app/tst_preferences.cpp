@@ -112,7 +112,7 @@ private slots:
         QCOMPARE(f.settings->value(QStringLiteral("Pref wob Username")).toString(), user);
         QString error;
         QCOMPARE(KeychainCredentialStore().readPassword(user, &error), std::optional<QString>(QStringLiteral("秘密 pass")));
-        QVERIFY(f.widget<QPushButton>(QStringLiteral("MainDown_Connect"))->isEnabled());
+        QVERIFY(c.preferencesPanel().hasWebServiceLogin());  // what will enable the downloads
         // The password is never a preference.
         QFile prefs(f.dir.filePath(QStringLiteral("prefs.ini")));
         QVERIFY(prefs.open(QIODevice::ReadOnly));
@@ -121,7 +121,7 @@ private slots:
         // The next start reads it back and enables the downloads.
         f.restart();
         QCOMPARE(f.widget<QLineEdit>(QStringLiteral("PrefWob_Password"))->text(), QStringLiteral("秘密 pass"));
-        QVERIFY(f.widget<QPushButton>(QStringLiteral("MainDown_Clear"))->isEnabled());
+        QVERIFY(f.controller->preferencesPanel().hasWebServiceLogin());
 
         // Emptying either field removes both.
         f.widget<QLineEdit>(QStringLiteral("PrefWob_Password"))->clear();
@@ -130,8 +130,7 @@ private slots:
         QVERIFY(!f.settings->contains(QStringLiteral("Pref wob Username")));
         QCOMPARE(KeychainCredentialStore().readPassword(user, &error), std::nullopt);
         QVERIFY(error.isEmpty());
-        QVERIFY(!f.widget<QPushButton>(QStringLiteral("MainDown_Connect"))->isEnabled());
-        QVERIFY(!f.widget<QPushButton>(QStringLiteral("MainDown_Clear"))->isEnabled());
+        QVERIFY(!f.controller->preferencesPanel().hasWebServiceLogin());
     }
 
     void changingTheUserNameMovesThePassword()
