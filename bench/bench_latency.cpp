@@ -53,7 +53,7 @@ constexpr qint64 kSaveWatchNs = 1'500'000'000;
 // A save that has not rewritten the file by then is reported as not finished.
 constexpr qint64 kSaveGiveUpNs = 3'000'000'000;
 constexpr double kLatencyGoalMs = 16;  // one frame at 60 Hz, median at 100k records
-constexpr double kStallGoalMs = 50;    // the longest a save may freeze the window
+constexpr double kStallGoalMs = 50;  // the longest a save may freeze the window
 
 const QString kSearchText = QStringLiteral("便當");  // a food line item: about 1% of records
 
@@ -187,10 +187,14 @@ QString goalVerdict(const Measurement& m)
         return QString();
     if (m.goal == Goal::Latency) {
         const bool met = median(m.ms) <= kLatencyGoalMs;
-        return QStringLiteral("median <= %1 ms: %2").arg(kLatencyGoalMs).arg(met ? QStringLiteral("ok") : QStringLiteral("MISSED"));
+        return QStringLiteral("median <= %1 ms: %2")
+            .arg(kLatencyGoalMs)
+            .arg(met ? QStringLiteral("ok") : QStringLiteral("MISSED"));
     }
     const bool met = worst(m.ms) <= kStallGoalMs;
-    return QStringLiteral("worst <= %1 ms: %2").arg(kStallGoalMs).arg(met ? QStringLiteral("ok") : QStringLiteral("MISSED"));
+    return QStringLiteral("worst <= %1 ms: %2")
+        .arg(kStallGoalMs)
+        .arg(met ? QStringLiteral("ok") : QStringLiteral("MISSED"));
 }
 
 // The results in the order they were taken, with one action's rows for every size
@@ -210,8 +214,8 @@ void printTable(const Results& results)
             if (m.ms.empty())  // e.g. no save ever finished writing
                 std::printf("%-30s | %7d | %9s | %9s | %s\n", m.action, m.records, "-", "-", "not measured");
             else
-                std::printf("%-30s | %7d | %9.2f | %9.2f | %s\n", m.action, m.records, median(m.ms),
-                            worst(m.ms), qPrintable(goalVerdict(m)));
+                std::printf("%-30s | %7d | %9.2f | %9.2f | %s\n", m.action, m.records, median(m.ms), worst(m.ms),
+                            qPrintable(goalVerdict(m)));
         }
     }
 }
@@ -339,7 +343,7 @@ QDateTime modificationTime(const QString& path)
 }
 
 struct SaveTiming {
-    double callMs = 0;   // from the call until the window settled
+    double callMs = 0;  // from the call until the window settled
     double stallMs = 0;  // the longest the event loop went without a turn
     double writtenMs = 0;  // from the call until the file was rewritten
     bool finished = false;

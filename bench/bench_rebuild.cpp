@@ -40,7 +40,7 @@ void BM_RebuildAfterEdit(benchmark::State& state)
         const AccountsList accounts = buildAccountsList(ledger.accounts, ledger.mainData, filter, format);
         const int row = rowForAccount(accounts.rows, chosen);
         const RecordListInput input{ledger.mainData, ledger.accounts, accounts.rows, &accounts.rows.at(row), filter,
-                                    QString(), false, format, QStringLiteral("bench")};
+                                    QString(),       false,           format,        QStringLiteral("bench")};
         const RecordList list = buildRecordList(input);
         rows = list.rows.size();
         benchmark::DoNotOptimize(list.rows.data());
@@ -75,7 +75,8 @@ void BM_AccountsList(benchmark::State& state)
     const RebuildCase c(int(state.range(0)));
     for (auto _ : state) {
         const DateFilter filter(c.ledger.dateScope, 0, false, c.now);
-        const AccountsList accounts = buildAccountsList(c.ledger.accounts, c.ledger.mainData, filter, c.format, &c.index);
+        const AccountsList accounts = buildAccountsList(c.ledger.accounts, c.ledger.mainData, filter, c.format,
+                                                        &c.index);
         benchmark::DoNotOptimize(accounts.rows.data());
     }
 }
@@ -87,8 +88,15 @@ void recordList(benchmark::State& state, const QString& search)
     const AccountsList accounts = buildAccountsList(c.ledger.accounts, c.ledger.mainData, filter, c.format);
     const int row = rowForAccount(accounts.rows, c.chosen);
     for (auto _ : state) {
-        RecordListInput input{c.ledger.mainData, c.ledger.accounts, accounts.rows, &accounts.rows.at(row), filter,
-                              normalizedSearch(search), false, c.format, QStringLiteral("bench")};
+        RecordListInput input{c.ledger.mainData,
+                              c.ledger.accounts,
+                              accounts.rows,
+                              &accounts.rows.at(row),
+                              filter,
+                              normalizedSearch(search),
+                              false,
+                              c.format,
+                              QStringLiteral("bench")};
         input.index = &c.index;
         const RecordList list = buildRecordList(input);
         benchmark::DoNotOptimize(list.rows.data());

@@ -27,8 +27,16 @@ const Category kExpenses[] = {
 };
 const char16_t* const kPayers[] = {u"A-現金", u"A-現金", u"A-悠遊卡", u"L-信用卡", u"L-信用卡", u"A-銀行存款"};
 const char16_t* const kRemarks[] = {
-    u"", u"", u"", u"和家人一起", u"週年慶打折", u"發票已對獎", u"下次換一家試試看",
-    u"公司附近新開的店，份量很多但是要排隊", u"分三期零利率", u"含運費\n已收到貨",
+    u"",
+    u"",
+    u"",
+    u"和家人一起",
+    u"週年慶打折",
+    u"發票已對獎",
+    u"下次換一家試試看",
+    u"公司附近新開的店，份量很多但是要排隊",
+    u"分三期零利率",
+    u"含運費\n已收到貨",
 };
 
 Account account(const QString& fullName, double initial = 0)
@@ -68,7 +76,8 @@ Ledger generateLedger(int records, quint32 seed)
         a.notes = notes;
         ledger.accounts.append(a);
     }
-    ledger.dateScope = {{QStringLiteral("今天"), {}, {}, 1, {}, {}}, {QStringLiteral("最近 30 天"), {}, {}, 30, {}, {}}};
+    ledger.dateScope = {{QStringLiteral("今天"), {}, {}, 1, {}, {}},
+                        {QStringLiteral("最近 30 天"), {}, {}, 30, {}, {}}};
 
     // A loaded file shares each repeated text (see the ledger reader); so do these records.
     QHash<QString, QString> shared;
@@ -124,13 +133,16 @@ QByteArray journalText(const Ledger& ledger)
                                                    {QStringLiteral("L-"), QStringLiteral("Liabilities:")},
                                                    {QStringLiteral("I-"), QStringLiteral("Income:")},
                                                    {QStringLiteral("E-"), QStringLiteral("Expenses:")}};
-    const auto name = [](const QString& fullName) -> QString { return kRoots.value(fullName.left(2)) + fullName.mid(2); };
+    const auto name = [](const QString& fullName) -> QString {
+        return kRoots.value(fullName.left(2)) + fullName.mid(2);
+    };
     QByteArray out;
     out.reserve(ledger.mainData.size() * 110);
     out += "1996/01/01 期初餘額\n";
     for (const Account& account : ledger.accounts) {
         if (account.initialAmount() != 0)
-            out += "    " + name(account.fullName()).toUtf8() + "  " + QByteArray::number(account.initialAmount(), 'f', 2) + "\n";
+            out += "    " + name(account.fullName()).toUtf8() + "  "
+                 + QByteArray::number(account.initialAmount(), 'f', 2) + "\n";
     }
     out += "    Equity:Opening\n\n";
     for (const Record& record : ledger.mainData) {

@@ -47,7 +47,8 @@ int main(int argc, char* argv[])
     QElapsedTimer timer;
     if (mode == u"journal" && args.size() == 4) {
         QFile file(args.at(3));
-        return file.open(QIODevice::WriteOnly) && file.write(journalText(generateLedger(args.at(2).toInt()))) > 0 ? 0 : 1;
+        return file.open(QIODevice::WriteOnly) && file.write(journalText(generateLedger(args.at(2).toInt()))) > 0 ? 0
+                                                                                                                  : 1;
     }
     if (mode == u"generate" && args.size() == 4) {
         return Plist::writeFile(args.at(3), LedgerCodec::toVariant(generateLedger(args.at(2).toInt()))) ? 0 : 1;

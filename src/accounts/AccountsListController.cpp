@@ -7,12 +7,12 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 
-AccountsListController::AccountsListController(Ui::MainWindow& ui, LedgerDocument& document,
-                                               const AmountFormat& format, QObject* parent)
-    : QObject(parent), m_list(ui.TableView_AccountsShow),
-      m_totals{ui.MainInfo_A, ui.MainInfo_L, ui.MainInfo_I, ui.MainInfo_E}, m_netWorth(ui.MainInfo_AL),
-      m_netIncome(ui.MainInfo_IE),
-      m_budgets{ui.MainInfo_ABudget, ui.MainInfo_LBudget, ui.MainInfo_IBudget, ui.MainInfo_EBudget},
+AccountsListController::AccountsListController(Ui::MainWindow& ui, LedgerDocument& document, const AmountFormat& format,
+                                               QObject* parent)
+    : QObject(parent),
+      m_list(ui.TableView_AccountsShow), m_totals{ui.MainInfo_A, ui.MainInfo_L, ui.MainInfo_I, ui.MainInfo_E},
+      m_netWorth(ui.MainInfo_AL), m_netIncome(ui.MainInfo_IE), m_budgets{ui.MainInfo_ABudget, ui.MainInfo_LBudget,
+                                                                         ui.MainInfo_IBudget, ui.MainInfo_EBudget},
       m_stateLine(ui.Main_AccountsStateLine), m_document(document), m_format(format)
 {
     m_model = new AccountsShowModel(&m_rows, &m_format, this);
@@ -32,8 +32,8 @@ AccountsListController::AccountsListController(Ui::MainWindow& ui, LedgerDocumen
 void AccountsListController::showAccounts(const DateFilter& filter)
 {
     const int selected = m_list->currentIndex().row();
-    AccountsList list =
-        buildAccountsList(m_document.accounts(), m_document.records(), filter, m_format, &m_document.index());
+    AccountsList list = buildAccountsList(m_document.accounts(), m_document.records(), filter, m_format,
+                                          &m_document.index());
     m_rows = std::move(list.rows);
     if (!m_document.accounts().isEmpty()) {
         for (int t = 0; t < 4; ++t)
@@ -43,8 +43,8 @@ void AccountsListController::showAccounts(const DateFilter& filter)
         showTotals(*list.totals);
     } else if (m_document.accounts().isEmpty()) {
         // Nothing left to total: no figure of the accounts that were stays on screen.
-        for (QLabel* field : {m_totals[0], m_totals[1], m_totals[2], m_totals[3], m_netWorth, m_netIncome,
-                              m_budgets[0], m_budgets[1], m_budgets[2], m_budgets[3]})
+        for (QLabel* field : {m_totals[0], m_totals[1], m_totals[2], m_totals[3], m_netWorth, m_netIncome, m_budgets[0],
+                              m_budgets[1], m_budgets[2], m_budgets[3]})
             field->clear();
     }
     if (list.stateLine)

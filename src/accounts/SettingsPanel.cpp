@@ -76,8 +76,8 @@ SettingsPanel::~SettingsPanel()
 {
     // The lists ask the panel's own pop-ups which rows they have: take their models away
     // before the panel's widgets go.
-    for (QTableView* list : {setUi->TableView_Accounts, setUi->TableView_DateScope, setUi->TableView_Budget,
-                             setUi->TableView_Note})
+    for (QTableView* list :
+         {setUi->TableView_Accounts, setUi->TableView_DateScope, setUi->TableView_Budget, setUi->TableView_Note})
         list->setModel(nullptr);
 }
 
@@ -104,11 +104,13 @@ void SettingsPanel::setUpAccountsList()
     const auto account = [this](int r) -> const Account& { return m_document.accounts().at(r); };
     m_accountsModel = new SettingsListModel(
         [this] { return int(m_document.accounts().size()); },
-        {Column{QStringLiteral("TypeNote"), QStringLiteral("類別"),
+        {Column{QStringLiteral("TypeNote"),
+                QStringLiteral("類別"),
                 [account](int r, int role) -> QVariant {
                     return role == Qt::DisplayRole ? QVariant(account(r).typeNote.value_or(QString())) : QVariant();
                 },
-                {}, false},
+                {},
+                false},
          Column{QStringLiteral("Name"), QStringLiteral("科目"),
                 [account](int r, int role) -> QVariant {
                     if (role == Qt::DisplayRole || role == Qt::EditRole)
@@ -340,8 +342,8 @@ void SettingsPanel::markSettings(bool accounts, bool dateScopes)
 void SettingsPanel::endSettingsEditing()
 {
     // An open cell editor hands its text over when it loses the focus.
-    for (QTableView* list : {setUi->TableView_Accounts, setUi->TableView_DateScope, setUi->TableView_Budget,
-                             setUi->TableView_Note}) {
+    for (QTableView* list :
+         {setUi->TableView_Accounts, setUi->TableView_DateScope, setUi->TableView_Budget, setUi->TableView_Note}) {
         if (QWidget* editor = list->focusWidget(); editor && editor != list)
             editor->clearFocus();
     }
@@ -497,9 +499,11 @@ void SettingsPanel::SetAccounts_Delete()
     const auto uses = std::count_if(m_document.records().cbegin(), m_document.records().cend(),
                                     [&name](const Record& r) { return r.account1 == name || r.account2 == name; });
     const QString informative =
-        uses == 0 ? QString() : QStringLiteral("這個科目的 %1 筆記錄也會一起刪除。").arg(AmountFormat::integerText(uses));
+        uses == 0 ? QString()
+                  : QStringLiteral("這個科目的 %1 筆記錄也會一起刪除。").arg(AmountFormat::integerText(uses));
     const int answer = m_dialogs.alert(
-        SetWindow, {QStringLiteral("確定要刪除這個科目嗎？"), informative, {QStringLiteral("刪除"), QStringLiteral("取消")}});
+        SetWindow,
+        {QStringLiteral("確定要刪除這個科目嗎？"), informative, {QStringLiteral("刪除"), QStringLiteral("取消")}});
     if (answer != 0)
         return;
     m_document.deleteAccount(row);
@@ -740,7 +744,8 @@ void SettingsPanel::SetNote_Delete()
     if (!account)
         return;
     const int answer = m_dialogs.alert(
-        SetWindow, {QStringLiteral("確定要刪除這個明細嗎？"), QString(), {QStringLiteral("刪除"), QStringLiteral("取消")}});
+        SetWindow,
+        {QStringLiteral("確定要刪除這個明細嗎？"), QString(), {QStringLiteral("刪除"), QStringLiteral("取消")}});
     if (answer != 0)
         return;
     const int row = selectedSettingsRow(setUi->TableView_Note);

@@ -68,7 +68,7 @@ QString AmountFormat::text(double value) const
     if (places > 0)
         out += u'.' + QString::fromLatin1(fraction);
     const bool zero = std::all_of(whole.cbegin(), whole.cend(), [](char c) { return c == '0'; })
-        && std::all_of(fraction.cbegin(), fraction.cend(), [](char c) { return c == '0'; });
+                   && std::all_of(fraction.cbegin(), fraction.cend(), [](char c) { return c == '0'; });
     if (value < 0 && !zero)
         out.prepend(u'-');
     return out;
@@ -80,7 +80,8 @@ QString AmountFormat::inputText(double value) const
     if (!std::isfinite(value) || parse(shown) == value)
         return shown;
     char buffer[400];
-    const auto [end, ec] = std::to_chars(std::begin(buffer), std::end(buffer), std::fabs(value), std::chars_format::fixed);
+    const auto [end, ec] = std::to_chars(std::begin(buffer), std::end(buffer), std::fabs(value),
+                                         std::chars_format::fixed);
     const QByteArray digits(buffer, ec == std::errc() ? end - buffer : 0);
     const qsizetype point = digits.indexOf('.');
     const QByteArray whole = point < 0 ? digits : digits.left(point);

@@ -7,11 +7,16 @@ int typeIndex(QStringView name)
     if (name.size() < 2 || name[1] != u'-')
         return -1;
     switch (name[0].unicode()) {
-    case u'A': return 0;
-    case u'L': return 1;
-    case u'I': return 2;
-    case u'E': return 3;
-    default: return -1;
+    case u'A':
+        return 0;
+    case u'L':
+        return 1;
+    case u'I':
+        return 2;
+    case u'E':
+        return 3;
+    default:
+        return -1;
     }
 }
 
@@ -59,27 +64,49 @@ void applyBalancePart(QList<AccountsRow>& rows, int row1, int row2, int p1, int 
     };
     if (p2 == A) {
         switch (p1) {
-        case A: add(row1, x); add(row2, -x); break;
-        case L: add(row1, -x); add(row2, -x); break;
-        case I: add(row2, x); break;
-        case E: add(row2, -x); break;
-        default: break;
+        case A:
+            add(row1, x);
+            add(row2, -x);
+            break;
+        case L:
+            add(row1, -x);
+            add(row2, -x);
+            break;
+        case I:
+            add(row2, x);
+            break;
+        case E:
+            add(row2, -x);
+            break;
+        default:
+            break;
         }
     } else if (p2 == L) {
         switch (p1) {
-        case A: add(row1, x); add(row2, x); break;
-        case L: add(row1, x); add(row2, -x); break;
-        case I: add(row2, -x); break;
-        case E: add(row2, x); break;
-        default: break;
+        case A:
+            add(row1, x);
+            add(row2, x);
+            break;
+        case L:
+            add(row1, x);
+            add(row2, -x);
+            break;
+        case I:
+            add(row2, -x);
+            break;
+        case E:
+            add(row2, x);
+            break;
+        default:
+            break;
         }
     }
 }
 
 }  // namespace
 
-AccountsList buildAccountsList(const QList<Account>& accounts, const QList<Record>& records,
-                               const DateFilter& filter, const AmountFormat& format, const RecordIndex* index)
+AccountsList buildAccountsList(const QList<Account>& accounts, const QList<Record>& records, const DateFilter& filter,
+                               const AmountFormat& format, const RecordIndex* index)
 {
     AccountsList result;
     if (accounts.isEmpty()) {
@@ -145,7 +172,7 @@ AccountsList buildAccountsList(const QList<Account>& accounts, const QList<Recor
         const int p2 = record.type2;
         const bool countsForPeriod = filter.shows(day) && (p1 == I || p1 == E);
         const bool countsForBalance = (!filter.hasScope() || day <= filter.last()) && (day <= today || filter.future())
-            && (p2 == A || p2 == L) && p1 >= 0;
+                                   && (p2 == A || p2 == L) && p1 >= 0;
         if (!countsForPeriod && !countsForBalance)
             continue;
         const int row1 = rowOf[size_t(record.account1)];

@@ -24,7 +24,7 @@ struct AccountsRow {
     std::optional<QString> note1;
     std::optional<double> budget;
     int idx = -1;  // index in Accounts
-    QString typeName;   // headers
+    QString typeName;  // headers
     QString typeTotal;  // headers: the total in the amount format
 
     bool isAccount() const { return kind == Kind::Account; }
@@ -42,15 +42,14 @@ struct AccountsList {
     // list is empty (the window keeps the totals it shows).
     std::optional<std::array<double, 4>> totals;
     std::array<std::optional<double>, 4> typeBudgets;  // of the chosen scope
-    std::optional<QString> stateLine;                  // "%i 個科目"; kept when not set
+    std::optional<QString> stateLine;  // "%i 個科目"; kept when not set
 };
 
 // Balances of every account for the filter: assets and liabilities at the end of the
 // scope, income and expenses within it.
 // `index`, when given, is RecordIndex::build(records) kept up to date by the caller.
-AccountsList buildAccountsList(const QList<Account>& accounts, const QList<Record>& records,
-                               const DateFilter& filter, const AmountFormat& format,
-                               const RecordIndex* index = nullptr);
+AccountsList buildAccountsList(const QList<Account>& accounts, const QList<Record>& records, const DateFilter& filter,
+                               const AmountFormat& format, const RecordIndex* index = nullptr);
 
 // Sum of the rows of one type whose "State" is on.
 double stateTotal(const QList<AccountsRow>& rows, int type);

@@ -28,7 +28,8 @@ QString scopeLabel(const DateScope& scope, const QDateTime& now)
 {
     const ScopeBounds bounds = scopeBounds(scope, now);
     const QString pattern = QStringLiteral("yyyy/MM/dd");
-    return bounds.start.toLocalTime().toString(pattern) + QStringLiteral(" - ") + bounds.end.toLocalTime().toString(pattern);
+    return bounds.start.toLocalTime().toString(pattern) + QStringLiteral(" - ")
+         + bounds.end.toLocalTime().toString(pattern);
 }
 
 DateFilter::DateFilter(const QList<DateScope>& scopes, int popupPosition, bool future, const QDateTime& now)

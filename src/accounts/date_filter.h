@@ -26,7 +26,7 @@ public:
     bool hasScope() const { return m_scope != nullptr; }
     const DateScope* scope() const { return m_scope; }
     int first() const { return m_first; }  // d1, when a scope is chosen
-    int last() const { return m_last; }    // d2
+    int last() const { return m_last; }  // d2
     int today() const { return m_today; }  // T
     bool future() const { return m_future; }
     bool isAllDates() const { return !m_scope; }

@@ -96,7 +96,8 @@ std::optional<QString> renameAccount(QList<Account>& accounts, QList<Record>& re
 
 bool canHideAnother(const QList<Account>& accounts)
 {
-    const auto hidden = std::count_if(accounts.cbegin(), accounts.cend(), [](const Account& a) { return a.hide.isOn(); });
+    const auto hidden = std::count_if(accounts.cbegin(), accounts.cend(),
+                                      [](const Account& a) { return a.hide.isOn(); });
     return hidden + 1 != accounts.size();
 }
 
@@ -162,8 +163,8 @@ QList<BudgetMenuItem> budgetMenu(const QList<Account>& accounts, const QList<Bud
         const char16_t* typeName;
         const char16_t* image;
     };
-    static constexpr Group kGroups[] = {{u"E-", u"支出", u"type4"}, {u"I-", u"收入", u"type3"},
-                                        {u"A-", u"資產", u"type1"}, {u"L-", u"負債", u"type2"}};
+    static constexpr Group kGroups[] = {
+        {u"E-", u"支出", u"type4"}, {u"I-", u"收入", u"type3"}, {u"A-", u"資產", u"type1"}, {u"L-", u"負債", u"type2"}};
     for (const Group& group : kGroups) {
         const QString image = QString::fromUtf16(group.image);
         const qsizetype before = menu.size();

@@ -53,8 +53,8 @@ bool canEditScope(const DateScope& scope, const QString& key, const QVariant& va
 
 // Budgets.
 struct BudgetMenuItem {
-    QString title;   // empty for the pull-down's title item; "-" when nothing is left
-    QString image;   // "new", "type1" … "type4"
+    QString title;  // empty for the pull-down's title item; "-" when nothing is left
+    QString image;  // "new", "type1" … "type4"
     bool separator = false;
 };
 // The names that can still get a budget in `budget`, grouped E, I, A, L.

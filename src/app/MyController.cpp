@@ -3,9 +3,9 @@
 #include "accounts/AccountsListController.h"
 #include "accounts/DateScopeController.h"
 #include "accounts/SettingsPanel.h"
-#include "app/PreferencesPanel.h"
 #include "app/Dialogs.h"
 #include "app/MainWindowFrame.h"
+#include "app/PreferencesPanel.h"
 #include "ledger/LedgerDocument.h"
 #include "ledger/resources.h"
 #include "records/EntryFormController.h"
@@ -21,8 +21,8 @@
 MyController::Services MyController::Services::withBuiltInLedgers(Clock* clock, Dialogs* dialogs,
                                                                   CredentialStore* credentials, QSettings* settings)
 {
-    return {clock, dialogs, credentials, settings, LedgerResources::defaultLedger(),
-            LedgerResources::sampleLedgerFile()};
+    return {
+        clock, dialogs, credentials, settings, LedgerResources::defaultLedger(), LedgerResources::sampleLedgerFile()};
 }
 
 MyController::MyController(Services services, QObject* parent) : QObject(parent), m_services(std::move(services))
@@ -176,8 +176,8 @@ void MyController::showRecordStep(Step step, const std::function<RecordId()>& ch
                 request(AccountsList | RecordList);
             const Record& record = m_document->records().at(index);
             const AccountsRow* chosen = accountshowSelectedRow();
-            const bool touchesChosen =
-                chosen && (chosen->account == record.account1 || chosen->account == record.account2);
+            const bool touchesChosen = chosen
+                                    && (chosen->account == record.account1 || chosen->account == record.account2);
             if (const int paying = touchesChosen ? -1 : TableViewRowForAccountShow(record.account2); paying >= 0) {
                 selectAccountRow(paying);
                 m_accounts->scrollToRow(paying);

@@ -55,7 +55,7 @@ public:
         Dialogs* dialogs = nullptr;
         CredentialStore* credentials = nullptr;
         QSettings* settings = nullptr;
-        std::optional<Ledger> defaultLedger;     // content of ledgers without a file
+        std::optional<Ledger> defaultLedger;  // content of ledgers without a file
         std::optional<QByteArray> sampleLedger;  // copied in on the first run
         static Services withBuiltInLedgers(Clock*, Dialogs*, CredentialStore*, QSettings*);
     };
@@ -215,8 +215,8 @@ private:
     QList<LedgerListEntry> DataBase;
     QList<InvoiceEntry> PayNum;
     QString m_chosenFolder;  // the ledger folder preference this run started with
-    QString m_ledgerName;    // the ledger to open, or open
-    QByteArray m_timeZone;   // the system's zone the days were computed in
+    QString m_ledgerName;  // the ledger to open, or open
+    QByteArray m_timeZone;  // the system's zone the days were computed in
     WebSite m_webSite;
     AmountFormat m_amountFormat;
     QUndoStack* m_undo = nullptr;

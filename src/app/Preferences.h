@@ -44,9 +44,9 @@ class QSettings;
 // The user's preferences, read from the preferences store in one place and handed to
 // whoever needs them. A key missing from the store keeps the default below.
 struct Preferences {
-    QString selectTab;       // the tab shown at start: TabId::Info, Edit or Note; empty when never chosen
-    int selectChart = 0;     // 0 the pie chart, 1 the bar chart
-    int rowHeight = 0;       // 0 normal rows, 1 compact rows
+    QString selectTab;  // the tab shown at start: TabId::Info, Edit or Note; empty when never chosen
+    int selectChart = 0;  // 0 the pie chart, 1 the bar chart
+    int rowHeight = 0;  // 0 normal rows, 1 compact rows
     int noteListInsertion = 0;  // 0 a chosen line item replaces the text, 1 it is appended
     bool checkAtStartup = false;
     bool autoSave = false;

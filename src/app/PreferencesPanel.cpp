@@ -12,8 +12,8 @@ namespace {
 const QString kStartTabs[] = {TabId::Info, TabId::Edit, TabId::Note};
 }  // namespace
 
-PreferencesPanel::PreferencesPanel(QWidget* window, QSettings& settings, CredentialStore& credentials,
-                                   Dialogs& dialogs, const WebSite& webSite, QObject* parent)
+PreferencesPanel::PreferencesPanel(QWidget* window, QSettings& settings, CredentialStore& credentials, Dialogs& dialogs,
+                                   const WebSite& webSite, QObject* parent)
     : QObject(parent), m_settings(settings), m_credentials(credentials), m_dialogs(dialogs), m_webSite(webSite),
       m_preferences(Preferences::load(settings))
 {
@@ -131,7 +131,8 @@ void PreferencesPanel::storeWebServiceLogin()
     m_settings.setValue(PrefKey::WobUsername, user);
     m_preferences.wobUsername = user;
     if (!m_credentials.writePassword(user, password, &error))
-        m_dialogs.alert(PrefWindow, {QStringLiteral("無法把網路記帳的密碼存入鑰匙圈。"), error, {QStringLiteral("好")}});
+        m_dialogs.alert(PrefWindow,
+                        {QStringLiteral("無法把網路記帳的密碼存入鑰匙圈。"), error, {QStringLiteral("好")}});
     m_hasLogin = true;
     emit webServiceLoginChanged(true);
 }

@@ -3,10 +3,10 @@
 
 #include "accounts/AccountsListController.h"
 #include "accounts/SettingsPanel.h"
-#include "app/ErrorText.h"
-#include "app/PreferencesPanel.h"
 #include "app/Dialogs.h"
+#include "app/ErrorText.h"
 #include "app/MainWindowFrame.h"
+#include "app/PreferencesPanel.h"
 #include "ledger/LedgerDocument.h"
 #include "ledger/keys.h"
 #include "records/RecordListController.h"
@@ -38,8 +38,9 @@ void MyController::loadData()
         const QString keptAs = loaded.movedAsideTo.section(u'/', -1);
         const QString reason = ErrorText::describe(loaded.unreadable, loaded.unreadableLine);
         alert(QStringLiteral("帳本檔案「%1」無法讀取。").arg(file),
-              loaded.writable ? QStringLiteral("原檔案已改名為「%1」保留，帳本先以預設內容開啟。%2").arg(keptAs, reason)
-                              : QStringLiteral("原檔案無法改名保留，為了保護它，這個帳本的更動將不會寫入檔案。%1").arg(reason));
+              loaded.writable
+                  ? QStringLiteral("原檔案已改名為「%1」保留，帳本先以預設內容開啟。%2").arg(keptAs, reason)
+                  : QStringLiteral("原檔案無法改名保留，為了保護它，這個帳本的更動將不會寫入檔案。%1").arg(reason));
     }
 }
 
@@ -76,8 +77,8 @@ void MyController::saveFinished(bool saved, const SaveError& error)
 void MyController::noteSaved()
 {
     const QString& name = m_document->name();
-    const auto entry =
-        std::find_if(DataBase.begin(), DataBase.end(), [&name](const LedgerListEntry& e) { return e.name == name; });
+    const auto entry = std::find_if(DataBase.begin(), DataBase.end(),
+                                    [&name](const LedgerListEntry& e) { return e.name == name; });
     if (entry != DataBase.end())
         entry->count = m_document->records().size();
     else

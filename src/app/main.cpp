@@ -19,10 +19,11 @@ int main(int argc, char* argv[])
     QSettings settings;
     MyController controller(MyController::Services::withBuiltInLedgers(&clock, &dialogs, &credentials, &settings));
     QObject::connect(&controller, &MyController::terminated, &app, &QCoreApplication::quit, Qt::QueuedConnection);
-    QObject::connect(&app, &QGuiApplication::applicationStateChanged, &controller, [&controller](Qt::ApplicationState state) {
-        if (state == Qt::ApplicationActive)
-            controller.applicationShouldHandleReopen(controller.mainWindow()->isVisible());
-    });
+    QObject::connect(&app, &QGuiApplication::applicationStateChanged, &controller,
+                     [&controller](Qt::ApplicationState state) {
+                         if (state == Qt::ApplicationActive)
+                             controller.applicationShouldHandleReopen(controller.mainWindow()->isVisible());
+                     });
 
     controller.init();
     controller.awakeFromNib();

@@ -2,15 +2,15 @@
 #include "app/MyController.h"
 
 #include "accounts/DateScopeController.h"
-#include "app/Preferences.h"
 #include "app/Dialogs.h"
 #include "app/MainWindowFrame.h"
+#include "app/Preferences.h"
 #include "ledger/LedgerDocument.h"
 #include "ui_MainWindow.h"
 
 #include <QFile>
-#include <QSplitter>
 #include <QSettings>
+#include <QSplitter>
 
 bool MyController::askToSaveBeforeClosing()
 {

@@ -4,11 +4,11 @@
 #include "accounts/AccountsListController.h"
 #include "accounts/DateScopeController.h"
 #include "accounts/SettingsPanel.h"
-#include "app/Preferences.h"
-#include "app/ErrorText.h"
-#include "app/PreferencesPanel.h"
 #include "app/Dialogs.h"
+#include "app/ErrorText.h"
 #include "app/MainWindowFrame.h"
+#include "app/Preferences.h"
+#include "app/PreferencesPanel.h"
 #include "ledger/LedgerDocument.h"
 #include "ledger/clock.h"
 #include "ledger/keys.h"
@@ -23,10 +23,10 @@
 #include <QDialog>
 #include <QMenu>
 #include <QScrollArea>
-#include <QSplitter>
-#include <QUndoStack>
 #include <QSettings>
+#include <QSplitter>
 #include <QToolBar>
+#include <QUndoStack>
 #include <QVBoxLayout>
 
 namespace {
@@ -80,8 +80,8 @@ void MyController::createControllers()
     QWidget* window = MainWindow.get();
     Dialogs& dialogs = *m_services.dialogs;
     const Clock& clock = *m_services.clock;
-    m_preferencesPanel =
-        new PreferencesPanel(window, *m_services.settings, *m_services.credentials, dialogs, m_webSite, this);
+    m_preferencesPanel = new PreferencesPanel(window, *m_services.settings, *m_services.credentials, dialogs, m_webSite,
+                                              this);
     m_settingsPanel = new SettingsPanel(window, *m_document, dialogs, clock);
     m_scopes = new DateScopeController(*ui, window, *m_document, clock, this);
     m_accounts = new AccountsListController(*ui, *m_document, m_amountFormat, this);
@@ -201,7 +201,8 @@ void MyController::connectMenus()
     // The platform's redo keys, Ctrl+Shift+Z and Ctrl+Y, each once: a key bound twice
     // is ambiguous and does nothing.
     QList<QKeySequence> redoKeys = QKeySequence::keyBindings(QKeySequence::Redo);
-    for (const QKeySequence& key : {QKeySequence(QStringLiteral("Ctrl+Shift+Z")), QKeySequence(QStringLiteral("Ctrl+Y"))}) {
+    for (const QKeySequence& key :
+         {QKeySequence(QStringLiteral("Ctrl+Shift+Z")), QKeySequence(QStringLiteral("Ctrl+Y"))}) {
         if (!redoKeys.contains(key))
             redoKeys.append(key);
     }
@@ -243,9 +244,9 @@ void MyController::superToolbar()
     m_toolbar->setMovable(false);
     m_toolbar->setFloatable(false);
     m_toolbar->toggleViewAction()->setEnabled(false);
-    const QStringList defaults = {QStringLiteral("DateScope"), QStringLiteral("DateScope2"), QString(),
-                                  QStringLiteral("Action"), QStringLiteral("FlexibleSpace"),
-                                  QStringLiteral("Search")};
+    const QStringList defaults = {
+        QStringLiteral("DateScope"), QStringLiteral("DateScope2"),    QString(),
+        QStringLiteral("Action"),    QStringLiteral("FlexibleSpace"), QStringLiteral("Search")};
     for (const QString& identifier : defaults) {
         if (identifier.isEmpty())
             m_toolbar->addSeparator();
@@ -376,7 +377,8 @@ void MyController::tabView_didSelectTabViewItem(int index)
 {
     const QString tab = ui->Main_Tab->widget(index)->objectName();
     if (tab == TabId::Info) {
-        if (const AccountsRow* row = accountshowSelectedRow(); row && ui->TableView_AccountsShow->currentIndex().row() > 0)
+        if (const AccountsRow* row = accountshowSelectedRow();
+            row && ui->TableView_AccountsShow->currentIndex().row() > 0)
             showChart(row->account);
         placeContentView(ui->Main_ChartView);
     } else if (tab == TabId::Note) {

@@ -109,16 +109,21 @@ QJsonObject accountsRowJson(const AccountsRow& row)
     QJsonObject out;
     switch (row.kind) {
     case AccountsRow::Kind::Header:
-        out = {{QStringLiteral("kind"), QStringLiteral("header")}, {QStringLiteral("Type"), row.type},
-               {QStringLiteral("TypeName"), row.typeName}, {QStringLiteral("TypeTotal"), row.typeTotal},
+        out = {{QStringLiteral("kind"), QStringLiteral("header")},
+               {QStringLiteral("Type"), row.type},
+               {QStringLiteral("TypeName"), row.typeName},
+               {QStringLiteral("TypeTotal"), row.typeTotal},
                {QStringLiteral("Amount"), row.amount}};
         break;
     case AccountsRow::Kind::Separator:
         return {{QStringLiteral("kind"), QStringLiteral("separator")}, {QStringLiteral("Type"), row.type}};
     case AccountsRow::Kind::Account:
-        out = {{QStringLiteral("kind"), QStringLiteral("account")}, {QStringLiteral("State"), row.state},
-               {QStringLiteral("Type"), row.type},  {QStringLiteral("Name"), row.name},
-               {QStringLiteral("Account"), row.account}, {QStringLiteral("Amount"), row.amount},
+        out = {{QStringLiteral("kind"), QStringLiteral("account")},
+               {QStringLiteral("State"), row.state},
+               {QStringLiteral("Type"), row.type},
+               {QStringLiteral("Name"), row.name},
+               {QStringLiteral("Account"), row.account},
+               {QStringLiteral("Amount"), row.amount},
                {QStringLiteral("Idx"), row.idx}};
         if (row.note1)
             out.insert(QStringLiteral("Note1"), *row.note1);
@@ -133,7 +138,8 @@ QJsonObject recordRowJson(const RecordRow& row)
 {
     switch (row.kind) {
     case RecordRow::Kind::Previous: {
-        QJsonObject out{{QStringLiteral("kind"), QStringLiteral("previous")}, {QStringLiteral("LastLabel"), row.lastLabel}};
+        QJsonObject out{{QStringLiteral("kind"), QStringLiteral("previous")},
+                        {QStringLiteral("LastLabel"), row.lastLabel}};
         if (row.lastAmount)
             out.insert(QStringLiteral("LastAmount"), *row.lastAmount);
         if (row.lastNote)
@@ -141,8 +147,10 @@ QJsonObject recordRowJson(const RecordRow& row)
         return out;
     }
     case RecordRow::Kind::Budget:
-        return {{QStringLiteral("kind"), QStringLiteral("budget")}, {QStringLiteral("BudgetLabel"), row.budgetLabel},
-                {QStringLiteral("BudgetAmount"), row.budgetAmount}, {QStringLiteral("BudgetNote"), row.budgetNote}};
+        return {{QStringLiteral("kind"), QStringLiteral("budget")},
+                {QStringLiteral("BudgetLabel"), row.budgetLabel},
+                {QStringLiteral("BudgetAmount"), row.budgetAmount},
+                {QStringLiteral("BudgetNote"), row.budgetNote}};
     case RecordRow::Kind::Record:
         break;
     }
@@ -198,11 +206,16 @@ int run(const Options& options)
             return list.typeBudgets[i] ? format.text(*list.typeBudgets[i]) : QStringLiteral("--");
         };
         print({{QStringLiteral("rows"), rows},
-               {QStringLiteral("totals"), QJsonObject{{QStringLiteral("A"), t[0]}, {QStringLiteral("L"), t[1]},
-                                                      {QStringLiteral("AL"), t[0] - t[1]}, {QStringLiteral("I"), t[2]},
-                                                      {QStringLiteral("E"), t[3]}, {QStringLiteral("IE"), t[2] - t[3]}}},
-               {QStringLiteral("typeBudgets"), QJsonObject{{QStringLiteral("A"), budget(0)}, {QStringLiteral("L"), budget(1)},
-                                                           {QStringLiteral("I"), budget(2)}, {QStringLiteral("E"), budget(3)}}},
+               {QStringLiteral("totals"), QJsonObject{{QStringLiteral("A"), t[0]},
+                                                      {QStringLiteral("L"), t[1]},
+                                                      {QStringLiteral("AL"), t[0] - t[1]},
+                                                      {QStringLiteral("I"), t[2]},
+                                                      {QStringLiteral("E"), t[3]},
+                                                      {QStringLiteral("IE"), t[2] - t[3]}}},
+               {QStringLiteral("typeBudgets"), QJsonObject{{QStringLiteral("A"), budget(0)},
+                                                           {QStringLiteral("L"), budget(1)},
+                                                           {QStringLiteral("I"), budget(2)},
+                                                           {QStringLiteral("E"), budget(3)}}},
                {QStringLiteral("stateLine"), list.stateLine.value_or(QString())}});
         return 0;
     }
@@ -210,9 +223,9 @@ int run(const Options& options)
     const int row = rowForAccount(list.rows, options.account);
     if (row < 0)
         return fail(QStringLiteral("the accounts list has no account \"%1\"").arg(options.account));
-    const RecordListInput input{ledger.mainData, accounts, list.rows, &list.rows.at(row), filter,
-                                normalizedSearch(options.search), options.searchScope, format,
-                                QFileInfo(options.file).completeBaseName()};
+    const RecordListInput input{ledger.mainData,     accounts, list.rows,
+                                &list.rows.at(row),  filter,   normalizedSearch(options.search),
+                                options.searchScope, format,   QFileInfo(options.file).completeBaseName()};
     const RecordList records = buildRecordList(input);
     QJsonArray rows;
     for (const RecordRow& r : records.rows)

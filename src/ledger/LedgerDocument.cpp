@@ -75,7 +75,8 @@ void LedgerDocument::saveInBackground()
     m_save->revision = m_revision;
     SaveJob* job = m_save.get();
     const LedgerFolder* folder = m_folder;
-    m_saveThread = QThread::create([job, folder] { job->saved = folder->saveLedger(job->name, job->snapshot, &job->error); });
+    m_saveThread = QThread::create(
+        [job, folder] { job->saved = folder->saveLedger(job->name, job->snapshot, &job->error); });
     // A save already finished by waitForSave still has this signal on its way: it only
     // finishes the save of its own thread.
     QThread* thread = m_saveThread;
@@ -264,8 +265,8 @@ void LedgerDocument::deleteAccount(int row)
 
 std::optional<QString> LedgerDocument::renameAccount(int row, const QString& name)
 {
-    std::optional<QString> refused =
-        ::renameAccount(m_ledger.accounts, m_ledger.mainData, m_ledger.dateScope, row, name);
+    std::optional<QString> refused = ::renameAccount(m_ledger.accounts, m_ledger.mainData, m_ledger.dateScope, row,
+                                                     name);
     if (!refused) {
         m_index = RecordIndex::build(m_ledger.mainData);
         announce(Accounts | Records | Budgets);

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "accounts/settings.h"
+#include "ledger/RecordIndex.h"
 #include "ledger/ledger_error.h"
 #include "ledger/ledger_folder.h"
-#include "ledger/RecordIndex.h"
 #include "ledger/model.h"
 
 #include <QObject>
@@ -28,16 +28,16 @@ class LedgerDocument final : public QObject {
 public:
     // What a change touched, so that listeners rebuild only that.
     enum Change {
-        Records = 1 << 0,       // records added, removed, changed or reordered
-        RecordMarks = 1 << 1,   // stars, locks or colours of records (see recordsMarked)
-        Accounts = 1 << 2,      // the chart of accounts (names, order, types, hidden)
-        AccountValues = 1 << 3, // initial amounts, memos, note lists
+        Records = 1 << 0,  // records added, removed, changed or reordered
+        RecordMarks = 1 << 1,  // stars, locks or colours of records (see recordsMarked)
+        Accounts = 1 << 2,  // the chart of accounts (names, order, types, hidden)
+        AccountValues = 1 << 3,  // initial amounts, memos, note lists
         AccountState = 1 << 4,  // the "State" check box of one account (see accountStateChanged)
-        DateScopes = 1 << 5,    // names, dates and order of the date scopes
+        DateScopes = 1 << 5,  // names, dates and order of the date scopes
         Budgets = 1 << 6,
         AmountFormat = 1 << 7,
-        Note = 1 << 8,          // the ledger's note
-        Loaded = 1 << 9,        // a whole ledger was loaded
+        Note = 1 << 8,  // the ledger's note
+        Loaded = 1 << 9,  // a whole ledger was loaded
         RecordOrder = 1 << 10,  // records of one day traded places; no amount changed
         Everything = (1 << 11) - 1,
     };
@@ -148,7 +148,7 @@ private:
     const LedgerFolder* m_folder = nullptr;
     Ledger m_ledger;
     QList<RecordId> m_ids;  // beside m_ledger.mainData, one per record
-    RecordIndex m_index;    // beside m_ledger.mainData too
+    RecordIndex m_index;  // beside m_ledger.mainData too
     RecordId m_nextId = 1;
     QString m_name;
     bool m_writable = true;

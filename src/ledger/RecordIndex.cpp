@@ -75,9 +75,9 @@ bool RecordIndex::operator==(const RecordIndex& other) const
         const RecordKey& a = m_keys[i];
         const RecordKey& b = other.m_keys[i];
         const bool same = a.time == b.time && (a.amount == b.amount || (a.amount != a.amount && b.amount != b.amount))
-            && a.day == b.day && a.type1 == b.type1 && a.type2 == b.type2
-            && m_names.at(a.account1) == other.m_names.at(b.account1)
-            && m_names.at(a.account2) == other.m_names.at(b.account2);
+                       && a.day == b.day && a.type1 == b.type1 && a.type2 == b.type2
+                       && m_names.at(a.account1) == other.m_names.at(b.account1)
+                       && m_names.at(a.account2) == other.m_names.at(b.account2);
         if (!same)
             return false;
     }

@@ -12,10 +12,10 @@
 struct RecordKey {
     qint64 time = kNoTime;  // Record::time()
     double amount = 0;
-    int day = 0;            // Record::day()
-    int account1 = -1;      // ids of RecordIndex::name()
+    int day = 0;  // Record::day()
+    int account1 = -1;  // ids of RecordIndex::name()
     int account2 = -1;
-    qint8 type1 = -1;       // typeIndex() of the accounts: 0 to 3 for A, L, I, E
+    qint8 type1 = -1;  // typeIndex() of the accounts: 0 to 3 for A, L, I, E
     qint8 type2 = -1;
 };
 

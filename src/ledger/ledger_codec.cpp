@@ -295,8 +295,6 @@ QVariantMap toVariant(const InvoiceEntry& entry)
     return out.take();
 }
 
-
-
 template <size_t N>
 bool is(QByteArrayView key, const char (&name)[N])
 {
@@ -314,17 +312,25 @@ void readRecord(Plist::Cursor& c, Record& record)
     while (c.nextKey(&key)) {
         const Kind kind = c.valueKind();
         // (The key's bytes stay valid until the next key is read.)
-        const auto keep = [&record, &key](QVariant&& value) { record.extra.insert(QString::fromUtf8(key), std::move(value)); };
+        const auto keep = [&record, &key](QVariant&& value) {
+            record.extra.insert(QString::fromUtf8(key), std::move(value));
+        };
         // Known keys by their length, then their text.
         enum class Field { Date, Account1, Account2, Amount, Note1, Note2, PayNum, Color, Photo, Lock, Done, Other };
         Field field = Field::Other;
         switch (key.size()) {
         case 4:
-            field = is(key, "Date") ? Field::Date : is(key, "Lock") ? Field::Lock : is(key, "Done") ? Field::Done : Field::Other;
+            field = is(key, "Date") ? Field::Date
+                  : is(key, "Lock") ? Field::Lock
+                  : is(key, "Done") ? Field::Done
+                                    : Field::Other;
             break;
         case 5:
-            field = is(key, "Note1") ? Field::Note1 : is(key, "Note2") ? Field::Note2 : is(key, "Color") ? Field::Color
-                  : is(key, "Photo") ? Field::Photo : Field::Other;
+            field = is(key, "Note1") ? Field::Note1
+                  : is(key, "Note2") ? Field::Note2
+                  : is(key, "Color") ? Field::Color
+                  : is(key, "Photo") ? Field::Photo
+                                     : Field::Other;
             break;
         case 6:
             field = is(key, "Amount") ? Field::Amount : is(key, "PayNum") ? Field::PayNum : Field::Other;
@@ -371,7 +377,8 @@ void readRecord(Plist::Cursor& c, Record& record)
                 if (const std::optional<bool> on = c.readBoolean())
                     *flag = Flag::boolean(*on);
             } else if (const std::optional<Plist::Integer> value = c.readInteger()) {
-                *flag = value->isUnsigned ? Flag::storedUnsigned(value->unsignedValue) : Flag::storedInteger(value->value);
+                *flag = value->isUnsigned ? Flag::storedUnsigned(value->unsignedValue)
+                                          : Flag::storedInteger(value->value);
             }
         } else if (std::optional<QVariant> value = c.readValue()) {
             keep(std::move(*value));
@@ -534,8 +541,7 @@ FileResult readLedgerFile(const QString& path)
     QList<Record> records;
     reserveForRecords(records, QFileInfo(path).size());
     const Plist::StreamedArray streamed{
-        Key::MainData,
-        [&records](QVariant&& value) { records.append(recordFromVariant(value)); },
+        Key::MainData, [&records](QVariant&& value) { records.append(recordFromVariant(value)); },
         [&records](Plist::Cursor& cursor) { readRecord(cursor, records.emplaceBack()); }};
     const Plist::ReadResult read = Plist::readFile(path, &streamed);
     if (!read)
@@ -573,8 +579,9 @@ bool writeLedgerFile(const QString& path, const Ledger& ledger, SaveError* error
     withoutRecords.extra = ledger.extra;
     QVariantMap root = toVariant(withoutRecords);
     root.insert(Key::MainData, QVariantList());
-    const Plist::StreamedElements records{Key::MainData, ledger.mainData.size(),
-                                          [&ledger](qsizetype i) { return QVariant(toVariant(ledger.mainData.at(i))); }};
+    const Plist::StreamedElements records{Key::MainData, ledger.mainData.size(), [&ledger](qsizetype i) {
+                                              return QVariant(toVariant(ledger.mainData.at(i)));
+                                          }};
     return Plist::writeFile(path, root, error, &records);
 }
 
@@ -603,15 +610,24 @@ QVariantList toVariant(const QList<InvoiceEntry>& list)
 LedgerError ledgerError(Plist::ReadError error)
 {
     switch (error) {
-    case Plist::ReadError::None: return LedgerError::None;
-    case Plist::ReadError::CannotOpen: return LedgerError::CannotOpen;
-    case Plist::ReadError::NotUtf8: return LedgerError::NotUtf8;
-    case Plist::ReadError::Empty: return LedgerError::Empty;
-    case Plist::ReadError::Malformed: return LedgerError::Malformed;
-    case Plist::ReadError::NotAPropertyList: return LedgerError::NotAPropertyList;
-    case Plist::ReadError::BadValue: return LedgerError::BadValue;
-    case Plist::ReadError::Forbidden: return LedgerError::Forbidden;
-    case Plist::ReadError::TooDeep: return LedgerError::TooDeep;
+    case Plist::ReadError::None:
+        return LedgerError::None;
+    case Plist::ReadError::CannotOpen:
+        return LedgerError::CannotOpen;
+    case Plist::ReadError::NotUtf8:
+        return LedgerError::NotUtf8;
+    case Plist::ReadError::Empty:
+        return LedgerError::Empty;
+    case Plist::ReadError::Malformed:
+        return LedgerError::Malformed;
+    case Plist::ReadError::NotAPropertyList:
+        return LedgerError::NotAPropertyList;
+    case Plist::ReadError::BadValue:
+        return LedgerError::BadValue;
+    case Plist::ReadError::Forbidden:
+        return LedgerError::Forbidden;
+    case Plist::ReadError::TooDeep:
+        return LedgerError::TooDeep;
     }
     return LedgerError::Malformed;
 }

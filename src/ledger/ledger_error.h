@@ -22,7 +22,7 @@ enum class LedgerError {
     Forbidden,
     TooDeep,
     // A property list, but not of the kind the file should hold.
-    NotALedger,        // the root is not a dictionary
+    NotALedger,  // the root is not a dictionary
     NotAnInvoiceList,  // the root is not an array
 };
 
@@ -34,7 +34,7 @@ struct SaveError {
     enum class Kind {
         None,
         NameOutsideFolder,  // the ledger name does not lead to a file inside the folder
-        CannotWrite,        // the system refused to create, write or replace the file
+        CannotWrite,  // the system refused to create, write or replace the file
     };
     Kind kind = Kind::None;
     QString detail;  // in English: the system's reason, or the name that was refused

@@ -15,8 +15,7 @@ LedgerFolder::LedgerFolder(QString path) : m_path(std::move(path)) {}
 
 QString LedgerFolder::defaultPath()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + u'/'
-        + LedgerFileName::FolderName;
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + u'/' + LedgerFileName::FolderName;
 }
 
 QString LedgerFolder::pathFor(const QString& chosenFolder)
@@ -89,8 +88,7 @@ QList<LedgerListEntry> LedgerFolder::setUpLedgerList(const std::optional<QByteAr
         list = LedgerCodec::ledgerListFromVariant(*stored.value);
 
     const auto listed = [&list](const QString& name) {
-        return std::any_of(list.cbegin(), list.cend(),
-                           [&name](const LedgerListEntry& e) { return e.name == name; });
+        return std::any_of(list.cbegin(), list.cend(), [&name](const LedgerListEntry& e) { return e.name == name; });
     };
     for (const QString& name : findLedgerNames()) {
         if (!listed(name))
@@ -132,8 +130,7 @@ QString LedgerFolder::moveAside(const QString& path)
     return QFile::rename(path, target) ? target : QString();
 }
 
-LedgerFolder::LoadResult LedgerFolder::loadLedger(const QString& name,
-                                                  const std::optional<Ledger>& defaultLedger) const
+LedgerFolder::LoadResult LedgerFolder::loadLedger(const QString& name, const std::optional<Ledger>& defaultLedger) const
 {
     LoadResult result;
     const std::optional<QString> path = ledgerFile(name);

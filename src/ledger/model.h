@@ -74,8 +74,8 @@ public:
     QVariantMap extra;
 
     const QDateTime& date() const { return m_date; }
-    int day() const { return m_day; }        // cached day number of date()
-    qint64 time() const { return m_time; }   // cached milliseconds since the epoch; kNoTime without a date
+    int day() const { return m_day; }  // cached day number of date()
+    qint64 time() const { return m_time; }  // cached milliseconds since the epoch; kNoTime without a date
     void setDate(const QDateTime& date)
     {
         m_date = date;

@@ -168,8 +168,8 @@ std::optional<double> parseReal(QByteArrayView text)
     // an integer and the power of ten are both exact doubles, so one division gives the
     // correctly rounded value, as the general conversion below would.
     if (!text.isEmpty() && text.size() <= 17) {
-        static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8,
-                                             1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+        static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
         const bool negative = text.front() == '-';
         const char* p = text.data() + (negative ? 1 : 0);
         const char* const last = text.data() + text.size();
@@ -229,19 +229,20 @@ int daysInMonth(int year, int month)
 // The day of the last full date read: records come in date order, many to a day.
 struct LastDay {
     char text[10] = {};  // yyyy-MM-dd, empty until a date was read
-    qint64 days = 0;     // since 1970-01-01
+    qint64 days = 0;  // since 1970-01-01
 };
 
 // yyyy[-MM[-dd[THH[:mm[:ss]]]]]Z, the form property lists use, as milliseconds since the epoch.
 std::optional<qint64> parseDateMSecs(QByteArrayView text, LastDay* last = nullptr)
 {
     // The full form, which writers use: yyyy-MM-ddTHH:mm:ssZ.
-    if (text.size() == 20 && text[4] == '-' && text[7] == '-' && text[10] == 'T' && text[13] == ':'
-        && text[16] == ':' && text[19] == 'Z') {
+    if (text.size() == 20 && text[4] == '-' && text[7] == '-' && text[10] == 'T' && text[13] == ':' && text[16] == ':'
+        && text[19] == 'Z') {
         const auto* t = reinterpret_cast<const uchar*>(text.data());
         if (last && std::memcmp(last->text, t, 10) == 0) {
             const auto digit = [t](int at) { return unsigned(t[at] - '0'); };
-            if (digit(11) <= 9 && digit(12) <= 9 && digit(14) <= 9 && digit(15) <= 9 && digit(17) <= 9 && digit(18) <= 9) {
+            if (digit(11) <= 9 && digit(12) <= 9 && digit(14) <= 9 && digit(15) <= 9 && digit(17) <= 9
+                && digit(18) <= 9) {
                 const int hour = int(digit(11) * 10 + digit(12)), minute = int(digit(14) * 10 + digit(15));
                 const int second = int(digit(17) * 10 + digit(18));
                 if (hour < 24 && minute < 60 && second < 60)
@@ -250,13 +251,13 @@ std::optional<qint64> parseDateMSecs(QByteArrayView text, LastDay* last = nullpt
         }
         const auto digit = [t](int at) { return unsigned(t[at] - '0'); };  // above 9 for any other byte
         const bool digits = digit(0) <= 9 && digit(1) <= 9 && digit(2) <= 9 && digit(3) <= 9 && digit(5) <= 9
-            && digit(6) <= 9 && digit(8) <= 9 && digit(9) <= 9 && digit(11) <= 9 && digit(12) <= 9
-            && digit(14) <= 9 && digit(15) <= 9 && digit(17) <= 9 && digit(18) <= 9;
+                         && digit(6) <= 9 && digit(8) <= 9 && digit(9) <= 9 && digit(11) <= 9 && digit(12) <= 9
+                         && digit(14) <= 9 && digit(15) <= 9 && digit(17) <= 9 && digit(18) <= 9;
         const auto two = [&digit](int at) { return int(digit(at) * 10 + digit(at + 1)); };
         const int year = two(0) * 100 + two(2), month = two(5), day = two(8);
         const int hour = two(11), minute = two(14), second = two(17);
-        if (digits && year >= 1 && month >= 1 && month <= 12 && day >= 1 && day <= daysInMonth(year, month)
-            && hour < 24 && minute < 60 && second < 60) {
+        if (digits && year >= 1 && month >= 1 && month <= 12 && day >= 1 && day <= daysInMonth(year, month) && hour < 24
+            && minute < 60 && second < 60) {
             const qint64 days = daysSinceEpoch(year, month, day);
             if (last) {
                 std::memcpy(last->text, t, 10);
@@ -369,8 +370,9 @@ public:
         // A line break and the tabs of the indentation, sixteen bytes at a time.
         while (m_end - p >= 16) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-            const __m128i space = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\t')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))),
-                                               _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))));
+            const __m128i space = _mm_or_si128(
+                _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\t')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))),
+                _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))));
             const unsigned other = ~unsigned(_mm_movemask_epi8(space)) & 0xFFFF;
             if (other) {
                 m_p = p + __builtin_ctz(other);
@@ -397,7 +399,10 @@ public:
     }
 
     // Something out of place: not a property list, unless the text simply ends here.
-    ReadError misplaced() const { return atEnd() ? ReadError::Malformed : ReadError::NotAPropertyList; }
+    ReadError misplaced() const
+    {
+        return atEnd() ? ReadError::Malformed : ReadError::NotAPropertyList;
+    }
 
     int lineNumber() const
     {
@@ -430,7 +435,8 @@ public:
             const qsizetype at = declaration.indexOf("encoding");
             if (at >= 0) {
                 qsizetype quote = declaration.indexOf('"', at);
-                if (const qsizetype single = declaration.indexOf('\'', at); quote < 0 || (single >= 0 && single < quote))
+                if (const qsizetype single = declaration.indexOf('\'', at);
+                    quote < 0 || (single >= 0 && single < quote))
                     quote = single;
                 const qsizetype close = quote < 0 ? -1 : declaration.indexOf(declaration.at(quote), quote + 1);
                 const QByteArray encoding = close < 0 ? QByteArray() : declaration.mid(quote + 1, close - quote - 1);
@@ -499,17 +505,28 @@ public:
             return is("key", Tag::Key);
         case 4:
             switch (name.at(0)) {
-            case 'r': return is("real", Tag::Real);
-            case 'd': return name.at(1) == 'i' ? is("dict", Tag::Dict) : (name.at(1) == 'a' && name.at(2) == 't' && name.at(3) == 'e' ? Tag::Date : is("data", Tag::Data));
-            case 't': return is("true", Tag::True);
-            default: return Tag::Unknown;
+            case 'r':
+                return is("real", Tag::Real);
+            case 'd':
+                return name.at(1) == 'i'
+                         ? is("dict", Tag::Dict)
+                         : (name.at(1) == 'a' && name.at(2) == 't' && name.at(3) == 'e' ? Tag::Date
+                                                                                        : is("data", Tag::Data));
+            case 't':
+                return is("true", Tag::True);
+            default:
+                return Tag::Unknown;
             }
         case 5:
             switch (name.at(0)) {
-            case 'a': return is("array", Tag::Array);
-            case 'f': return is("false", Tag::False);
-            case 'p': return is("plist", Tag::Plist);
-            default: return Tag::Unknown;
+            case 'a':
+                return is("array", Tag::Array);
+            case 'f':
+                return is("false", Tag::False);
+            case 'p':
+                return is("plist", Tag::Plist);
+            default:
+                return Tag::Unknown;
             }
         case 6:
             return is("string", Tag::String);
@@ -598,8 +615,8 @@ public:
         const char* stop = nullptr;  // the end tag
         while (ok()) {
             if (atEnd())
-                return fail(ReadError::Malformed,
-                            QStringLiteral("unterminated <%1>").arg(QString::fromUtf8(name))), std::nullopt;
+                return fail(ReadError::Malformed, QStringLiteral("unterminated <%1>").arg(QString::fromUtf8(name))),
+                       std::nullopt;
             const char c = *m_p;
             if (c == '&') {
                 if (!readReference(bytes))
@@ -626,7 +643,8 @@ public:
                 skipPast("?>", QStringLiteral("processing instruction"));
             } else if (c == '<') {
                 return fail(ReadError::NotAPropertyList,
-                            QStringLiteral("unexpected element inside <%1>").arg(QString::fromUtf8(name))), std::nullopt;
+                            QStringLiteral("unexpected element inside <%1>").arg(QString::fromUtf8(name))),
+                       std::nullopt;
             } else {
                 bytes += c;
                 ++m_p;
@@ -661,8 +679,8 @@ public:
             quint32 code = 0;
             const auto [end, ec] = std::from_chars(first, last, code, hex ? 16 : 10);
             const bool valid = ec == std::errc() && end == last && first != last
-                && (code == 0x9 || code == 0xA || code == 0xD || (code >= 0x20 && code <= 0xD7FF)
-                    || (code >= 0xE000 && code <= 0xFFFD) || (code >= 0x10000 && code <= 0x10FFFF));
+                            && (code == 0x9 || code == 0xA || code == 0xD || (code >= 0x20 && code <= 0xD7FF)
+                                || (code >= 0xE000 && code <= 0xFFFD) || (code >= 0x10000 && code <= 0x10FFFF));
             if (!valid) {
                 fail(ReadError::Malformed,
                      QStringLiteral("bad character reference &%1;").arg(QString::fromUtf8(entity)));
@@ -714,8 +732,8 @@ public:
     std::optional<QVariant> readValue(int depth, bool isRoot)
     {
         if (depth >= kMaxDepth)
-            return fail(ReadError::TooDeep,
-                        QStringLiteral("nesting deeper than %1 levels").arg(kMaxDepth)), std::nullopt;
+            return fail(ReadError::TooDeep, QStringLiteral("nesting deeper than %1 levels").arg(kMaxDepth)),
+                   std::nullopt;
         m_failedAt = m_p;
         const std::optional<StartTag> start = readStartTag();
         if (!start)
@@ -733,7 +751,8 @@ public:
         }
         if (tag == Tag::Unknown || tag == Tag::Key || tag == Tag::Plist)
             return fail(ReadError::NotAPropertyList,
-                        QStringLiteral("unexpected element <%1>").arg(QString::fromUtf8(start->name))), std::nullopt;
+                        QStringLiteral("unexpected element <%1>").arg(QString::fromUtf8(start->name))),
+                   std::nullopt;
         const char* textStart = m_p;
         const std::optional<QString> text = start->empty ? QString() : readText(start->name);
         if (!text)
@@ -827,8 +846,8 @@ public:
                 return fail(misplaced(), QStringLiteral("text inside array")), std::nullopt;
             if (streamed && streamed->dictSink && (startsWith("<dict>") || startsWith("<dict/>"))) {
                 if (depth + 1 >= kMaxDepth)
-                    return fail(ReadError::TooDeep,
-                                QStringLiteral("nesting deeper than %1 levels").arg(kMaxDepth)), std::nullopt;
+                    return fail(ReadError::TooDeep, QStringLiteral("nesting deeper than %1 levels").arg(kMaxDepth)),
+                           std::nullopt;
                 const bool empty = startsWith("<dict/>");
                 m_p += empty ? 7 : 6;
                 Cursor cursor(*this, depth + 1, empty);
@@ -902,8 +921,9 @@ public:
     static const char* spaceEnd(const char* p)
     {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const __m128i space = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\t')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))),
-                                           _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))));
+        const __m128i space = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\t')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))),
+            _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))));
         const unsigned other = ~unsigned(_mm_movemask_epi8(space)) & 0xFFFF;
         return other ? p + __builtin_ctz(other) : nullptr;
     }
@@ -923,9 +943,9 @@ public:
             return nullptr;
         const char* text = p + 5;
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
-        const unsigned stops = unsigned(_mm_movemask_epi8(_mm_or_si128(
-            _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('<')), _mm_cmpeq_epi8(v, _mm_set1_epi8('&'))),
-            _mm_cmpeq_epi8(v, _mm_set1_epi8('\r')))));
+        const unsigned stops = unsigned(_mm_movemask_epi8(
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('<')), _mm_cmpeq_epi8(v, _mm_set1_epi8('&'))),
+                         _mm_cmpeq_epi8(v, _mm_set1_epi8('\r')))));
         if (!stops)
             return nullptr;
         const int length = __builtin_ctz(stops);
@@ -948,12 +968,18 @@ public:
     bool readPlainElement(Tag tag, QByteArrayView* text)
     {
         switch (tag) {
-        case Tag::Key: return readPlainElement("key", text);
-        case Tag::String: return readPlainElement("string", text);
-        case Tag::Integer: return readPlainElement("integer", text);
-        case Tag::Real: return readPlainElement("real", text);
-        case Tag::Date: return readPlainElement("date", text);
-        default: return false;
+        case Tag::Key:
+            return readPlainElement("key", text);
+        case Tag::String:
+            return readPlainElement("string", text);
+        case Tag::Integer:
+            return readPlainElement("integer", text);
+        case Tag::Real:
+            return readPlainElement("real", text);
+        case Tag::Date:
+            return readPlainElement("date", text);
+        default:
+            return false;
         }
     }
 
@@ -1008,7 +1034,7 @@ public:
         if (end - begin <= 32 && m_end - begin >= 32) {
             const auto* at = reinterpret_cast<const __m128i*>(begin);
             const quint64 high = quint64(unsigned(_mm_movemask_epi8(_mm_loadu_si128(at))))
-                | quint64(unsigned(_mm_movemask_epi8(_mm_loadu_si128(at + 1)))) << 16;
+                               | quint64(unsigned(_mm_movemask_epi8(_mm_loadu_si128(at + 1)))) << 16;
             if ((high & ((quint64(1) << (end - begin)) - 1)) == 0)
                 return true;
         }
@@ -1218,18 +1244,29 @@ Q_ALWAYS_INLINE Cursor::Kind Cursor::plainKindAt(const char* p)
     quint64 word;
     std::memcpy(&word, p, 8);
     const auto ends = [p](size_t n) { return p[n] == '>' || p[n] == '/' || p[n] == ' '; };
-#define KELVARO_IS(text) ((word & bytesMask(sizeof(text) - 1)) == std::integral_constant<quint64, wordOf(text)>::value \
-                          && ends(sizeof(text) - 1))
+#define KELVARO_IS(text)                                                                                               \
+    ((word & bytesMask(sizeof(text) - 1)) == std::integral_constant<quint64, wordOf(text)>::value                      \
+     && ends(sizeof(text) - 1))
     switch (p[1]) {
-    case 's': return KELVARO_IS("<string") ? Kind::String : Kind::Other;
-    case 'i': return KELVARO_IS("<integer") ? Kind::Integer : Kind::Other;
-    case 'r': return KELVARO_IS("<real") ? Kind::Real : Kind::Other;
-    case 't': return KELVARO_IS("<true") ? Kind::Boolean : Kind::Other;
-    case 'f': return KELVARO_IS("<false") ? Kind::Boolean : Kind::Other;
+    case 's':
+        return KELVARO_IS("<string") ? Kind::String : Kind::Other;
+    case 'i':
+        return KELVARO_IS("<integer") ? Kind::Integer : Kind::Other;
+    case 'r':
+        return KELVARO_IS("<real") ? Kind::Real : Kind::Other;
+    case 't':
+        return KELVARO_IS("<true") ? Kind::Boolean : Kind::Other;
+    case 'f':
+        return KELVARO_IS("<false") ? Kind::Boolean : Kind::Other;
     case 'd':
-        return KELVARO_IS("<date") ? Kind::Date : KELVARO_IS("<data") ? Kind::Data : KELVARO_IS("<dict") ? Kind::Dict : Kind::Other;
-    case 'a': return KELVARO_IS("<array") ? Kind::Array : Kind::Other;
-    default: return Kind::Other;
+        return KELVARO_IS("<date") ? Kind::Date
+             : KELVARO_IS("<data") ? Kind::Data
+             : KELVARO_IS("<dict") ? Kind::Dict
+                                   : Kind::Other;
+    case 'a':
+        return KELVARO_IS("<array") ? Kind::Array : Kind::Other;
+    default:
+        return Kind::Other;
     }
 #undef KELVARO_IS
 #else
@@ -1324,14 +1361,22 @@ Cursor::Kind Cursor::kindAt(const char* p, const char* end)
     if (name >= end)
         return Kind::Other;
     switch (*name) {
-    case 's': return named("string") ? Kind::String : Kind::Other;
-    case 'i': return named("integer") ? Kind::Integer : Kind::Other;
-    case 'r': return named("real") ? Kind::Real : Kind::Other;
-    case 't': return named("true") ? Kind::Boolean : Kind::Other;
-    case 'f': return named("false") ? Kind::Boolean : Kind::Other;
-    case 'd': return named("date") ? Kind::Date : named("data") ? Kind::Data : named("dict") ? Kind::Dict : Kind::Other;
-    case 'a': return named("array") ? Kind::Array : Kind::Other;
-    default: return Kind::Other;
+    case 's':
+        return named("string") ? Kind::String : Kind::Other;
+    case 'i':
+        return named("integer") ? Kind::Integer : Kind::Other;
+    case 'r':
+        return named("real") ? Kind::Real : Kind::Other;
+    case 't':
+        return named("true") ? Kind::Boolean : Kind::Other;
+    case 'f':
+        return named("false") ? Kind::Boolean : Kind::Other;
+    case 'd':
+        return named("date") ? Kind::Date : named("data") ? Kind::Data : named("dict") ? Kind::Dict : Kind::Other;
+    case 'a':
+        return named("array") ? Kind::Array : Kind::Other;
+    default:
+        return Kind::Other;
     }
 }
 
@@ -1385,8 +1430,9 @@ auto readParsed(detail::Reader& r, const char (&name)[N], detail::Reader::Tag ta
     auto value = parse(plain ? bytes : QByteArrayView(latin1));
     if (!value) {
         r.m_p = at;
-        r.fail(ReadError::BadValue,
-               QStringLiteral("bad value \"%1\"").arg(QString::fromUtf8(plain ? bytes : QByteArrayView(latin1)).left(40)));
+        r.fail(
+            ReadError::BadValue,
+            QStringLiteral("bad value \"%1\"").arg(QString::fromUtf8(plain ? bytes : QByteArrayView(latin1)).left(40)));
     }
     return value;
 }
@@ -1407,7 +1453,8 @@ std::optional<double> Cursor::readReal()
 
 std::optional<Integer> Cursor::readInteger()
 {
-    return readParsed(m_reader, "integer", detail::Reader::Tag::Integer, [](QByteArrayView t) { return parseInteger(t); });
+    return readParsed(m_reader, "integer", detail::Reader::Tag::Integer,
+                      [](QByteArrayView t) { return parseInteger(t); });
 }
 
 std::optional<bool> Cursor::readBoolean()
@@ -1435,7 +1482,8 @@ std::optional<QDateTime> Cursor::readDate()
 std::optional<qint64> Cursor::readDateMSecs()
 {
     LastDay* last = &m_reader.m_lastDay;
-    return readParsed(m_reader, "date", detail::Reader::Tag::Date, [last](QByteArrayView t) { return parseDateMSecs(t, last); });
+    return readParsed(m_reader, "date", detail::Reader::Tag::Date,
+                      [last](QByteArrayView t) { return parseDateMSecs(t, last); });
 }
 
 std::optional<QByteArray> Cursor::readData()
@@ -1530,10 +1578,18 @@ private:
                 continue;
             }
             switch (c.unicode()) {
-            case u'&': escaped += u"&amp;"; break;
-            case u'<': escaped += u"&lt;"; break;
-            case u'>': escaped += u"&gt;"; break;
-            case u'\r': escaped += u"&#13;"; break;
+            case u'&':
+                escaped += u"&amp;";
+                break;
+            case u'<':
+                escaped += u"&lt;";
+                break;
+            case u'>':
+                escaped += u"&gt;";
+                break;
+            case u'\r':
+                escaped += u"&#13;";
+                break;
             default:
                 if (allowedInXml(c.unicode()))
                     escaped += c;
@@ -1759,8 +1815,8 @@ ReadResult readFile(const QString& path, const StreamedArray* streamed)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return {std::nullopt, file.errorString(), ReadError::CannotOpen};
-    // Read into memory rather than mapped: a synchronised folder may change the file
-    // while it is read, and a mapped file that shrinks would end the program.
+        // Read into memory rather than mapped: a synchronised folder may change the file
+        // while it is read, and a mapped file that shrinks would end the program.
 #if defined(Q_OS_LINUX)
     if (const qint64 size = file.size(); size >= FileBuffer::kHugePage) {
         const FileBuffer buffer(size);

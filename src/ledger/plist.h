@@ -29,14 +29,14 @@ namespace Plist {
 // Why a document was refused. The reader stops at the first problem it meets.
 enum class ReadError {
     None,
-    CannotOpen,        // the file or device could not be opened for reading
-    NotUtf8,           // bytes that are not UTF-8, or a declaration naming another encoding
-    Empty,             // no value: nothing but a prolog, or an empty <plist>
-    Malformed,         // not well-formed XML: cut short, unterminated, mismatched tags, bad references
+    CannotOpen,  // the file or device could not be opened for reading
+    NotUtf8,  // bytes that are not UTF-8, or a declaration naming another encoding
+    Empty,  // no value: nothing but a prolog, or an empty <plist>
+    Malformed,  // not well-formed XML: cut short, unterminated, mismatched tags, bad references
     NotAPropertyList,  // well-formed, but not the elements and structure of a property list
-    BadValue,          // an <integer>, <real>, <date> or <data> whose text does not parse
-    Forbidden,         // declarations inside the document type (no entity may be defined)
-    TooDeep,           // nesting deeper than kMaxDepth
+    BadValue,  // an <integer>, <real>, <date> or <data> whose text does not parse
+    Forbidden,  // declarations inside the document type (no entity may be defined)
+    TooDeep,  // nesting deeper than kMaxDepth
 };
 
 struct ReadResult {
@@ -53,7 +53,7 @@ inline constexpr int kMaxDepth = 256;
 
 // The value of an <integer>: signed when it fits qint64, else unsigned.
 struct Integer {
-    qint64 value = 0;           // unless isUnsigned
+    qint64 value = 0;  // unless isUnsigned
     quint64 unsignedValue = 0;  // when isUnsigned: above INT64_MAX
     bool isUnsigned = false;
 
@@ -78,13 +78,13 @@ public:
     // A <string> into `text`. Texts of up to 64 bytes that come again in the document
     // share one copy.
     bool readString(QString* text);
-    std::optional<double> readReal();      // <real> or <integer>
+    std::optional<double> readReal();  // <real> or <integer>
     std::optional<Integer> readInteger();  // <integer>
-    std::optional<bool> readBoolean();     // <true/> or <false/>
+    std::optional<bool> readBoolean();  // <true/> or <false/>
     std::optional<QDateTime> readDate();
     std::optional<qint64> readDateMSecs();  // <date>, as milliseconds since the epoch
     std::optional<QByteArray> readData();
-    std::optional<QVariant> readValue();   // any value
+    std::optional<QVariant> readValue();  // any value
 
 private:
     friend class detail::Reader;
@@ -133,7 +133,6 @@ bool write(QIODevice* device, const QVariant& root, QString* error = nullptr,
 bool writeFile(const QString& path, const QVariant& root, QString* error = nullptr,
                const StreamedElements* streamed = nullptr);
 // The same; a failure is SaveError::Kind::CannotWrite with the system's reason as detail.
-bool writeFile(const QString& path, const QVariant& root, SaveError* error,
-               const StreamedElements* streamed = nullptr);
+bool writeFile(const QString& path, const QVariant& root, SaveError* error, const StreamedElements* streamed = nullptr);
 
 }  // namespace Plist

@@ -26,8 +26,7 @@ QIcon typeImage(const QString& name)
 
 EntryFormController::EntryFormController(Ui::MainWindow& ui, QWidget* window, LedgerDocument& document,
                                          QUndoStack& undo, RecordEditView& view, Services services, QObject* parent)
-    : QObject(parent), ui(ui), m_window(window), m_document(document), m_undo(undo), m_view(view),
-      m_services(services)
+    : QObject(parent), ui(ui), m_window(window), m_document(document), m_undo(undo), m_view(view), m_services(services)
 {
     const QDateTime now = m_services.clock.now();
     ui.MainEdit_Date->setDateTime(now);
@@ -50,9 +49,8 @@ EntryFormController::EntryFormController(Ui::MainWindow& ui, QWidget* window, Le
     connect(ui.MainEdit_Calendar, &QCalendarWidget::clicked, this, &EntryFormController::MainEdit_Calendar);
     connect(ui.MainEdit_Type1, &QComboBox::activated, this, &EntryFormController::chooseType);
     connect(ui.MainEdit_Type2, &QComboBox::activated, this, &EntryFormController::chooseType);
-    connect(ui.MainEdit_Installments, &QCheckBox::toggled, this, [this](bool on) {
-        this->ui.MainEdit_New->setText(on ? QStringLiteral("分期") : QStringLiteral("新增"));
-    });
+    connect(ui.MainEdit_Installments, &QCheckBox::toggled, this,
+            [this](bool on) { this->ui.MainEdit_New->setText(on ? QStringLiteral("分期") : QStringLiteral("新增")); });
     auto* remove = new QShortcut(QKeySequence::Delete, ui.TableView_MainDataShow, nullptr, nullptr, Qt::WidgetShortcut);
     connect(remove, &QShortcut::activated, this, [this] {
         if (this->ui.MainEdit_Delete->isEnabled())
@@ -67,7 +65,8 @@ EntryFormController::EntryFormController(Ui::MainWindow& ui, QWidget* window, Le
     ui.MainEdit_Note2->setTarget(this);
     ui.MainEdit_Note2->setAction([this] { MainEdit_New(); });
     QFont remarkFont(QStringLiteral("Lucida Grande"), 12);
-    remarkFont.setFamilies({QStringLiteral("Lucida Grande"), QStringLiteral("Noto Sans CJK TC"), QStringLiteral("Noto Sans")});
+    remarkFont.setFamilies(
+        {QStringLiteral("Lucida Grande"), QStringLiteral("Noto Sans CJK TC"), QStringLiteral("Noto Sans")});
     ui.MainEdit_Note2->setFont(remarkFont);
     applyPreferences();
 }
@@ -127,8 +126,10 @@ void EntryFormController::initAccounts()
         bool separatorInFirst;
     };
     static constexpr Group kGroups[] = {
-        {u"E-", u"type4", false, true}, {u"I-", u"type3", false, true},
-        {u"A-", u"type1", true, true},  {u"L-", u"type2", true, false},
+        {u"E-", u"type4", false, true},
+        {u"I-", u"type3", false, true},
+        {u"A-", u"type1", true, true},
+        {u"L-", u"type2", true, false},
     };
     for (const Group& group : kGroups) {
         const QIcon icon = typeImage(QString::fromUtf16(group.image));
@@ -220,7 +221,8 @@ void EntryFormController::buildNoteListMenu(const QString& first, const QString&
     const QList<Account>& accounts = m_document.accounts();
     if (const int k = accountIndex(accounts, first); k >= 0 && accounts.at(k).notes && !accounts.at(k).notes->isEmpty())
         addNotes(accounts.at(k), QString::fromUtf16(kImages[std::max(0, typeIndex(first))]));
-    if (const int k = accountIndex(accounts, second); k >= 0 && accounts.at(k).notes && !accounts.at(k).notes->isEmpty()) {
+    if (const int k = accountIndex(accounts, second);
+        k >= 0 && accounts.at(k).notes && !accounts.at(k).notes->isEmpty()) {
         if (menu->actions().size() > 1)
             menu->addSeparator();
         addNotes(accounts.at(k), typeIndex(second) == 1 ? QStringLiteral("type2") : QStringLiteral("type1"));
@@ -344,7 +346,8 @@ bool EntryFormController::amountIsReadable()
     if (text.isEmpty() || AmountFormat().parse(text))
         return true;
     m_services.dialogs.alert(m_window, {QStringLiteral("金額「%1」無法辨識。").arg(text),
-                                        QStringLiteral("請輸入數字，例如 120 或 1,280.50。"), {QStringLiteral("好")}});
+                                        QStringLiteral("請輸入數字，例如 120 或 1,280.50。"),
+                                        {QStringLiteral("好")}});
     ui.MainEdit_Amount->setFocus();
     ui.MainEdit_Amount->selectAll();
     return false;
@@ -365,9 +368,10 @@ void EntryFormController::MainEdit_Edit()
 {
     if (ui.MainEdit_Edit->text() == kMultiEdit) {
         if (m_lockedCount > 0) {
-            const int answer = m_services.dialogs.alert(
-                m_window, {QStringLiteral("選擇的紀錄中包含有鎖定的紀錄，確定繼續嗎？"), QStringLiteral("若繼續會略過鎖定的紀錄"),
-                           {QStringLiteral("繼續"), QStringLiteral("取消")}});
+            const int answer = m_services.dialogs.alert(m_window,
+                                                        {QStringLiteral("選擇的紀錄中包含有鎖定的紀錄，確定繼續嗎？"),
+                                                         QStringLiteral("若繼續會略過鎖定的紀錄"),
+                                                         {QStringLiteral("繼續"), QStringLiteral("取消")}});
             if (answer != 0)
                 return;
         }
@@ -398,7 +402,8 @@ void EntryFormController::MainEdit_Delete()
         return;
     if (m_services.preferences.delAlert) {
         const int answer = m_services.dialogs.alert(
-            m_window, {QStringLiteral("確定要刪除這筆記錄嗎？"), QString(), {QStringLiteral("刪除"), QStringLiteral("取消")}});
+            m_window,
+            {QStringLiteral("確定要刪除這筆記錄嗎？"), QString(), {QStringLiteral("刪除"), QStringLiteral("取消")}});
         if (answer != 0)
             return;
     }

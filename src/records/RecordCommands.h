@@ -10,10 +10,10 @@
 class RecordEditView {
 public:
     enum class Step {
-        Added,         // a new record, or an undone delete's record back in place
-        AddUndone,     // an added record taken out again
-        Changed,       // a record's fields changed (both ways)
-        Deleted,       // a record deleted
+        Added,  // a new record, or an undone delete's record back in place
+        AddUndone,  // an added record taken out again
+        Changed,  // a record's fields changed (both ways)
+        Deleted,  // a record deleted
         DeleteUndone,  // a deleted record back in place
     };
     virtual ~RecordEditView() = default;

@@ -37,10 +37,29 @@ struct ContextItem {
     int tag;
 };
 constexpr ContextItem kRecordContextMenu[] = {
-    {u"切換科目", SwitchAccount}, {u"", -1}, {u"複製", Duplicate}, {u"", -1}, {u"打上星號", Star},
-    {u"取消星號", Unstar}, {u"", -1}, {u"鎖定", Lock}, {u"取消鎖定", Unlock}, {u"", -1}, {u"上移", MoveUp},
-    {u"下移", MoveDown}, {u"", -1}, {u"以明細搜尋", SearchNote1}, {u"以備註搜尋", SearchNote2}, {u"", -1},
-    {u"無底色", 0}, {u"", 1}, {u"", 2}, {u"", 3}, {u"", 4}, {u"", 5}, {u"", 6},
+    {u"切換科目", SwitchAccount},
+    {u"", -1},
+    {u"複製", Duplicate},
+    {u"", -1},
+    {u"打上星號", Star},
+    {u"取消星號", Unstar},
+    {u"", -1},
+    {u"鎖定", Lock},
+    {u"取消鎖定", Unlock},
+    {u"", -1},
+    {u"上移", MoveUp},
+    {u"下移", MoveDown},
+    {u"", -1},
+    {u"以明細搜尋", SearchNote1},
+    {u"以備註搜尋", SearchNote2},
+    {u"", -1},
+    {u"無底色", 0},
+    {u"", 1},
+    {u"", 2},
+    {u"", 3},
+    {u"", 4},
+    {u"", 5},
+    {u"", 6},
 };
 
 RecordRow::Image imageFor(const Record& record)
@@ -61,8 +80,8 @@ RecordListController::RecordListController(Ui::MainWindow& ui, QWidget* window, 
                                            const AmountFormat& format, Dialogs& dialogs, QUndoStack& undo,
                                            QObject* parent)
     : QObject(parent), m_list(ui.TableView_MainDataShow), m_searchList(ui.TableView_MainDataSearch),
-      m_searchField(ui.Main_Search), m_stateLine(ui.Main_MainDataStateLine), m_info(ui.MainNote_Info),
-      m_window(window), m_document(document), m_format(format), m_dialogs(dialogs), m_undo(undo)
+      m_searchField(ui.Main_Search), m_stateLine(ui.Main_MainDataStateLine), m_info(ui.MainNote_Info), m_window(window),
+      m_document(document), m_format(format), m_dialogs(dialogs), m_undo(undo)
 {
     m_recordsModel = new MainDataShowModel(&m_rows, &m_format, this);
     m_recordsModel->setStarToggled([this](int row, bool on) { toggleStar(row, on); });
@@ -107,8 +126,8 @@ void RecordListController::buildContextMenu()
             continue;
         }
         QAction* action = item.tag >= 1 && item.tag <= 6
-            ? menu->addAction(QIcon(QStringLiteral(":/images/color%1.svg").arg(item.tag)), QString())
-            : menu->addAction(QString::fromUtf16(item.title));
+                            ? menu->addAction(QIcon(QStringLiteral(":/images/color%1.svg").arg(item.tag)), QString())
+                            : menu->addAction(QString::fromUtf16(item.title));
         action->setData(item.tag);
         const int tag = item.tag;
         connect(action, &QAction::triggered, this, [this, tag] { setRowColor(tag); });
@@ -123,16 +142,16 @@ void RecordListController::buildContextMenu()
 void RecordListController::showMainData(const Context& context)
 {
     RecordListInput input{m_document.records(),
-                                m_document.accounts(),
-                                context.accountRows,
-                                context.chosen,
-                                context.filter,
-                                m_searchString,
-                                context.searchInsideFilter,
-                                m_format,
-                                m_document.name(),
-                                m_recordSort,
-                                m_searchSort};
+                          m_document.accounts(),
+                          context.accountRows,
+                          context.chosen,
+                          context.filter,
+                          m_searchString,
+                          context.searchInsideFilter,
+                          m_format,
+                          m_document.name(),
+                          m_recordSort,
+                          m_searchSort};
     input.index = &m_document.index();
     RecordList list = buildRecordList(input);
     m_rows = std::move(list.rows);
@@ -272,9 +291,8 @@ bool RecordListController::applyRowHeight(int segment)
 void RecordListController::recordSelectionChanged()
 {
     const QList<int> records = selectedRecords();
-    m_summary = records.size() >= 2
-        ? summarizeSelection(m_document.records(), records, m_chosenAccount, m_format)
-        : SelectionSummary{};
+    m_summary = records.size() >= 2 ? summarizeSelection(m_document.records(), records, m_chosenAccount, m_format)
+                                    : SelectionSummary{};
     showStateLine();
     emit selectionChanged();
 }
@@ -285,12 +303,13 @@ void RecordListController::showStateLine()
         m_stateLine->setText(m_summary.text);
         return;
     }
-    const auto records =
-        std::count_if(m_rows.cbegin(), m_rows.cend(), [](const RecordRow& row) { return row.isRecord(); });
+    const auto records = std::count_if(m_rows.cbegin(), m_rows.cend(),
+                                       [](const RecordRow& row) { return row.isRecord(); });
     const auto count = [](qsizetype n) { return AmountFormat::integerText(n); };
-    m_stateLine->setText(m_searchString.isEmpty()
-                             ? QStringLiteral("%1 筆記錄，總筆數 %2 筆").arg(count(records), count(m_document.records().size()))
-                             : QStringLiteral("搜尋到 %1 筆記錄，全區搜尋共 %2 筆").arg(count(records), count(m_search.size())));
+    m_stateLine->setText(
+        m_searchString.isEmpty()
+            ? QStringLiteral("%1 筆記錄，總筆數 %2 筆").arg(count(records), count(m_document.records().size()))
+            : QStringLiteral("搜尋到 %1 筆記錄，全區搜尋共 %2 筆").arg(count(records), count(m_search.size())));
 }
 
 void RecordListController::searchSelectionChanged()
@@ -406,11 +425,12 @@ void RecordListController::singleRecordAction(int tag, int r)
         const bool up = tag == MoveUp;
         const int neighbour = up ? r - 1 : r + 1;
         const bool sameDay = neighbour >= 0 && neighbour < m_rows.size() && m_rows.at(neighbour).isRecord()
-            && m_document.records().at(m_rows.at(neighbour).idx).day() == record.day();
+                          && m_document.records().at(m_rows.at(neighbour).idx).day() == record.day();
         if (!sameDay) {
-            m_dialogs.alert(m_window, {up ? QStringLiteral("無法上移") : QStringLiteral("無法下移"),
-                                       up ? QStringLiteral("同一天的記錄才可移動。") : QStringLiteral("同一天的記錄才可移動"),
-                                       {QStringLiteral("好")}});
+            m_dialogs.alert(m_window,
+                            {up ? QStringLiteral("無法上移") : QStringLiteral("無法下移"),
+                             up ? QStringLiteral("同一天的記錄才可移動。") : QStringLiteral("同一天的記錄才可移動"),
+                             {QStringLiteral("好")}});
             return;
         }
         m_document.swapRecords(idx, m_rows.at(neighbour).idx);

@@ -32,8 +32,8 @@ Record changedRecordFromForm(const EntryForm& form, const Record& old)
     return record;
 }
 
-SelectionSummary summarizeSelection(const QList<Record>& records, const QList<int>& indices,
-                                    const QString& chosen, const AmountFormat& format)
+SelectionSummary summarizeSelection(const QList<Record>& records, const QList<int>& indices, const QString& chosen,
+                                    const AmountFormat& format)
 {
     SelectionSummary summary;
     double income = 0, expense = 0, in = 0, out = 0;

@@ -45,9 +45,9 @@ enum class Column { Date, Amount1, Amount2, Account, Note1, Done, Color, Amount,
 Column columnOf(const QString& key)
 {
     static const std::pair<const char16_t*, Column> kColumns[] = {
-        {u"Date", Column::Date},       {u"Amount1", Column::Amount1},   {u"Amount2", Column::Amount2},
-        {u"Account", Column::Account}, {u"Note1", Column::Note1},       {u"Done", Column::Done},
-        {u"Color", Column::Color},     {u"Amount", Column::Amount},     {u"Account1", Column::Account1},
+        {u"Date", Column::Date},         {u"Amount1", Column::Amount1}, {u"Amount2", Column::Amount2},
+        {u"Account", Column::Account},   {u"Note1", Column::Note1},     {u"Done", Column::Done},
+        {u"Color", Column::Color},       {u"Amount", Column::Amount},   {u"Account1", Column::Account1},
         {u"Account2", Column::Account2},
     };
     for (const auto& [name, column] : kColumns) {
@@ -74,14 +74,22 @@ template <>
 int compareRows(const RecordRow& a, const RecordRow& b, Column column)
 {
     switch (column) {
-    case Column::Date: return compareTimes(a.time, b.time);
-    case Column::Amount1: return compareNumbers(a.amount1, b.amount1);
-    case Column::Amount2: return compareNumbers(a.amount2, b.amount2);
-    case Column::Account: return a.account.compare(b.account);
-    case Column::Note1: return a.noteText().compare(b.noteText());
-    case Column::Done: return compareNumbers(a.done.isOn(), b.done.isOn());
-    case Column::Color: return compareNumbers(double(a.color), double(b.color));
-    default: return 0;
+    case Column::Date:
+        return compareTimes(a.time, b.time);
+    case Column::Amount1:
+        return compareNumbers(a.amount1, b.amount1);
+    case Column::Amount2:
+        return compareNumbers(a.amount2, b.amount2);
+    case Column::Account:
+        return a.account.compare(b.account);
+    case Column::Note1:
+        return a.noteText().compare(b.noteText());
+    case Column::Done:
+        return compareNumbers(a.done.isOn(), b.done.isOn());
+    case Column::Color:
+        return compareNumbers(double(a.color), double(b.color));
+    default:
+        return 0;
     }
 }
 
@@ -89,13 +97,20 @@ template <>
 int compareRows(const SearchRow& a, const SearchRow& b, Column column)
 {
     switch (column) {
-    case Column::Date: return compareTimes(a.time, b.time);
-    case Column::Amount: return compareNumbers(a.amount, b.amount);
-    case Column::Account1: return a.account1.compare(b.account1);
-    case Column::Account2: return a.account2.compare(b.account2);
-    case Column::Note1: return a.noteText().compare(b.noteText());
-    case Column::Done: return compareNumbers(a.done.isOn(), b.done.isOn());
-    default: return 0;
+    case Column::Date:
+        return compareTimes(a.time, b.time);
+    case Column::Amount:
+        return compareNumbers(a.amount, b.amount);
+    case Column::Account1:
+        return a.account1.compare(b.account1);
+    case Column::Account2:
+        return a.account2.compare(b.account2);
+    case Column::Note1:
+        return a.noteText().compare(b.noteText());
+    case Column::Done:
+        return compareNumbers(a.done.isOn(), b.done.isOn());
+    default:
+        return 0;
     }
 }
 
@@ -135,7 +150,8 @@ void stableSort(QList<Row>& rows, qsizetype first, qsizetype last, const QList<S
             order[k] = keyed[k].second;
     } else {
         std::iota(order.begin(), order.end(), first);
-        std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) { return less(rows.at(a), rows.at(b)); });
+        std::stable_sort(order.begin(), order.end(),
+                         [&](qsizetype a, qsizetype b) { return less(rows.at(a), rows.at(b)); });
     }
     QList<Row> sorted;
     sorted.reserve(rows.size());
@@ -177,8 +193,8 @@ QString normalizedSearch(const QString& typed)
 SearchQuery::SearchQuery(const QString& search)
     : m_text(search), m_star(search == u"#star"), m_zero(search == u"0"), m_number(leadingNumber(search)),
       // A text without letters that have a case (Chinese, digits) needs no case folding.
-      m_matcher(search, search.toUpper() == search && search.toLower() == search ? Qt::CaseSensitive
-                                                                                 : Qt::CaseInsensitive)
+      m_matcher(search,
+                search.toUpper() == search && search.toLower() == search ? Qt::CaseSensitive : Qt::CaseInsensitive)
 {
 }
 
@@ -395,7 +411,8 @@ RecordList buildRecordList(const RecordListInput& in)
     if (hasPrevious) {
         RecordRow& previous = out.rows.front();
         if (carries) {
-            previous.lastLabel = filter.isAllDates() && !filter.future() ? QStringLiteral("初始金額") : QStringLiteral("前期累計");
+            previous.lastLabel = filter.isAllDates() && !filter.future() ? QStringLiteral("初始金額")
+                                                                         : QStringLiteral("前期累計");
             previous.lastAmount = in.format.text(out.total);
         }
         if (filter.future())
@@ -413,20 +430,24 @@ RecordList buildRecordList(const RecordListInput& in)
     }
 
     const auto count = [](qsizetype n) { return AmountFormat::integerText(n); };
-    out.stateLine = searching
-        ? QStringLiteral("搜尋到 %1 筆記錄，全區搜尋共 %2 筆").arg(count(out.shown), count(out.search.size()))
-        : QStringLiteral("%1 筆記錄，總筆數 %2 筆").arg(count(out.shown), count(recordCount));
-    out.toolbarLabel = QStringLiteral("%1 筆").arg(count(filter.future() ? out.futureCount : recordCount - out.futureCount));
+    out.stateLine =
+        searching ? QStringLiteral("搜尋到 %1 筆記錄，全區搜尋共 %2 筆").arg(count(out.shown), count(out.search.size()))
+                  : QStringLiteral("%1 筆記錄，總筆數 %2 筆").arg(count(out.shown), count(recordCount));
+    out.toolbarLabel = QStringLiteral("%1 筆").arg(
+        count(filter.future() ? out.futureCount : recordCount - out.futureCount));
 
     const auto yesNo = [](bool on) { return on ? QStringLiteral("YES") : QStringLiteral("NO"); };
     out.info = QStringLiteral("帳本名稱: %1\n科目數量: %2\n記錄筆數: %3\n")
-                   .arg(in.databaseName).arg(in.accounts.size()).arg(count(recordCount));
+                   .arg(in.databaseName)
+                   .arg(in.accounts.size())
+                   .arg(count(recordCount));
     if (out.minDate && out.maxDate) {
         out.info += QStringLiteral("記錄範圍: %1 至 %2\n")
                         .arg(out.minDate->toLocalTime().toString(QStringLiteral("yyyy/MM/dd")),
                              out.maxDate->toLocalTime().toString(QStringLiteral("yyyy/MM/dd")));
     }
-    out.info += QStringLiteral("當前記錄: %1\n未來記錄: %2\n\n").arg(count(recordCount - out.futureCount), count(out.futureCount));
+    out.info += QStringLiteral("當前記錄: %1\n未來記錄: %2\n\n")
+                    .arg(count(recordCount - out.futureCount), count(out.futureCount));
     out.info += QStringLiteral("顯示小數點: %1\n顯示千位符號: %2\n負數顯示為紅色: %3\n")
                     .arg(yesNo(in.format.decimals()), yesNo(in.format.thousands()), yesNo(in.format.redNegatives()));
     return out;

@@ -3,8 +3,8 @@
 #include "accounts/amount_format.h"
 #include "accounts/balances.h"
 #include "accounts/date_filter.h"
-#include "ledger/model.h"
 #include "ledger/RecordIndex.h"
+#include "ledger/model.h"
 
 #include <QStringList>
 #include <QStringMatcher>

@@ -2,7 +2,6 @@
 
 #include <QKeyEvent>
 
-
 MyTextView::MyTextView(QWidget* parent) : QTextEdit(parent)
 {
     // The text starts 4 points below the top edge.

@@ -24,7 +24,8 @@ void NoteListDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, 
     model->setData(index, static_cast<QPlainTextEdit*>(editor)->toPlainText(), Qt::EditRole);
 }
 
-void NoteListDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex&) const
+void NoteListDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                                            const QModelIndex&) const
 {
     // Room for the line item and its remark.
     QRect area = option.rect;

@@ -12,7 +12,7 @@ class SettingsListModel final : public QAbstractTableModel {
 
 public:
     struct Column {
-        QString key;    // the row key the column shows
+        QString key;  // the row key the column shows
         QString title;
         std::function<QVariant(int row, int role)> data;
         // Takes an edit; false leaves the old value. Empty for a read-only column.

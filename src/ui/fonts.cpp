@@ -7,7 +7,6 @@ void installTraditionalChineseFonts(QApplication& app)
 {
     QFont font = app.font();
     font.setFamilies({QStringLiteral("Noto Sans CJK TC"), QStringLiteral("PingFang TC"),
-                      QStringLiteral("Microsoft JhengHei"), QStringLiteral("Noto Sans"),
-                      font.family()});
+                      QStringLiteral("Microsoft JhengHei"), QStringLiteral("Noto Sans"), font.family()});
     app.setFont(font);
 }

@@ -31,7 +31,8 @@ std::optional<Photo> decodePhoto(const QByteArray& bytes)
     // A hostile file may claim a huge size: refuse what would exceed the reader's limit
     // before any pixel is allocated.
     const QSize size = reader.size();
-    if (size.isValid() && qint64(size.width()) * size.height() * 4 > qint64(QImageReader::allocationLimit()) * 1024 * 1024)
+    if (size.isValid()
+        && qint64(size.width()) * size.height() * 4 > qint64(QImageReader::allocationLimit()) * 1024 * 1024)
         return std::nullopt;
     QImage image;
     if (!reader.read(&image) || image.isNull())

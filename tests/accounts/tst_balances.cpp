@@ -11,8 +11,8 @@ const QDateTime kNow = QDateTime(QDate(2026, 12, 18), QTime(10, 30), QTimeZone("
 QList<Account> chart()
 {
     return {makeAccount(QStringLiteral("A-現金"), 1000), makeAccount(QStringLiteral("A-銀行"), 5000),
-            makeAccount(QStringLiteral("L-信用卡")), makeAccount(QStringLiteral("I-薪資")),
-            makeAccount(QStringLiteral("E-餐飲")), makeAccount(QStringLiteral("E-交通"))};
+            makeAccount(QStringLiteral("L-信用卡")),     makeAccount(QStringLiteral("I-薪資")),
+            makeAccount(QStringLiteral("E-餐飲")),       makeAccount(QStringLiteral("E-交通"))};
 }
 
 AccountsList build(const QList<Account>& accounts, const QList<Record>& records, const QList<DateScope>& scopes = {},
@@ -61,8 +61,8 @@ private slots:
         const QList<DateScope> scopes = {relativeScope(QStringLiteral("昨天"), 2),
                                          fixedScope(QStringLiteral("倒過來"), noon(2026, 12, 10), noon(2026, 12, 1))};
         QVERIFY(DateFilter(scopes, 0, false, kNow).isAllDates());
-        QVERIFY(DateFilter(scopes, 1, false, kNow).isAllDates());      // the separator line
-        QVERIFY(DateFilter(scopes, 5, false, kNow).isAllDates());      // "編輯日期範圍"
+        QVERIFY(DateFilter(scopes, 1, false, kNow).isAllDates());  // the separator line
+        QVERIFY(DateFilter(scopes, 5, false, kNow).isAllDates());  // "編輯日期範圍"
         QVERIFY(DateFilter(scopes, 2, false, kNow).hasScope());
         const DateFilter reversed(scopes, 3, false, kNow);
         QVERIFY(!reversed.inScope(20261205));  // Date1 after Date2 holds no day
@@ -81,12 +81,14 @@ private slots:
         // 100 moved; change of Account1's row, then of Account2's row.
         QTest::newRow("A from A") << QStringLiteral("A-銀行") << QStringLiteral("A-現金") << 100.0 << -100.0;
         QTest::newRow("A from L (borrow)") << QStringLiteral("A-現金") << QStringLiteral("L-信用卡") << 100.0 << 100.0;
-        QTest::newRow("L from A (pay back)") << QStringLiteral("L-信用卡") << QStringLiteral("A-現金") << -100.0 << -100.0;
+        QTest::newRow("L from A (pay back)")
+            << QStringLiteral("L-信用卡") << QStringLiteral("A-現金") << -100.0 << -100.0;
         QTest::newRow("I into A") << QStringLiteral("I-薪資") << QStringLiteral("A-現金") << 100.0 << 100.0;
         QTest::newRow("I into L") << QStringLiteral("I-薪資") << QStringLiteral("L-信用卡") << 100.0 << -100.0;
         QTest::newRow("E from A") << QStringLiteral("E-餐飲") << QStringLiteral("A-現金") << 100.0 << -100.0;
         QTest::newRow("E on L") << QStringLiteral("E-餐飲") << QStringLiteral("L-信用卡") << 100.0 << 100.0;
-        QTest::newRow("E with I on the paying side") << QStringLiteral("E-餐飲") << QStringLiteral("I-薪資") << 100.0 << 0.0;
+        QTest::newRow("E with I on the paying side")
+            << QStringLiteral("E-餐飲") << QStringLiteral("I-薪資") << 100.0 << 0.0;
         QTest::newRow("unknown prefix") << QStringLiteral("X-其他") << QStringLiteral("A-現金") << 0.0 << 0.0;
         QTest::newRow("missing account") << QStringLiteral("E-不存在") << QStringLiteral("A-現金") << 0.0 << -100.0;
     }
@@ -109,8 +111,9 @@ private slots:
     void dateFilterDecidesWhatCounts()
     {
         const QList<Account> accounts = chart();
-        const QList<Record> records = {makeRecord(noon(2026, 12, 18), QStringLiteral("E-餐飲"), QStringLiteral("A-現金"), 300),
-                                       makeRecord(noon(2026, 12, 25), QStringLiteral("E-交通"), QStringLiteral("A-現金"), 50)};
+        const QList<Record> records = {
+            makeRecord(noon(2026, 12, 18), QStringLiteral("E-餐飲"), QStringLiteral("A-現金"), 300),
+            makeRecord(noon(2026, 12, 25), QStringLiteral("E-交通"), QStringLiteral("A-現金"), 50)};
         const QList<DateScope> scopes = {fixedScope(QStringLiteral("上個月"), noon(2026, 11, 1), noon(2026, 11, 30)),
                                          fixedScope(QStringLiteral("十二月"), noon(2026, 12, 1), noon(2026, 12, 31))};
         const AccountsList lastMonth = build(accounts, records, scopes, 2);
@@ -136,14 +139,15 @@ private slots:
         accounts[0].state = Flag::integer(false);
         DateScope scope = fixedScope(QStringLiteral("十二月"), noon(2026, 12, 1), noon(2026, 12, 31));
         scope.budget = QList<BudgetEntry>{{QStringLiteral("支出"), 20000, {}}, {QStringLiteral("E-餐飲"), 5000, {}}};
-        const QList<Record> records = {makeRecord(noon(2026, 12, 5), QStringLiteral("E-餐飲"), QStringLiteral("L-信用卡"), 320)};
+        const QList<Record> records = {
+            makeRecord(noon(2026, 12, 5), QStringLiteral("E-餐飲"), QStringLiteral("L-信用卡"), 320)};
         const AccountsList list = build(accounts, records, {scope}, 2);
 
         QStringList shape;
         for (const AccountsRow& row : list.rows)
             shape.append(row.kind == AccountsRow::Kind::Header ? u"[" + row.typeName + u"]"
-                         : row.isAccount()                    ? row.name
-                                                              : QStringLiteral("--"));
+                         : row.isAccount()                     ? row.name
+                                                               : QStringLiteral("--"));
         QCOMPARE(shape.join(u' '), QStringLiteral("[資產] 現金 銀行 -- [負債] 信用卡 -- [收入] 薪資 -- [支出] 餐飲"));
         const auto& totals = *list.totals;
         QCOMPARE(totals[0], 5000.0);  // 現金 has "State" off: its 1000 is left out

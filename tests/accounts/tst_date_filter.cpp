@@ -37,14 +37,14 @@ private slots:
         QTest::addColumn<int>("first");
         QTest::addColumn<int>("last");
         // Half an hour after midnight, just after the night the clocks went forward.
-        QTest::newRow("Berlin yesterday") << QByteArray("Europe/Berlin") << local(2026, 3, 30, 0, 30) << qint64(2)
-                                          << 20260329 << 20260329;
+        QTest::newRow("Berlin yesterday")
+            << QByteArray("Europe/Berlin") << local(2026, 3, 30, 0, 30) << qint64(2) << 20260329 << 20260329;
         QTest::newRow("Berlin 7 days") << QByteArray("Europe/Berlin") << local(2026, 3, 31, 0, 30) << qint64(7)
                                        << 20260325 << 20260331;
-        QTest::newRow("New York yesterday") << QByteArray("America/New_York") << local(2026, 3, 9, 0, 30) << qint64(2)
-                                            << 20260308 << 20260308;
-        QTest::newRow("New York 30 days") << QByteArray("America/New_York") << local(2026, 3, 20, 0, 30)
-                                          << qint64(30) << 20260219 << 20260320;
+        QTest::newRow("New York yesterday")
+            << QByteArray("America/New_York") << local(2026, 3, 9, 0, 30) << qint64(2) << 20260308 << 20260308;
+        QTest::newRow("New York 30 days")
+            << QByteArray("America/New_York") << local(2026, 3, 20, 0, 30) << qint64(30) << 20260219 << 20260320;
         // A count no one means stays a date, without overflowing.
         QTest::newRow("huge count") << QByteArray("Europe/Berlin") << local(2026, 3, 31, 12, 0)
                                     << std::numeric_limits<qint64>::max() << 0 << 20260331;
@@ -85,7 +85,8 @@ private slots:
         QCOMPARE(months.size(), 12);
         for (int m = 1; m <= 12; ++m) {
             const QDate lastDay = QDate(year, m, 1).addMonths(1).addDays(-1);
-            QCOMPARE(dayNumber(*months.at(m - 1).date2), lastDay.year() * 10000 + lastDay.month() * 100 + lastDay.day());
+            QCOMPARE(dayNumber(*months.at(m - 1).date2),
+                     lastDay.year() * 10000 + lastDay.month() * 100 + lastDay.day());
         }
     }
 

@@ -158,7 +158,8 @@ private slots:
         QFETCH(QStringList, expected);
         QStringList got;
         for (const DateScope& scope : ::generatedScopes(position, QDateTime(today, QTime(9, 0))))
-            got.append(QStringLiteral("%1:%2:%3").arg(scope.name).arg(dayNumber(*scope.date1)).arg(dayNumber(*scope.date2)));
+            got.append(
+                QStringLiteral("%1:%2:%3").arg(scope.name).arg(dayNumber(*scope.date1)).arg(dayNumber(*scope.date2)));
         QCOMPARE(got, expected);
         const QList<DateScope> months = ::generatedScopes(3, QDateTime(QDate(2024, 5, 1), QTime(9, 0)));
         QCOMPARE(months.size(), 12);
@@ -184,15 +185,18 @@ private slots:
                                          makeAccount(QStringLiteral("E-交通"))};
         QCOMPARE(titles(budgetMenu(accounts, {})),
                  strings({"", "支出", "E-餐飲", "E-交通", "|", "收入", "|", "資產", "A-現金", "|", "負債"}));
-        const QList<BudgetEntry> expenses = {{QStringLiteral("支出"), 1, {}}, {QStringLiteral("E-餐飲"), 1, {}},
-                                             {QStringLiteral("E-交通"), 1, {}}};
+        const QList<BudgetEntry> expenses = {
+            {QStringLiteral("支出"), 1, {}}, {QStringLiteral("E-餐飲"), 1, {}}, {QStringLiteral("E-交通"), 1, {}}};
         QCOMPARE(titles(budgetMenu(accounts, expenses)), strings({"", "收入", "|", "資產", "A-現金", "|", "負債"}));
         QList<BudgetEntry> everything = expenses;
-        for (const QString& name : {QStringLiteral("收入"), QStringLiteral("資產"), QStringLiteral("A-現金"), QStringLiteral("負債")})
+        for (const QString& name :
+             {QStringLiteral("收入"), QStringLiteral("資產"), QStringLiteral("A-現金"), QStringLiteral("負債")})
             everything.append({name, 1, {}});
         QCOMPARE(titles(budgetMenu(accounts, everything)), strings({"", "-"}));
-        const QList<BudgetEntry> sums = {{QStringLiteral("收入"), 500, {}}, {QStringLiteral("I-薪資"), 30000, {}},
-                                         {QStringLiteral("E-餐飲"), 6000, {}}, {QStringLiteral("E-交通"), 1500.4, {}}};
+        const QList<BudgetEntry> sums = {{QStringLiteral("收入"), 500, {}},
+                                         {QStringLiteral("I-薪資"), 30000, {}},
+                                         {QStringLiteral("E-餐飲"), 6000, {}},
+                                         {QStringLiteral("E-交通"), 1500.4, {}}};
         QCOMPARE(budgetSums(sums, AmountFormat()), QStringLiteral("收入總和: 30,000  支出總和: 7,500"));
         QCOMPARE(budgetSums({}, AmountFormat()), QStringLiteral("收入總和: 0  支出總和: 0"));
     }

@@ -70,8 +70,7 @@ private slots:
         QTest::newRow("not UTF-8") << Plist::ReadError::NotUtf8 << LedgerError::NotUtf8;
         QTest::newRow("empty") << Plist::ReadError::Empty << LedgerError::Empty;
         QTest::newRow("malformed") << Plist::ReadError::Malformed << LedgerError::Malformed;
-        QTest::newRow("not a property list")
-            << Plist::ReadError::NotAPropertyList << LedgerError::NotAPropertyList;
+        QTest::newRow("not a property list") << Plist::ReadError::NotAPropertyList << LedgerError::NotAPropertyList;
         QTest::newRow("bad value") << Plist::ReadError::BadValue << LedgerError::BadValue;
         QTest::newRow("forbidden") << Plist::ReadError::Forbidden << LedgerError::Forbidden;
         QTest::newRow("too deep") << Plist::ReadError::TooDeep << LedgerError::TooDeep;
@@ -103,10 +102,10 @@ private slots:
 
     void eachReasonReadsDifferently()
     {
-        const QList<LedgerError> read{LedgerError::CannotOpen, LedgerError::NotUtf8,   LedgerError::Empty,
-                                      LedgerError::Malformed,  LedgerError::NotAPropertyList,
-                                      LedgerError::BadValue,   LedgerError::Forbidden, LedgerError::TooDeep,
-                                      LedgerError::NotALedger, LedgerError::NotAnInvoiceList};
+        const QList<LedgerError> read{
+            LedgerError::CannotOpen,       LedgerError::NotUtf8,         LedgerError::Empty,     LedgerError::Malformed,
+            LedgerError::NotAPropertyList, LedgerError::BadValue,        LedgerError::Forbidden, LedgerError::TooDeep,
+            LedgerError::NotALedger,       LedgerError::NotAnInvoiceList};
         QSet<QString> texts;
         for (const LedgerError code : read)
             texts.insert(ErrorText::describe(code));

@@ -7,12 +7,11 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QMenu>
-#include <QToolButton>
 #include <QPlainTextEdit>
 #include <QTableView>
 #include <QTest>
 #include <QTextEdit>
-
+#include <QToolButton>
 
 class TestMainLists final : public QObject {
     Q_OBJECT
@@ -24,7 +23,8 @@ private slots:
         MyController& c = f.startOnSample();
         QCOMPARE(c.document().records().size(), 12);
         auto* accounts = f.widget<QTableView>(QStringLiteral("TableView_AccountsShow"));
-        QAbstractItemModelTester accountsTester(accounts->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester accountsTester(accounts->model(),
+                                                QAbstractItemModelTester::FailureReportingMode::QtTest);
         QCOMPARE(accounts->selectionModel()->selectedRows().value(0).row(), 1);
         const AccountsRow* chosen = c.accountshowSelectedRow();
         QVERIFY(chosen);
@@ -32,7 +32,8 @@ private slots:
         QCOMPARE(chosen->amount, 2985.0);
 
         auto* records = f.widget<QTableView>(QStringLiteral("TableView_MainDataShow"));
-        QAbstractItemModelTester recordsTester(records->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester recordsTester(records->model(),
+                                               QAbstractItemModelTester::FailureReportingMode::QtTest);
         QCOMPARE(records->model()->rowCount(), 5);  // carried forward + 4 cash records
         QCOMPARE(c.recordList().MainData_Show().at(0).lastLabel, QStringLiteral("初始金額"));
         QCOMPARE(c.recordList().MainData_Show().last().amount2, 2985.0);
@@ -44,9 +45,12 @@ private slots:
         QCOMPARE(f.widget<QLabel>(QStringLiteral("MainInfo_AL"))->text(), QStringLiteral("128,678"));
         QCOMPARE(f.widget<QLabel>(QStringLiteral("MainInfo_ABudget"))->text(), QStringLiteral("--"));
         QCOMPARE(f.widget<QLabel>(QStringLiteral("Main_AccountsStateLine"))->text(), QStringLiteral("24 個科目"));
-        QCOMPARE(f.widget<QLabel>(QStringLiteral("Main_MainDataStateLine"))->text(), QStringLiteral("4 筆記錄，總筆數 12 筆"));
+        QCOMPARE(f.widget<QLabel>(QStringLiteral("Main_MainDataStateLine"))->text(),
+                 QStringLiteral("4 筆記錄，總筆數 12 筆"));
         QCOMPARE(f.widget<QLabel>(QStringLiteral("toolbarLabel_DateScope2"))->text(), QStringLiteral("12 筆"));
-        QVERIFY(f.widget<QTextEdit>(QStringLiteral("MainNote_Info"))->toPlainText().startsWith(QStringLiteral("帳本名稱: Sample\n")));
+        QVERIFY(f.widget<QTextEdit>(QStringLiteral("MainNote_Info"))
+                    ->toPlainText()
+                    .startsWith(QStringLiteral("帳本名稱: Sample\n")));
         // Header rows cannot be chosen.
         QCOMPARE(accounts->model()->flags(accounts->model()->index(0, 1)), Qt::NoItemFlags);
         QVERIFY(!c.mainWindow()->isWindowModified());
@@ -110,7 +114,8 @@ private slots:
         // "最近 30 天" from 2026-11-19: only the records of November 20 and later.
         scope->setCurrentIndex(scope->findText(QStringLiteral("最近 30 天")));
         c.Main_DateScope();
-        QCOMPARE(f.widget<QLabel>(QStringLiteral("toolbarLabel_DateScope"))->text(), QStringLiteral("2026/11/19 - 2026/12/18"));
+        QCOMPARE(f.widget<QLabel>(QStringLiteral("toolbarLabel_DateScope"))->text(),
+                 QStringLiteral("2026/11/19 - 2026/12/18"));
         QCOMPARE(c.recordList().MainData_Show().at(0).lastLabel, QStringLiteral("前期累計"));
         QCOMPARE(c.recordList().MainData_Show().size(), 1);  // no cash record in the last 30 days
         QCOMPARE(c.accountshowSelectedRow()->amount, 2985.0);

@@ -66,14 +66,16 @@ private slots:
         QCOMPARE(s.value(QStringLiteral("Pref Dropbox")).toString(), QStringLiteral("/媒體/Dropbox"));
         // Auto-save takes the unsaved-changes mark off at once; the list turns compact.
         QVERIFY(!c.mainWindow()->isWindowModified());
-        QCOMPARE(f.widget<QTableView>(QStringLiteral("TableView_MainDataShow"))->verticalHeader()->defaultSectionSize(), 17);
+        QCOMPARE(f.widget<QTableView>(QStringLiteral("TableView_MainDataShow"))->verticalHeader()->defaultSectionSize(),
+                 17);
 
         f.widget<QLineEdit>(QStringLiteral("PrefDropbox_Path"))->clear();
         f.widget<SegmentedControl>(QStringLiteral("Pref_Rowheight"))->setSelectedSegment(0);
         c.Pref_Done();
         f.settings->sync();
         QVERIFY(!f.settings->contains(QStringLiteral("Pref Dropbox")));
-        QCOMPARE(f.widget<QTableView>(QStringLiteral("TableView_MainDataShow"))->verticalHeader()->defaultSectionSize(), 30);
+        QCOMPARE(f.widget<QTableView>(QStringLiteral("TableView_MainDataShow"))->verticalHeader()->defaultSectionSize(),
+                 30);
 
         // The next start shows what was stored.
         f.restart();
@@ -107,11 +109,13 @@ private slots:
         f.widget<QLineEdit>(QStringLiteral("PrefWob_Username"))->setText(user);
         f.widget<QLineEdit>(QStringLiteral("PrefWob_Password"))->setText(QStringLiteral("秘密 pass"));
         c.Pref_Done();
-        QVERIFY2(f.dialogs.alerts.isEmpty(), f.dialogs.alerts.isEmpty() ? "" : qPrintable(f.dialogs.alerts.at(0).informativeText));
+        QVERIFY2(f.dialogs.alerts.isEmpty(),
+                 f.dialogs.alerts.isEmpty() ? "" : qPrintable(f.dialogs.alerts.at(0).informativeText));
         f.settings->sync();
         QCOMPARE(f.settings->value(QStringLiteral("Pref wob Username")).toString(), user);
         QString error;
-        QCOMPARE(KeychainCredentialStore().readPassword(user, &error), std::optional<QString>(QStringLiteral("秘密 pass")));
+        QCOMPARE(KeychainCredentialStore().readPassword(user, &error),
+                 std::optional<QString>(QStringLiteral("秘密 pass")));
         QVERIFY(c.preferencesPanel().hasWebServiceLogin());  // what will enable the downloads
         // The password is never a preference.
         QFile prefs(f.dir.filePath(QStringLiteral("prefs.ini")));

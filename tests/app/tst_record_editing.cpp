@@ -93,8 +93,10 @@ private slots:
         QTest::addColumn<int>("selector");
         QTest::addColumn<int>("popup");
         QTest::addColumn<QString>("chosenAfter");
-        QTest::newRow("tomorrow switches to future") << taipei(2026, 12, 19) << QString() << "A-現金" << 1 << 0 << "A-現金";
-        QTest::newRow("outside the scope") << taipei(2026, 11, 5) << "今天" << "A-現金" << 0 << 0 << "A-現金";
+        QTest::newRow("tomorrow switches to future")
+            << taipei(2026, 12, 19) << QString() << "A-現金" << 1 << 0 << "A-現金";
+        QTest::newRow("outside the scope") << taipei(2026, 11, 5) << "今天"
+                                           << "A-現金" << 0 << 0 << "A-現金";
         QTest::newRow("unrelated account") << taipei(2026, 12, 10) << QString() << "A-銀行存款" << 0 << 0 << "A-現金";
     }
 
@@ -379,7 +381,8 @@ private slots:
         f.widget<QTextEdit>(QStringLiteral("MainEdit_Note2"))->setPlainText(QStringLiteral("上班"));
         c.MainEdit_New();
         QCOMPARE(*c.document().records().last().payNum, QStringLiteral("AB00000001"));
-        for (const QString& name : {QStringLiteral("MainEdit_Amount"), QStringLiteral("MainEdit_Note1"), QStringLiteral("MainEdit_PayNum")})
+        for (const QString& name :
+             {QStringLiteral("MainEdit_Amount"), QStringLiteral("MainEdit_Note1"), QStringLiteral("MainEdit_PayNum")})
             QVERIFY2(f.widget<QLineEdit>(name)->text().isEmpty(), qPrintable(name));
         QVERIFY(f.widget<QTextEdit>(QStringLiteral("MainEdit_Note2"))->toPlainText().isEmpty());
         QCOMPARE(f.widget<QComboBox>(QStringLiteral("MainEdit_Type1"))->currentText(), QStringLiteral("E-交通"));
@@ -393,7 +396,8 @@ private slots:
         MyController& c = f.startOnSample();
         Form form{f};
         form.selectRecords({1, 2, 3});
-        QCOMPARE(form.stateLine(), QStringLiteral("已選擇 3 筆記錄，收入 0，支出 1,365，結餘 -1,365，轉入 0，轉出 500"));
+        QCOMPARE(form.stateLine(),
+                 QStringLiteral("已選擇 3 筆記錄，收入 0，支出 1,365，結餘 -1,365，轉入 0，轉出 500"));
         QCOMPARE(c.form().MainData_Select().size(), 3);
         auto* edit = f.widget<QPushButton>(QStringLiteral("MainEdit_Edit"));
         QCOMPARE(edit->text(), QStringLiteral("多筆編輯"));
@@ -466,7 +470,8 @@ private slots:
         ControllerFixture f;
         MyController& c = f.startOnSample();
         // Two cash records on one day, an hour apart.
-        c.document().changeRecords({6}, [&](Record& r) { r.setDate(c.document().records().at(1).date().addSecs(3600)); });
+        c.document().changeRecords({6},
+                                   [&](Record& r) { r.setDate(c.document().records().at(1).date().addSecs(3600)); });
         c.showMainData();
         const int first = c.TableViewRowForMainDataIdx(1);
         QCOMPARE(c.TableViewRowForMainDataIdx(6), first + 1);
@@ -501,7 +506,8 @@ private slots:
         Form form{f};
         c.document().changeRecords({6}, [&](Record& r) { r.lock = Flag::boolean(true); });
         c.showMainData();
-        const int a = c.TableViewRowForMainDataIdx(1), b = c.TableViewRowForMainDataIdx(6), d = c.TableViewRowForMainDataIdx(7);
+        const int a = c.TableViewRowForMainDataIdx(1), b = c.TableViewRowForMainDataIdx(6),
+                  d = c.TableViewRowForMainDataIdx(7);
         form.selectRecords({a, b, d});
         c.setRowColor(4);
         QCOMPARE(c.document().records().at(1).color, 4);
@@ -619,7 +625,8 @@ private slots:
         QCOMPARE(f.widget<QLabel>(QStringLiteral("MainEdit_Type1Text"))->text(), QStringLiteral("支付給"));
         c.form().MainEdit_Change();
         QCOMPARE(f.widget<QComboBox>(QStringLiteral("MainEdit_Type1"))->currentText(), QStringLiteral("A-現金"));
-        QCOMPARE(f.widget<QComboBox>(QStringLiteral("MainEdit_Type2"))->currentText(), QString());  // 餐飲 is not offered there
+        QCOMPARE(f.widget<QComboBox>(QStringLiteral("MainEdit_Type2"))->currentText(),
+                 QString());  // 餐飲 is not offered there
         form.fill(QStringLiteral("A-現金"), QStringLiteral("A-現金"), QStringLiteral("1"));
         QVERIFY(!f.widget<QPushButton>(QStringLiteral("MainEdit_New"))->isEnabled());
 
@@ -636,7 +643,8 @@ private slots:
         QCOMPARE(c.document().records().last().note2, QStringLiteral("第一行\n"));
 
         c.form().MainEdit_Help();
-        QCOMPARE(f.dialogs.openedUrls.last().toString(), QStringLiteral("https://www.kelvaro.tw/display.php?file=k07_00"));
+        QCOMPARE(f.dialogs.openedUrls.last().toString(),
+                 QStringLiteral("https://www.kelvaro.tw/display.php?file=k07_00"));
         c.showEntryFormForNewRecord();
         QVERIFY(form.selectedIdx().isEmpty());
         QVERIFY(f.widget<QLineEdit>(QStringLiteral("MainEdit_Amount"))->text().isEmpty());

@@ -57,7 +57,8 @@ Ledger smallLedger()
                        makeRecord(noon(2026, 12, 3), QStringLiteral("A-銀行"), QStringLiteral("A-現金"), 200)};
     DateScope december = fixedScope(QStringLiteral("十二月"), noon(2026, 12, 1), noon(2026, 12, 31));
     december.budget = QList<BudgetEntry>{{QStringLiteral("E-餐飲"), 5000, {}}};
-    ledger.dateScope = {december, relativeScope(QStringLiteral("今天"), 1), fixedScope(QStringLiteral("空的"), noon(2026, 1, 1), noon(2026, 1, 2))};
+    ledger.dateScope = {december, relativeScope(QStringLiteral("今天"), 1),
+                        fixedScope(QStringLiteral("空的"), noon(2026, 1, 1), noon(2026, 1, 2))};
     return ledger;
 }
 
@@ -249,7 +250,8 @@ private slots:
         auto* scopes = f.widget<QComboBox>(QStringLiteral("Main_DateScope"));
         scopes->setCurrentIndex(2);
         c.Main_DateScope();
-        QCOMPARE(*c.accountsList().Accounts_Show().at(c.TableViewRowForAccountShow(QStringLiteral("E-餐飲"))).budget, 5000.0);
+        QCOMPARE(*c.accountsList().Accounts_Show().at(c.TableViewRowForAccountShow(QStringLiteral("E-餐飲"))).budget,
+                 5000.0);
     }
 
     void noteListsAndTheEntryForm()
@@ -279,8 +281,8 @@ private slots:
         QStringList titles;
         for (QAction* action : f.widget<QToolButton>(QStringLiteral("MainEdit_NoteList"))->menu()->actions())
             titles.append(action->isSeparator() ? QStringLiteral("|") : action->text());
-        QCOMPARE(titles, (QStringList{QStringLiteral("清單"), QStringLiteral("午餐\n公司附近\n不用這行"), QStringLiteral("|"),
-                                      QStringLiteral("編輯清單")}));
+        QCOMPARE(titles, (QStringList{QStringLiteral("清單"), QStringLiteral("午餐\n公司附近\n不用這行"),
+                                      QStringLiteral("|"), QStringLiteral("編輯清單")}));
         auto* note1 = f.widget<QLineEdit>(QStringLiteral("MainEdit_Note1"));
         note1->setText(QStringLiteral("早餐"));
         c.form().MainEdit_NoteList(QStringLiteral("午餐\n公司附近\n不用這行"));

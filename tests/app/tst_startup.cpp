@@ -6,19 +6,19 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QHeaderView>
-#include <QTableView>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSignalSpy>
-#include <QTabWidget>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QSplitter>
+#include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -114,7 +114,8 @@ private slots:
         QTest::addColumn<QString>("selectedTab");
         QTest::newRow("chart") << QStringLiteral("info") << QStringLiteral("Main_ChartView") << QStringLiteral("info");
         QTest::newRow("entry") << QStringLiteral("edit") << QStringLiteral("Main_RecordView") << QStringLiteral("edit");
-        QTest::newRow("statement") << QStringLiteral("note") << QStringLiteral("Main_IESView") << QStringLiteral("note");
+        QTest::newRow("statement") << QStringLiteral("note") << QStringLiteral("Main_IESView")
+                                   << QStringLiteral("note");
         QTest::newRow("other tab name") << QStringLiteral("search") << QString() << QStringLiteral("search");
     }
 
@@ -129,15 +130,16 @@ private slots:
         f.settings->setValue(QStringLiteral("Pref Rowheight"), 1);
         f.settings->setValue(QStringLiteral("Pref AutoSave"), 1);
         MyController& c = f.start();
-        for (const QString& view : {QStringLiteral("Main_ChartView"), QStringLiteral("Main_RecordView"),
-                                   QStringLiteral("Main_IESView")})
+        for (const QString& view :
+             {QStringLiteral("Main_ChartView"), QStringLiteral("Main_RecordView"), QStringLiteral("Main_IESView")})
             QCOMPARE(!f.widget<QWidget>(view)->isHidden(), view == shownView);
         auto* tabs = f.widget<QTabWidget>(QStringLiteral("Main_Tab"));
         QCOMPARE(tabs->currentWidget()->objectName(), selectedTab);
         QCOMPARE(tabs->widget(3)->objectName(), QStringLiteral("down"));
         QCOMPARE(f.widget<QWidget>(QStringLiteral("Main_View1"))->maximumWidth(), 300);
         QCOMPARE(f.widget<SegmentedControl>(QStringLiteral("Pref_Rowheight"))->selectedSegment(), 1);
-        QCOMPARE(f.widget<QTableView>(QStringLiteral("TableView_MainDataShow"))->verticalHeader()->defaultSectionSize(), 17);
+        QCOMPARE(f.widget<QTableView>(QStringLiteral("TableView_MainDataShow"))->verticalHeader()->defaultSectionSize(),
+                 17);
         QVERIFY(f.widget<QCheckBox>(QStringLiteral("Pref_AutoSave"))->isChecked());
         Q_UNUSED(c);
     }
@@ -221,7 +223,8 @@ private slots:
         const Dialogs::Alert& alert = f.dialogs.alerts.at(0);
         QCOMPARE(alert.message, QStringLiteral("要在關閉前儲存帳本所作的更動嗎？"));
         QCOMPARE(alert.informativeText, QStringLiteral("若不儲存，您所作的更動將會遺失。"));
-        QCOMPARE(alert.buttons, (QStringList{QStringLiteral("儲存"), QStringLiteral("取消"), QStringLiteral("不儲存")}));
+        QCOMPARE(alert.buttons,
+                 (QStringList{QStringLiteral("儲存"), QStringLiteral("取消"), QStringLiteral("不儲存")}));
         QCOMPARE(terminated.size(), quits ? 1 : 0);
         QCOMPARE(c.document().isEdited(), !saved);
         if (saved) {

@@ -22,39 +22,55 @@ QVariantMap fullLedger()
     return {
         {QStringLiteral("Accounts"),
          QVariantList{
-             QVariantMap{{QStringLiteral("Type"), QStringLiteral("A-")}, {QStringLiteral("Name"), QStringLiteral("現金")},
-                         {QStringLiteral("TypeNote"), QStringLiteral("資產(A)")}, {QStringLiteral("State"), qint64(1)},
-                         {QStringLiteral("Amount"), 1500.5}, {QStringLiteral("Hide"), false},
+             QVariantMap{{QStringLiteral("Type"), QStringLiteral("A-")},
+                         {QStringLiteral("Name"), QStringLiteral("現金")},
+                         {QStringLiteral("TypeNote"), QStringLiteral("資產(A)")},
+                         {QStringLiteral("State"), qint64(1)},
+                         {QStringLiteral("Amount"), 1500.5},
+                         {QStringLiteral("Hide"), false},
                          {QStringLiteral("Note1"), QStringLiteral("皮夾")},
-                         {QStringLiteral("Note"), QVariantList{QVariantMap{{QStringLiteral("Note"), QStringLiteral("早餐")},
-                                                                           {x, qint64(3)}}}},
+                         {QStringLiteral("Note"),
+                          QVariantList{QVariantMap{{QStringLiteral("Note"), QStringLiteral("早餐")}, {x, qint64(3)}}}},
                          {x, QVariantList{QStringLiteral("kept")}}},
-             QVariantMap{{QStringLiteral("Type"), QStringLiteral("E-")}, {QStringLiteral("Name"), QStringLiteral("餐飲")},
+             QVariantMap{{QStringLiteral("Type"), QStringLiteral("E-")},
+                         {QStringLiteral("Name"), QStringLiteral("餐飲")},
                          {QStringLiteral("State"), true}},
          }},
         {QStringLiteral("MainData"),
          QVariantList{
-             QVariantMap{{QStringLiteral("Date"), utc(2026, 1, 5)}, {QStringLiteral("Account1"), QStringLiteral("E-餐飲")},
-                         {QStringLiteral("Account2"), QStringLiteral("A-現金")}, {QStringLiteral("Amount"), 80.0},
-                         {QStringLiteral("Note1"), QStringLiteral("午餐")}, {QStringLiteral("Note2"), QStringLiteral("兩行\n備註")},
-                         {QStringLiteral("PayNum"), QStringLiteral("AB12345678")}, {QStringLiteral("Color"), qint64(3)},
-                         {QStringLiteral("Photo"), QByteArray("\xff\xd8\xff", 3)}, {QStringLiteral("Lock"), qint64(5)},
-                         {QStringLiteral("Done"), true}, {x, utc(2000, 1, 1)}},
+             QVariantMap{{QStringLiteral("Date"), utc(2026, 1, 5)},
+                         {QStringLiteral("Account1"), QStringLiteral("E-餐飲")},
+                         {QStringLiteral("Account2"), QStringLiteral("A-現金")},
+                         {QStringLiteral("Amount"), 80.0},
+                         {QStringLiteral("Note1"), QStringLiteral("午餐")},
+                         {QStringLiteral("Note2"), QStringLiteral("兩行\n備註")},
+                         {QStringLiteral("PayNum"), QStringLiteral("AB12345678")},
+                         {QStringLiteral("Color"), qint64(3)},
+                         {QStringLiteral("Photo"), QByteArray("\xff\xd8\xff", 3)},
+                         {QStringLiteral("Lock"), qint64(5)},
+                         {QStringLiteral("Done"), true},
+                         {x, utc(2000, 1, 1)}},
              // "Amount" of an unexpected kind stays as it was.
-             QVariantMap{{QStringLiteral("Date"), utc(2026, 1, 6)}, {QStringLiteral("Account1"), QStringLiteral("E-餐飲")},
-                         {QStringLiteral("Account2"), QStringLiteral("A-現金")}, {QStringLiteral("Amount"), QStringLiteral("12")},
-                         {QStringLiteral("Note1"), QString()}, {QStringLiteral("Note2"), QString()},
-                         {QStringLiteral("Color"), qint64(0)}, {QStringLiteral("Done"), qint64(0)}},
+             QVariantMap{{QStringLiteral("Date"), utc(2026, 1, 6)},
+                         {QStringLiteral("Account1"), QStringLiteral("E-餐飲")},
+                         {QStringLiteral("Account2"), QStringLiteral("A-現金")},
+                         {QStringLiteral("Amount"), QStringLiteral("12")},
+                         {QStringLiteral("Note1"), QString()},
+                         {QStringLiteral("Note2"), QString()},
+                         {QStringLiteral("Color"), qint64(0)},
+                         {QStringLiteral("Done"), qint64(0)}},
          }},
         {QStringLiteral("DateScope"),
          QVariantList{
-             QVariantMap{{QStringLiteral("Name"), QStringLiteral("一月")}, {QStringLiteral("Date1"), utc(2026, 1, 1)},
+             QVariantMap{{QStringLiteral("Name"), QStringLiteral("一月")},
+                         {QStringLiteral("Date1"), utc(2026, 1, 1)},
                          {QStringLiteral("Date2"), utc(2026, 1, 31)},
-                         {QStringLiteral("Budget"), QVariantList{QVariantMap{{a, QStringLiteral("支出")},
-                                                                             {QStringLiteral("Amount"), 20000.0},
-                                                                             {x, true}}}}},
+                         {QStringLiteral("Budget"),
+                          QVariantList{QVariantMap{
+                              {a, QStringLiteral("支出")}, {QStringLiteral("Amount"), 20000.0}, {x, true}}}}},
              QVariantMap{{QStringLiteral("Name"), QStringLiteral("--")}},
-             QVariantMap{{QStringLiteral("Name"), QStringLiteral("最近 7 天")}, {QStringLiteral("Day"), qint64(7)}, {x, 1.25}},
+             QVariantMap{
+                 {QStringLiteral("Name"), QStringLiteral("最近 7 天")}, {QStringLiteral("Day"), qint64(7)}, {x, 1.25}},
          }},
         {QStringLiteral("Note"), QStringLiteral("家用帳")},
         {QStringLiteral("Amount Format1"), qint64(1)},
@@ -166,8 +182,8 @@ private slots:
         QTest::newRow("integer 7 turned off") << QVariant(qint64(7)) << false << K::Boolean << QVariant(qint64(0));
         QTest::newRow("unsigned left on") << QVariant(std::numeric_limits<quint64>::max()) << true << K::Boolean
                                           << QVariant(std::numeric_limits<quint64>::max());
-        QTest::newRow("unsigned turned off") << QVariant(std::numeric_limits<quint64>::max()) << false << K::Boolean
-                                             << QVariant(qint64(0));
+        QTest::newRow("unsigned turned off")
+            << QVariant(std::numeric_limits<quint64>::max()) << false << K::Boolean << QVariant(qint64(0));
     }
 
     void settingAFlagKeepsItsKind()
@@ -183,19 +199,20 @@ private slots:
         // A set flag is always written, in its kind.
         Record record;
         record.done = flag;
-        const QString difference = plistDifference(LedgerCodec::toVariant(record).value(QStringLiteral("Done")), written);
+        const QString difference = plistDifference(LedgerCodec::toVariant(record).value(QStringLiteral("Done")),
+                                                   written);
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
     }
 
     void accountWithoutStateIsWrittenOnceItIsSet()
     {
         // Loading turns an absent "State" on (see LedgerDocument::load); saving must then write it.
-        Account account = LedgerCodec::accountFromVariant(
-            QVariantMap{{QStringLiteral("Type"), QStringLiteral("A-")}, {QStringLiteral("Name"), QStringLiteral("現金")}});
+        Account account = LedgerCodec::accountFromVariant(QVariantMap{
+            {QStringLiteral("Type"), QStringLiteral("A-")}, {QStringLiteral("Name"), QStringLiteral("現金")}});
         QVERIFY(!account.state.isPresent());
         account.state = Flag::boolean(true);
-        const QString difference =
-            plistDifference(LedgerCodec::toVariant(account).value(QStringLiteral("State")), QVariant(true));
+        const QString difference = plistDifference(LedgerCodec::toVariant(account).value(QStringLiteral("State")),
+                                                   QVariant(true));
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
     }
 
@@ -215,7 +232,8 @@ private slots:
         QTest::newRow("real 0.0") << two << QVariant(0.0) << qint64(0) << QVariant(1.0);
         QTest::newRow("real 1.0, the default") << two << QVariant(1.0) << qint64(1) << QVariant(0.0);
         QTest::newRow("boolean true") << one << QVariant(true) << qint64(1) << QVariant(false);
-        QTest::newRow("boolean false") << QStringLiteral("Amount Format3") << QVariant(false) << qint64(0) << QVariant(true);
+        QTest::newRow("boolean false") << QStringLiteral("Amount Format3") << QVariant(false) << qint64(0)
+                                       << QVariant(true);
         // Not a switch: the default, and the value is kept until the switch changes.
         QTest::newRow("real 0.5") << two << QVariant(0.5) << qint64(1) << QVariant(qint64(0));
         QTest::newRow("text") << one << QVariant(QStringLiteral("1")) << qint64(0) << QVariant(qint64(1));
@@ -252,7 +270,8 @@ private slots:
     {
         const QVariantList file{
             QVariantMap{{QStringLiteral("Name"), QStringLiteral("家用")}, {QStringLiteral("Count"), qint64(12)}},
-            QVariantMap{{QStringLiteral("Name"), QStringLiteral("公司")}, {QStringLiteral("Count"), qint64(0)},
+            QVariantMap{{QStringLiteral("Name"), QStringLiteral("公司")},
+                        {QStringLiteral("Count"), qint64(0)},
                         {QStringLiteral("Note"), QString()}},
         };
         const QList<LedgerListEntry> list = LedgerCodec::ledgerListFromVariant(file);

@@ -41,7 +41,8 @@ private slots:
         Fixture f;
         LedgerDocument& d = f.document;
         const RecordId second = d.idAt(1);
-        const RecordId added = d.addRecord(makeRecord(noon(2026, 12, 3), QStringLiteral("E-餐飲"), QStringLiteral("A-現金"), 5));
+        const RecordId added = d.addRecord(
+            makeRecord(noon(2026, 12, 3), QStringLiteral("E-餐飲"), QStringLiteral("A-現金"), 5));
         QVERIFY(added != second);
         QVERIFY(d.removeRecord(d.idAt(0)));
         QCOMPARE(d.indexOf(second), 0);
@@ -69,12 +70,14 @@ private slots:
         QSignalSpy edited(&d, &LedgerDocument::editedChanged);
         QSignalSpy marked(&d, &LedgerDocument::recordsMarked);
         d.setDone({1}, true);
-        QCOMPARE(changed.takeFirst().at(0).value<LedgerDocument::Changes>(), LedgerDocument::Changes(LedgerDocument::RecordMarks));
+        QCOMPARE(changed.takeFirst().at(0).value<LedgerDocument::Changes>(),
+                 LedgerDocument::Changes(LedgerDocument::RecordMarks));
         QCOMPARE(marked.takeFirst().at(0).value<QList<int>>(), QList<int>{1});
         QCOMPARE(edited.size(), 1);
         QVERIFY(d.isEdited());
         d.swapRecords(0, 1);
-        QCOMPARE(changed.takeFirst().at(0).value<LedgerDocument::Changes>(), LedgerDocument::Changes(LedgerDocument::RecordOrder));
+        QCOMPARE(changed.takeFirst().at(0).value<LedgerDocument::Changes>(),
+                 LedgerDocument::Changes(LedgerDocument::RecordOrder));
         QCOMPARE(d.records().at(0).amount, 20.0);
         QCOMPARE(d.records().at(0).day(), 20261201);  // the dates stay with the places
         d.setNote(QStringLiteral("備註"));

@@ -71,7 +71,9 @@ private slots:
     void init()
     {
         QVERIFY(m_dir.isValid());
-        m_path = m_dir.filePath(QStringLiteral("Kelvaro-%1-%2").arg(QString::fromUtf8(QTest::currentTestFunction()), QString::fromUtf8(QTest::currentDataTag())));
+        m_path = m_dir.filePath(
+            QStringLiteral("Kelvaro-%1-%2")
+                .arg(QString::fromUtf8(QTest::currentTestFunction()), QString::fromUtf8(QTest::currentDataTag())));
         QDir(m_path).removeRecursively();
         QDir().mkpath(m_path);
     }
@@ -102,8 +104,8 @@ private slots:
     void folderFilesJoinTheList()
     {
         const LedgerFolder folder(m_path);
-        QVERIFY(folder.writeLedgerList({{QStringLiteral("家用"), 40, std::nullopt, {}},
-                                        {QStringLiteral("已刪除的檔案"), 3, std::nullopt, {}}}));
+        QVERIFY(folder.writeLedgerList(
+            {{QStringLiteral("家用"), 40, std::nullopt, {}}, {QStringLiteral("已刪除的檔案"), 3, std::nullopt, {}}}));
         writeLedger(m_path + QStringLiteral("/家用.plist"), {});
         writeLedger(m_path + QStringLiteral("/手動放入.plist"), {});
         writeLedger(m_path + QStringLiteral("/舊資料/2019.plist"), {});
@@ -202,9 +204,9 @@ private slots:
             << QByteArray("<plist><dict><key>MainData</key><array>\n<dict><key>Account1</key><string>A-現金</string>\n"
                           "<key>Date</key><date>tomorrow</date></dict>\n</array></dict></plist>")
             << LedgerError::BadValue << 3;
-        QTest::newRow("nested too deep")
-            << QByteArray("<plist><dict><key>Note</key>\n" + QByteArray("<array>").repeated(Plist::kMaxDepth))
-            << LedgerError::TooDeep << 2;
+        QTest::newRow("nested too deep") << QByteArray("<plist><dict><key>Note</key>\n"
+                                                       + QByteArray("<array>").repeated(Plist::kMaxDepth))
+                                         << LedgerError::TooDeep << 2;
     }
 
     void unreadableLedgerGivesItsReason()
@@ -315,39 +317,41 @@ private slots:
         // Records are read key by key, with shortcuts for the forms writers use. Read as
         // whole dictionaries they must come out the same, whatever form the file takes.
         QTest::addColumn<QByteArray>("record");  // what a record's <dict> holds
-        QTest::newRow("as this program writes")
-            << QByteArray("\n\t\t\t<key>Account1</key>\n\t\t\t<string>E-餐飲</string>\n\t\t\t<key>Account2</key>\n\t\t\t"
-                          "<string>A-現金</string>\n\t\t\t<key>Amount</key>\n\t\t\t<real>80.25</real>\n\t\t\t<key>Color</key>\n"
-                          "\t\t\t<integer>3</integer>\n\t\t\t<key>Date</key>\n\t\t\t<date>2024-02-29T23:59:59Z</date>\n\t\t\t"
-                          "<key>Done</key>\n\t\t\t<false/>\n\t\t\t<key>Note1</key>\n\t\t\t<string>午餐</string>\n\t\t\t"
-                          "<key>PayNum</key>\n\t\t\t<string>AB12345678</string>\n\t\t");
-        QTest::newRow("on one line") << QByteArray("<key>Account1</key><string>A-現金</string><key>Amount</key><real>-0.5</real>"
-                                                   "<key>Date</key><date>1911-01-01T00:00:00Z</date><key>Lock</key><true/>");
-        QTest::newRow("references and CDATA")
-            << QByteArray("<key>Note1</key><string>早&amp;晚</string><key>Note2</key><string><![CDATA[<b>]]>&#x4E2D;</string>"
-                          "<key>Note&#49;</key><string>鍵</string>");
+        QTest::newRow("as this program writes") << QByteArray(
+            "\n\t\t\t<key>Account1</key>\n\t\t\t<string>E-餐飲</string>\n\t\t\t<key>Account2</key>\n\t\t\t"
+            "<string>A-現金</string>\n\t\t\t<key>Amount</key>\n\t\t\t<real>80.25</real>\n\t\t\t<key>Color</key>\n"
+            "\t\t\t<integer>3</integer>\n\t\t\t<key>Date</key>\n\t\t\t<date>2024-02-29T23:59:59Z</date>\n\t\t\t"
+            "<key>Done</key>\n\t\t\t<false/>\n\t\t\t<key>Note1</key>\n\t\t\t<string>午餐</string>\n\t\t\t"
+            "<key>PayNum</key>\n\t\t\t<string>AB12345678</string>\n\t\t");
+        QTest::newRow("on one line") << QByteArray(
+            "<key>Account1</key><string>A-現金</string><key>Amount</key><real>-0.5</real>"
+            "<key>Date</key><date>1911-01-01T00:00:00Z</date><key>Lock</key><true/>");
+        QTest::newRow("references and CDATA") << QByteArray(
+            "<key>Note1</key><string>早&amp;晚</string><key>Note2</key><string><![CDATA[<b>]]>&#x4E2D;</string>"
+            "<key>Note&#49;</key><string>鍵</string>");
         QTest::newRow("carriage returns") << QByteArray("\r\n<key>Note2</key>\r\n<string>兩行\r\n備註\r</string>\r\n");
         QTest::newRow("comments and wide white space")
             << QByteArray("<!-- a --><key>Note1</key><!-- b --><string>x</string>" + QByteArray(40, ' ')
                           + "<key>Amount</key>" + QByteArray(20, '\t') + "<real>1</real><?pi x?>");
-        QTest::newRow("texts alike at the start")
-            << QByteArray("<key>Note1</key><string>早餐吃了</string><key>Note2</key><string>早餐吃飽</string>"
-                          "<key>Account1</key><string>L-信用卡甲</string><key>Account2</key><string>L-信用卡乙</string>"
-                          "<key>x</key><string>aaaaaaaa1bbbbbbbbbbbb</string><key>y</key><string>aaaaaaaa2bbbbbbbbbbbb</string>");
-        QTest::newRow("empty texts") << QByteArray("<key>Note1</key><string/><key>Note2</key><string></string><key></key><string/>");
+        QTest::newRow("texts alike at the start") << QByteArray(
+            "<key>Note1</key><string>早餐吃了</string><key>Note2</key><string>早餐吃飽</string>"
+            "<key>Account1</key><string>L-信用卡甲</string><key>Account2</key><string>L-信用卡乙</string>"
+            "<key>x</key><string>aaaaaaaa1bbbbbbbbbbbb</string><key>y</key><string>aaaaaaaa2bbbbbbbbbbbb</string>");
+        QTest::newRow("empty texts") << QByteArray(
+            "<key>Note1</key><string/><key>Note2</key><string></string><key></key><string/>");
         QTest::newRow("long keys and texts")
             << QByteArray("<key>A key of more than sixteen bytes</key><string>x</string><key>Note1</key><string>"
-                          + QByteArray("很長的備註").repeated(6) + "</string><key>Note2</key><string>" + QByteArray(65, 'x')
-                          + "</string>");
-        QTest::newRow("values of unexpected kinds")
-            << QByteArray("<key>Amount</key><string>12</string><key>Color</key><real>2</real><key>Done</key><string>YES</string>"
-                          "<key>Date</key><string>today</string><key>x</key><dict><key>y</key><array><true/></array></dict>");
+                          + QByteArray("很長的備註").repeated(6) + "</string><key>Note2</key><string>"
+                          + QByteArray(65, 'x') + "</string>");
+        QTest::newRow("values of unexpected kinds") << QByteArray(
+            "<key>Amount</key><string>12</string><key>Color</key><real>2</real><key>Done</key><string>YES</string>"
+            "<key>Date</key><string>today</string><key>x</key><dict><key>y</key><array><true/></array></dict>");
         QTest::newRow("numbers in other forms")
             << QByteArray("<key>Amount</key><integer>-42</integer><key>Color</key><integer>0x10</integer>"
                           "<key>Lock</key><integer>7</integer><key>x</key><real> 1.5E+3 </real>");
-        QTest::newRow("unsigned numbers")
-            << QByteArray("<key>Amount</key><integer>18446744073709551615</integer><key>Color</key>"
-                          "<integer>9223372036854775808</integer><key>Done</key><integer>18446744073709551615</integer>");
+        QTest::newRow("unsigned numbers") << QByteArray(
+            "<key>Amount</key><integer>18446744073709551615</integer><key>Color</key>"
+            "<integer>9223372036854775808</integer><key>Done</key><integer>18446744073709551615</integer>");
         QTest::newRow("dates in other forms")
             << QByteArray("<key>Date</key><date>2024-02-29Z</date><key>x</key><date> 2024-02-29T10:00:00Z </date>");
         QTest::newRow("one day twice") << QByteArray("<key>Date</key><date>2024-02-29T10:00:00Z</date>"
@@ -363,7 +367,8 @@ private slots:
         const QByteArray dict = "\n\t\t<dict>" + record + "</dict>";
         const QString path = m_path + QStringLiteral("/記錄.plist");
         writeText(path, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n\t<key>Note</key>"
-                        "<string>x</string>\n\t<key>MainData</key>\n\t<array>" + dict + dict + "</array></dict></plist>");
+                        "<string>x</string>\n\t<key>MainData</key>\n\t<array>"
+                            + dict + dict + "</array></dict></plist>");
         const LedgerCodec::FileResult streamed = LedgerCodec::readLedgerFile(path);
         QVERIFY2(streamed.ledger, qPrintable(streamed.error));
         const Plist::ReadResult whole = Plist::readFile(path);
@@ -404,8 +409,12 @@ private slots:
         QVERIFY(document.save(nullptr));
         const Plist::ReadResult saved = Plist::readFile(path);
         QVERIFY(saved);
-        const QVariant state =
-            saved.value->toMap().value(QStringLiteral("Accounts")).toList().value(0).toMap().value(QStringLiteral("State"));
+        const QVariant state = saved.value->toMap()
+                                   .value(QStringLiteral("Accounts"))
+                                   .toList()
+                                   .value(0)
+                                   .toMap()
+                                   .value(QStringLiteral("State"));
         const QString difference = plistDifference(state, QVariant(true));
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
     }
@@ -420,7 +429,8 @@ private slots:
         QCOMPARE(loaded.source, LedgerFolder::LoadResult::Source::File);
         QVERIFY(loaded.ledger.mainData.isEmpty());
         QVERIFY(folder.saveLedger(QStringLiteral("怪"), loaded.ledger));
-        QCOMPARE(Plist::readFile(path).value->toMap().value(QStringLiteral("MainData")), QVariant(QStringLiteral("text")));
+        QCOMPARE(Plist::readFile(path).value->toMap().value(QStringLiteral("MainData")),
+                 QVariant(QStringLiteral("text")));
     }
 
     void invoiceList()

@@ -54,7 +54,7 @@ QByteArray document(const QByteArray& body)
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
            "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
            "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n<plist version=\"1.0\">"
-        + body + "</plist>\n";
+         + body + "</plist>\n";
 }
 
 // A device that takes no bytes.
@@ -88,8 +88,7 @@ private slots:
         QTest::newRow("real -infinity") << QVariant(-std::numeric_limits<double>::infinity());
         QTest::newRow("empty data") << QVariant(QByteArray());
         QTest::newRow("array root") << QVariant(QVariantList{true, qint64(-1), QStringLiteral("x")});
-        QTest::newRow("date before 1970")
-            << QVariant(QDateTime(QDate(1911, 1, 1), QTime(0, 0, 0), QTimeZone::utc()));
+        QTest::newRow("date before 1970") << QVariant(QDateTime(QDate(1911, 1, 1), QTime(0, 0, 0), QTimeZone::utc()));
     }
 
     void roundTrip()
@@ -127,25 +126,24 @@ private slots:
             << QByteArray("<integer>0xFFFFFFFFFFFFFFFF</integer>") << QVariant(std::numeric_limits<quint64>::max());
         QTest::newRow("integer at INT64_MIN")
             << QByteArray("<integer>-9223372036854775808</integer>") << QVariant(std::numeric_limits<qint64>::min());
-        QTest::newRow("real with fifteen digits") << QByteArray("<real>-123456789.012345</real>")
-                                                  << QVariant(-123456789.012345);
+        QTest::newRow("real with fifteen digits")
+            << QByteArray("<real>-123456789.012345</real>") << QVariant(-123456789.012345);
         QTest::newRow("real with more digits than a double holds")
             << QByteArray("<real>0.1000000000000000055511151231257827</real>") << QVariant(0.1);
         QTest::newRow("negative zero real") << QByteArray("<real>-0.0</real>") << QVariant(-0.0);
-        QTest::newRow("date without time")
-            << QByteArray("<date>2024-02-29Z</date>")
-            << QVariant(QDateTime(QDate(2024, 2, 29), QTime(0, 0), QTimeZone::utc()));
+        QTest::newRow("date without time") << QByteArray("<date>2024-02-29Z</date>")
+                                           << QVariant(QDateTime(QDate(2024, 2, 29), QTime(0, 0), QTimeZone::utc()));
         QTest::newRow("self-closing string") << QByteArray("<string/>") << QVariant(QString());
-        QTest::newRow("character references") << QByteArray("<string>&#x4E2D;&amp;&#13;</string>")
-                                              << QVariant(QStringLiteral("中&\r"));
+        QTest::newRow("character references")
+            << QByteArray("<string>&#x4E2D;&amp;&#13;</string>") << QVariant(QStringLiteral("中&\r"));
         QTest::newRow("CDATA") << QByteArray("<string><![CDATA[<b>]]></string>") << QVariant(QStringLiteral("<b>"));
         QTest::newRow("comments between values")
             << QByteArray("<array><!-- x --><true/><!-- y --></array>") << QVariant(QVariantList{true});
         QTest::newRow("duplicate key, last wins")
             << QByteArray("<dict><key>k</key><integer>1</integer><key>k</key><integer>2</integer></dict>")
             << QVariant(QVariantMap{{QStringLiteral("k"), qint64(2)}});
-        QTest::newRow("data with line breaks") << QByteArray("<data>\n\tAAEC\n\tAw==\n</data>")
-                                               << QVariant(QByteArray("\x00\x01\x02\x03", 4));
+        QTest::newRow("data with line breaks")
+            << QByteArray("<data>\n\tAAEC\n\tAw==\n</data>") << QVariant(QByteArray("\x00\x01\x02\x03", 4));
     }
 
     void readsFormsOtherWritersUse()
@@ -167,8 +165,8 @@ private slots:
         using E = Plist::ReadError;
         const QByteArray good = document("<dict><key>a</key><string>b</string></dict>");
         QTest::newRow("empty file") << QByteArray() << E::Empty << 1;
-        QTest::newRow("only a declaration") << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n") << E::Empty
-                                            << 2;
+        QTest::newRow("only a declaration")
+            << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n") << E::Empty << 2;
         QTest::newRow("empty plist") << document("") << E::Empty << 3;
         QTest::newRow("self-closing plist") << QByteArray("<plist/>") << E::Empty << 1;
         QTest::newRow("truncated") << good.left(good.size() - 20) << E::Malformed << 3;
@@ -190,14 +188,16 @@ private slots:
         QTest::newRow("text inside array on a later line")
             << document("\n<array>\n<true/>\nx\n</array>\n") << E::NotAPropertyList << 6;
         QTest::newRow("element inside string") << document("<string>a<b/></string>") << E::NotAPropertyList << 3;
-        QTest::newRow("other document type") << QByteArray(
-            "<?xml version=\"1.0\"?><!DOCTYPE html><plist><true/></plist>") << E::NotAPropertyList << 1;
+        QTest::newRow("other document type")
+            << QByteArray("<?xml version=\"1.0\"?><!DOCTYPE html><plist><true/></plist>") << E::NotAPropertyList << 1;
         QTest::newRow("bad base64") << document("<data>@@@@</data>") << E::BadValue << 3;
         QTest::newRow("bad date") << document("<date>2024-13-01T00:00:00Z</date>") << E::BadValue << 3;
         QTest::newRow("date without Z") << document("<date>2024-01-01T00:00:00</date>") << E::BadValue << 3;
         QTest::newRow("bad integer") << document("<integer>12abc</integer>") << E::BadValue << 3;
-        QTest::newRow("integer above UINT64_MAX") << document("<integer>18446744073709551616</integer>") << E::BadValue << 3;
-        QTest::newRow("integer below INT64_MIN") << document("<integer>-9223372036854775809</integer>") << E::BadValue << 3;
+        QTest::newRow("integer above UINT64_MAX")
+            << document("<integer>18446744073709551616</integer>") << E::BadValue << 3;
+        QTest::newRow("integer below INT64_MIN")
+            << document("<integer>-9223372036854775809</integer>") << E::BadValue << 3;
         QTest::newRow("bad real") << document("<real>1,5</real>") << E::BadValue << 3;
         QTest::newRow("bad value on a later line")
             << document("\n<array>\n<integer>1</integer>\n<integer>x</integer>\n</array>\n") << E::BadValue << 6;
@@ -207,14 +207,17 @@ private slots:
         QTest::newRow("deep nesting") << document(deep) << E::TooDeep << 3;
         QTest::newRow("external entity") << QByteArray(
             "<?xml version=\"1.0\"?><!DOCTYPE plist [<!ENTITY x SYSTEM \"file:///etc/passwd\">]>"
-            "<plist><string>&x;</string></plist>") << E::Forbidden << 1;
+            "<plist><string>&x;</string></plist>")
+                                         << E::Forbidden << 1;
         QTest::newRow("entity expansion") << QByteArray(
             "<?xml version=\"1.0\"?><!DOCTYPE plist [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;\">]>"
-            "<plist><string>&b;&b;&b;</string></plist>") << E::Forbidden << 1;
+            "<plist><string>&b;&b;&b;</string></plist>")
+                                          << E::Forbidden << 1;
         QTest::newRow("Latin-1 bytes") << document("<string>caf\xe9</string>") << E::NotUtf8 << 3;
         QTest::newRow("Latin-1 bytes on a later line") << document("\n\n<string>caf\xe9</string>") << E::NotUtf8 << 5;
-        QTest::newRow("declared Latin-1") << QByteArray(
-            "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><plist><string>x</string></plist>") << E::NotUtf8 << 1;
+        QTest::newRow("declared Latin-1")
+            << QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><plist><string>x</string></plist>")
+            << E::NotUtf8 << 1;
         // Bytes that are not UTF-8 are refused wherever they lie, and before any other fault.
         QTest::newRow("not UTF-8 in a comment") << document("<!-- \xff -->\n<true/>") << E::NotUtf8 << 3;
         QTest::newRow("not UTF-8 in a processing instruction") << document("<?x \xc0\xaf?><true/>") << E::NotUtf8 << 3;
@@ -222,8 +225,8 @@ private slots:
             << QByteArray("<?xml version=\"1.0\xff\" encoding=\"UTF-8\"?><plist><true/></plist>") << E::NotUtf8 << 1;
         QTest::newRow("not UTF-8 in the document type")
             << QByteArray("<!DOCTYPE plist PUBLIC \"\xed\xa0\x80\" \"x\">\n<plist><true/></plist>") << E::NotUtf8 << 1;
-        QTest::newRow("not UTF-8 in an attribute") << QByteArray("<plist version=\"\xe4\xb8\">\n<true/></plist>") << E::NotUtf8
-                                                   << 1;
+        QTest::newRow("not UTF-8 in an attribute")
+            << QByteArray("<plist version=\"\xe4\xb8\">\n<true/></plist>") << E::NotUtf8 << 1;
         QTest::newRow("not UTF-8 in a key") << document("<dict><key>\xf8</key><true/></dict>") << E::NotUtf8 << 3;
         QTest::newRow("not UTF-8 in CDATA") << document("<string><![CDATA[\xe4]]>\xb8\xad</string>") << E::NotUtf8 << 3;
         QTest::newRow("not UTF-8 beside a reference") << document("<string>&amp;\xe4</string>") << E::NotUtf8 << 3;
@@ -255,19 +258,23 @@ private slots:
         QTest::addColumn<int>("line");
         using E = Plist::ReadError;
         const QByteArray close = "</array></dict></plist>";
-        const QByteArray good = "<dict><key>Note1</key><string>早餐</string><key>Date</key><date>2024-02-29T10:00:00Z</date></dict>\n";
-        QTest::newRow("bad date") << QByteArray("<dict>\n<key>Date</key>\n<date>soon</date>\n</dict>" + close) << E::BadValue << 5;
+        const QByteArray good =
+            "<dict><key>Note1</key><string>早餐</string><key>Date</key><date>2024-02-29T10:00:00Z</date></dict>\n";
+        QTest::newRow("bad date") << QByteArray("<dict>\n<key>Date</key>\n<date>soon</date>\n</dict>" + close)
+                                  << E::BadValue << 5;
         QTest::newRow("bad hour on a day read before")
-            << QByteArray(good + "<dict>\n<key>Date</key>\n<date>2024-02-29T24:00:00Z</date>\n</dict>" + close) << E::BadValue << 6;
-        QTest::newRow("key without value") << QByteArray("<dict>\n<key>Date</key>\n</dict>" + close) << E::NotAPropertyList << 5;
+            << QByteArray(good + "<dict>\n<key>Date</key>\n<date>2024-02-29T24:00:00Z</date>\n</dict>" + close)
+            << E::BadValue << 6;
+        QTest::newRow("key without value")
+            << QByteArray("<dict>\n<key>Date</key>\n</dict>" + close) << E::NotAPropertyList << 5;
         QTest::newRow("cut after a key") << QByteArray("<dict>\n<key>Date</key>\n") << E::Malformed << 5;
-        QTest::newRow("not UTF-8 in a key") << QByteArray(good + "<dict>\n<key>Note\xff</key><string>x</string></dict>" + close)
-                                            << E::NotUtf8 << 5;
-        QTest::newRow("not UTF-8 in a text") << QByteArray(good + "<dict>\n<key>Note1</key><string>\xe6\x97</string></dict>" + close)
-                                             << E::NotUtf8 << 5;
-        QTest::newRow("not UTF-8 in a long text")
-            << QByteArray(good + "<dict>\n<key>Note1</key><string>" + QByteArray(80, 'x') + "\xc3</string></dict>" + close)
-            << E::NotUtf8 << 5;
+        QTest::newRow("not UTF-8 in a key")
+            << QByteArray(good + "<dict>\n<key>Note\xff</key><string>x</string></dict>" + close) << E::NotUtf8 << 5;
+        QTest::newRow("not UTF-8 in a text")
+            << QByteArray(good + "<dict>\n<key>Note1</key><string>\xe6\x97</string></dict>" + close) << E::NotUtf8 << 5;
+        QTest::newRow("not UTF-8 in a long text") << QByteArray(good + "<dict>\n<key>Note1</key><string>"
+                                                                + QByteArray(80, 'x') + "\xc3</string></dict>" + close)
+                                                  << E::NotUtf8 << 5;
     }
 
     void streamedRecordsReportWhereTheyFail()
@@ -275,7 +282,8 @@ private slots:
         QFETCH(QByteArray, records);
         QFETCH(Plist::ReadError, code);
         QFETCH(int, line);
-        const Plist::StreamedArray streamed{QStringLiteral("Rows"), [](QVariant&&) {}, [](Plist::Cursor& cursor) {
+        const Plist::StreamedArray streamed{QStringLiteral("Rows"), [](QVariant&&) {},
+                                            [](Plist::Cursor& cursor) {
                                                 QByteArrayView key;
                                                 QString text;
                                                 while (cursor.nextKey(&key)) {

@@ -9,8 +9,14 @@ class TestEntryForm final : public QObject {
 private slots:
     void newRecordHasTheFormsKeysOnly()
     {
-        EntryForm form{noon(2026, 12, 1), QStringLiteral("E-餐飲"), QStringLiteral("A-現金"), QStringLiteral("1,250.5"),
-                       QStringLiteral("午餐"), QStringLiteral("和同事"), QString(), std::nullopt};
+        EntryForm form{noon(2026, 12, 1),
+                       QStringLiteral("E-餐飲"),
+                       QStringLiteral("A-現金"),
+                       QStringLiteral("1,250.5"),
+                       QStringLiteral("午餐"),
+                       QStringLiteral("和同事"),
+                       QString(),
+                       std::nullopt};
         const Record record = newRecordFromForm(form);
         QCOMPARE(record.amount, 1250.5);
         QVERIFY(!record.done.isOn() && record.done.isPresent());
@@ -33,8 +39,14 @@ private slots:
         old.lock = Flag::boolean(true);
         old.photo = QByteArray("jpeg");
         old.extra.insert(QStringLiteral("Custom"), 1);
-        const EntryForm form{noon(2026, 12, 2), QStringLiteral("E-交通"), QStringLiteral("A-現金"), QStringLiteral("20"),
-                             QString(), QString(), QString(), std::nullopt};
+        const EntryForm form{noon(2026, 12, 2),
+                             QStringLiteral("E-交通"),
+                             QStringLiteral("A-現金"),
+                             QStringLiteral("20"),
+                             QString(),
+                             QString(),
+                             QString(),
+                             std::nullopt};
         const Record changed = changedRecordFromForm(form, old);
         QVERIFY(changed.done.isOn());
         QCOMPARE(changed.color, 4);
@@ -86,8 +98,9 @@ private slots:
 
     void swapWithinDayTradesPlacesAndTimes()
     {
-        QList<Record> records = {makeRecord(noon(2026, 12, 1), QStringLiteral("E-餐飲"), QStringLiteral("A-現金"), 1),
-                                 makeRecord(noon(2026, 12, 1).addSecs(3600), QStringLiteral("E-交通"), QStringLiteral("A-現金"), 2)};
+        QList<Record> records = {
+            makeRecord(noon(2026, 12, 1), QStringLiteral("E-餐飲"), QStringLiteral("A-現金"), 1),
+            makeRecord(noon(2026, 12, 1).addSecs(3600), QStringLiteral("E-交通"), QStringLiteral("A-現金"), 2)};
         swapWithinDay(records, 0, 1);
         QCOMPARE(records.at(0).amount, 2.0);
         QCOMPARE(records.at(0).date(), noon(2026, 12, 1));

@@ -47,8 +47,8 @@ struct SmallLedger {
 
     static Record record(int serial)
     {
-        return makeRecord(noon(2026, 12, 1 + serial % 2), QStringLiteral("E-餐飲"), QStringLiteral("A-現金"),
-                          serial, QStringLiteral("r%1").arg(serial));
+        return makeRecord(noon(2026, 12, 1 + serial % 2), QStringLiteral("E-餐飲"), QStringLiteral("A-現金"), serial,
+                          QStringLiteral("r%1").arg(serial));
     }
 };
 
@@ -67,8 +67,8 @@ private slots:
         l.undo.push(new DeleteRecordCommand(l.document, l.view, l.document.idAt(0)));
         l.undo.undo();
         l.undo.undo();
-        QCOMPARE(fingerprints(l.document.records()), fingerprints({SmallLedger::record(0), SmallLedger::record(1),
-                                                                   SmallLedger::record(2)}));
+        QCOMPARE(fingerprints(l.document.records()),
+                 fingerprints({SmallLedger::record(0), SmallLedger::record(1), SmallLedger::record(2)}));
         // Edit X, delete Y, undo both: X is as it was and no third record is touched.
         Record changed = l.document.records().at(2);
         changed.note1 = QStringLiteral("X changed");
@@ -76,8 +76,8 @@ private slots:
         l.undo.push(new DeleteRecordCommand(l.document, l.view, l.document.idAt(0)));
         l.undo.undo();
         l.undo.undo();
-        QCOMPARE(fingerprints(l.document.records()), fingerprints({SmallLedger::record(0), SmallLedger::record(1),
-                                                                   SmallLedger::record(2)}));
+        QCOMPARE(fingerprints(l.document.records()),
+                 fingerprints({SmallLedger::record(0), SmallLedger::record(1), SmallLedger::record(2)}));
     }
 
     // Random adds, edits, deletes, moves, undos and redos, each step checked against a

@@ -26,8 +26,14 @@ struct Ledgerette {
         const AmountFormat format;
         accountsList = buildAccountsList(accounts, records, filter, format);
         const int row = rowForAccount(accountsList.rows, account);
-        const RecordListInput input{records, accounts, accountsList.rows, row < 0 ? nullptr : &accountsList.rows.at(row),
-                                    filter, normalizedSearch(search), searchInsideFilter, format,
+        const RecordListInput input{records,
+                                    accounts,
+                                    accountsList.rows,
+                                    row < 0 ? nullptr : &accountsList.rows.at(row),
+                                    filter,
+                                    normalizedSearch(search),
+                                    searchInsideFilter,
+                                    format,
                                     QStringLiteral("家用")};
         return buildRecordList(input);
     }
@@ -59,16 +65,36 @@ private slots:
         QTest::addColumn<QString>("account2");
         QTest::addColumn<QString>("chosen");
         QTest::addColumn<double>("expected");
-        QTest::newRow("transfer, receiving asset") << "A-銀行" << "A-現金" << "A-銀行" << 100.0;
-        QTest::newRow("transfer, paying asset") << "A-銀行" << "A-現金" << "A-現金" << -100.0;
-        QTest::newRow("income into asset") << "I-薪資" << "A-現金" << "A-現金" << 100.0;
-        QTest::newRow("liability paid from asset") << "L-信用卡" << "A-現金" << "L-信用卡" << -100.0;
-        QTest::newRow("the paying asset of that") << "L-信用卡" << "A-現金" << "A-現金" << -100.0;
-        QTest::newRow("purchase on liability") << "E-餐飲" << "L-信用卡" << "L-信用卡" << 100.0;
-        QTest::newRow("borrowing into asset") << "A-現金" << "L-信用卡" << "L-信用卡" << 100.0;
-        QTest::newRow("income paid into liability") << "I-薪資" << "L-信用卡" << "L-信用卡" << -100.0;
-        QTest::newRow("expense account") << "E-餐飲" << "A-現金" << "E-餐飲" << 100.0;
-        QTest::newRow("income account as Account2") << "E-餐飲" << "I-薪資" << "I-薪資" << 0.0;
+        QTest::newRow("transfer, receiving asset") << "A-銀行"
+                                                   << "A-現金"
+                                                   << "A-銀行" << 100.0;
+        QTest::newRow("transfer, paying asset") << "A-銀行"
+                                                << "A-現金"
+                                                << "A-現金" << -100.0;
+        QTest::newRow("income into asset") << "I-薪資"
+                                           << "A-現金"
+                                           << "A-現金" << 100.0;
+        QTest::newRow("liability paid from asset") << "L-信用卡"
+                                                   << "A-現金"
+                                                   << "L-信用卡" << -100.0;
+        QTest::newRow("the paying asset of that") << "L-信用卡"
+                                                  << "A-現金"
+                                                  << "A-現金" << -100.0;
+        QTest::newRow("purchase on liability") << "E-餐飲"
+                                               << "L-信用卡"
+                                               << "L-信用卡" << 100.0;
+        QTest::newRow("borrowing into asset") << "A-現金"
+                                              << "L-信用卡"
+                                              << "L-信用卡" << 100.0;
+        QTest::newRow("income paid into liability") << "I-薪資"
+                                                    << "L-信用卡"
+                                                    << "L-信用卡" << -100.0;
+        QTest::newRow("expense account") << "E-餐飲"
+                                         << "A-現金"
+                                         << "E-餐飲" << 100.0;
+        QTest::newRow("income account as Account2") << "E-餐飲"
+                                                    << "I-薪資"
+                                                    << "I-薪資" << 0.0;
     }
 
     void signedAmount()
@@ -81,14 +107,16 @@ private slots:
         l.records = {makeRecord(noon(2026, 12, 1), account1, account2, 100)};
         const RecordList list = l.build(chosen);
         QCOMPARE(signedAmounts(list), QList<double>{expected});
-        const RecordRow& row = *std::find_if(list.rows.cbegin(), list.rows.cend(), [](const RecordRow& r) { return r.isRecord(); });
+        const RecordRow& row = *std::find_if(list.rows.cbegin(), list.rows.cend(),
+                                             [](const RecordRow& r) { return r.isRecord(); });
         QCOMPARE(row.account, chosen == account1 ? account2 : account1);
     }
 
     void allDatesStartFromTheInitialAmount()
     {
         Ledgerette l;
-        l.records = {makeRecord(noon(2026, 12, 3), QStringLiteral("E-餐飲"), QStringLiteral("A-現金"), 120, QStringLiteral("午餐")),
+        l.records = {makeRecord(noon(2026, 12, 3), QStringLiteral("E-餐飲"), QStringLiteral("A-現金"), 120,
+                                QStringLiteral("午餐")),
                      makeRecord(noon(2026, 12, 1), QStringLiteral("I-薪資"), QStringLiteral("A-現金"), 500),
                      makeRecord(noon(2026, 12, 2), QStringLiteral("E-餐飲"), QStringLiteral("A-銀行"), 80)};
         const RecordList list = l.build(QStringLiteral("A-現金"));
@@ -153,9 +181,12 @@ private slots:
     void search()
     {
         Ledgerette l;
-        l.records = {makeRecord(noon(2026, 12, 1), QStringLiteral("E-餐飲"), QStringLiteral("A-現金"), 100, QStringLiteral("早餐")),
-                     makeRecord(noon(2026, 12, 2), QStringLiteral("E-餐飲"), QStringLiteral("A-銀行"), 55, QStringLiteral("買了100元的票")),
-                     makeRecord(noon(2026, 12, 3), QStringLiteral("E-餐飲"), QStringLiteral("A-現金"), 0, QStringLiteral("試吃"), QStringLiteral("Free")),
+        l.records = {makeRecord(noon(2026, 12, 1), QStringLiteral("E-餐飲"), QStringLiteral("A-現金"), 100,
+                                QStringLiteral("早餐")),
+                     makeRecord(noon(2026, 12, 2), QStringLiteral("E-餐飲"), QStringLiteral("A-銀行"), 55,
+                                QStringLiteral("買了100元的票")),
+                     makeRecord(noon(2026, 12, 3), QStringLiteral("E-餐飲"), QStringLiteral("A-現金"), 0,
+                                QStringLiteral("試吃"), QStringLiteral("Free")),
                      makeRecord(noon(2027, 1, 3), QStringLiteral("E-餐飲"), QStringLiteral("A-現金"), 100)};
         l.records[1].payNum = QStringLiteral("AB12345678");  // invoice numbers are stored in capitals
         l.records[2].done = Flag::boolean(true);
@@ -214,7 +245,8 @@ private slots:
         QTest::newRow("income reached") << 2 << 9.0 << 8.0 << QStringLiteral("收入已達目標!");
         QTest::newRow("zero budget") << 3 << 0.0 << 0.0 << QStringLiteral("最多只能再花0元 (--%)");
         // Sums of decimals land a hair beside the budget; what counts is the cents.
-        QTest::newRow("expense exactly at a decimal budget") << 3 << 0.1 + 0.2 << 0.3 << QStringLiteral("最多只能再花0元 (100%)");
+        QTest::newRow("expense exactly at a decimal budget")
+            << 3 << 0.1 + 0.2 << 0.3 << QStringLiteral("最多只能再花0元 (100%)");
         QTest::newRow("asset exactly at a decimal goal") << 0 << 0.1 + 0.2 << 0.3 << QStringLiteral("資產已達目標!");
     }
 
@@ -273,7 +305,8 @@ private slots:
         QCOMPARE(list.futureCount, 1);
         // A record without a date leaves the range to the dated ones.
         l.records.append(makeRecord(QDateTime(), QStringLiteral("E-餐飲"), QStringLiteral("A-現金"), 1));
-        QVERIFY(l.build(QStringLiteral("A-現金")).info.contains(QStringLiteral("記錄範圍: 2026/03/01 至 2027/02/01\n")));
+        QVERIFY(
+            l.build(QStringLiteral("A-現金")).info.contains(QStringLiteral("記錄範圍: 2026/03/01 至 2027/02/01\n")));
     }
 
     void nothingChosenGivesAnEmptyList()

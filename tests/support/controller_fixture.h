@@ -3,14 +3,14 @@
 #include "accounts/AccountsListController.h"
 #include "accounts/DateScopeController.h"
 #include "accounts/SettingsPanel.h"
+#include "app/CredentialStore.h"
 #include "app/MyController.h"
 #include "app/PreferencesPanel.h"
 #include "ledger/LedgerDocument.h"
-#include "records/EntryFormController.h"
-#include "records/RecordListController.h"
-#include "app/CredentialStore.h"
 #include "ledger/clock.h"
 #include "ledger/resources.h"
+#include "records/EntryFormController.h"
+#include "records/RecordListController.h"
 #include "support/scripted_dialogs.h"
 
 #include <QDialog>

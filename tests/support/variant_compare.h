@@ -12,8 +12,9 @@
 inline QString plistDifference(const QVariant& a, const QVariant& b, const QString& path = QStringLiteral("root"))
 {
     if (a.typeId() != b.typeId())
-        return path + QStringLiteral(": kind %1 != %2").arg(QString::fromLatin1(a.typeName()),
-                                                               QString::fromLatin1(b.typeName()));
+        return path
+             + QStringLiteral(": kind %1 != %2")
+                   .arg(QString::fromLatin1(a.typeName()), QString::fromLatin1(b.typeName()));
     switch (a.typeId()) {
     case QMetaType::QVariantMap: {
         const QVariantMap x = a.toMap(), y = b.toMap();

@@ -17,8 +17,8 @@ QByteArray pngClaiming(quint32 width, quint32 height)
     header.resize(13);
     qToBigEndian(width, header.data());
     qToBigEndian(height, header.data() + 4);
-    header[8] = 8;   // bit depth
-    header[9] = 6;   // RGBA
+    header[8] = 8;  // bit depth
+    header[9] = 6;  // RGBA
     header[10] = header[11] = header[12] = 0;
     QByteArray chunk = "IHDR" + header;
     QByteArray png("\x89PNG\r\n\x1a\n", 8);
@@ -97,7 +97,11 @@ private slots:
         const QImage image(10, 10, QImage::Format_RGB32);
         // Opened the first time, a tall picture would reach above the top of the screen.
         window->setImage(Photo{image, QSizeF(500, screen.height() - 20)});
-        QVERIFY2(screen.contains(window->geometry()), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(window->x()).arg(window->y()).arg(window->width()).arg(window->height())));
+        QVERIFY2(screen.contains(window->geometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                                     .arg(window->x())
+                                                                     .arg(window->y())
+                                                                     .arg(window->width())
+                                                                     .arg(window->height())));
         // One larger than the screen is shown smaller, in proportion.
         window->setImage(Photo{image, QSizeF(screen.width() * 2, screen.height() * 4)});
         QVERIFY(screen.contains(window->geometry()));
