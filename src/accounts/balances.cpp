@@ -162,9 +162,9 @@ AccountsList buildAccountsList(const QList<Account>& accounts, const QList<Recor
     const RecordIndex& keys = index ? *index : built;
     // The list's row of every account name the records use.
     AccountRowLookup lookup(rows);
-    std::vector<int> rowOf(size_t(keys.names().size()));
+    std::vector<int> rowOf(size_t(keys.accounts().size()));
     for (size_t id = 0; id < rowOf.size(); ++id)
-        rowOf[id] = lookup.find(keys.names().at(qsizetype(id)));
+        rowOf[id] = lookup.find(keys.accounts().at(qsizetype(id)));
     const int today = filter.today();
     for (const RecordKey& record : keys.keys()) {
         const int day = record.day;

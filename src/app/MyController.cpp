@@ -93,9 +93,15 @@ void MyController::documentChanged(int changes)
 {
     using Change = LedgerDocument::Change;
     // A loaded ledger is shown by its own sequence; the settings panel's changes show
-    // when it closes.
-    if ((changes & Change::Loaded) || m_settingsPanel->isOpen())
+    // when it closes. Rows read their texts from the records, so a list whose records
+    // went (with their account) is emptied at once rather than left pointing past them.
+    if (changes & Change::Loaded)
         return;
+    if (m_settingsPanel->isOpen()) {
+        if (changes & (Change::Records | Change::RecordOrder))
+            m_records->clear();
+        return;
+    }
     Parts parts = 0;
     if (changes & Change::Records)
         parts |= AccountsList | RecordList | Statement;

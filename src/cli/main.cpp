@@ -134,7 +134,7 @@ QJsonObject accountsRowJson(const AccountsRow& row)
     return out;
 }
 
-QJsonObject recordRowJson(const RecordRow& row)
+QJsonObject recordRowJson(const RecordRow& row, const QList<Record>& records)
 {
     switch (row.kind) {
     case RecordRow::Kind::Previous: {
@@ -158,10 +158,10 @@ QJsonObject recordRowJson(const RecordRow& row)
             {QStringLiteral("Idx"), row.idx},
             {QStringLiteral("Done"), row.done.isOn()},
             {QStringLiteral("Date"), row.date().toLocalTime().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"))},
-            {QStringLiteral("Account"), row.account},
+            {QStringLiteral("Account"), row.account(records)},
             {QStringLiteral("Amount1"), row.amount1},
             {QStringLiteral("Amount2"), row.amount2},
-            {QStringLiteral("Note1"), row.noteText()},
+            {QStringLiteral("Note1"), row.noteText(records)},
             {QStringLiteral("Color"), row.color}};
 }
 
@@ -229,7 +229,7 @@ int run(const Options& options)
     const RecordList records = buildRecordList(input);
     QJsonArray rows;
     for (const RecordRow& r : records.rows)
-        rows.append(recordRowJson(r));
+        rows.append(recordRowJson(r, ledger.mainData));
     QJsonArray search;
     for (const SearchRow& r : records.search)
         search.append(searchRowJson(r));

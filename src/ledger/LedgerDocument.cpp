@@ -213,8 +213,10 @@ void LedgerDocument::setDone(const QList<int>& indices, bool done)
 {
     // A star set from the list's check box is stored as 0 or 1, unless the record kept
     // its star as a boolean.
-    for (const int index : indices)
+    for (const int index : indices) {
         m_ledger.mainData[index].done.set(done, Flag::Kind::Integer);
+        m_index.replace(index, m_ledger.mainData.at(index));
+    }
     announce(RecordMarks);
     emit recordsMarked(indices);
 }

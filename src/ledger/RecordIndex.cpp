@@ -6,49 +6,59 @@ RecordIndex RecordIndex::build(const QList<Record>& records)
 {
     RecordIndex index;
     index.m_keys.reserve(size_t(records.size()));
-    // Records read from a file share the storage of each account name, so most names are
+    // Records read from a file share the storage of each repeated text, so most texts are
     // found by their address; the address is only trusted while the records are at hand.
-    QHash<const void*, int> byStorage;
-    const auto id = [&](const QString& name) {
-        const auto found = byStorage.constFind(name.constData());
-        if (found != byStorage.cend())
-            return *found;
-        const int interned = index.intern(name);
-        byStorage.insert(name.constData(), interned);
-        return interned;
+    const auto byStorage = [](TextTable& table) {
+        return [&table, seen = QHash<const void*, int>()](const QString& text) mutable {
+            const auto found = seen.constFind(text.constData());
+            if (found != seen.cend())
+                return *found;
+            const int id = table.intern(text);
+            seen.insert(text.constData(), id);
+            return id;
+        };
     };
+    auto accountId = byStorage(index.m_accounts);
+    auto textId = byStorage(index.m_texts);
     for (const Record& record : records)
-        index.m_keys.push_back(keyOf(record, id(record.account1), id(record.account2)));
+        index.m_keys.push_back(keyOf(record, accountId, textId));
     return index;
 }
 
-int RecordIndex::intern(const QString& name)
+int RecordIndex::TextTable::intern(const QString& text)
 {
-    const auto found = m_ids.constFind(name);
-    if (found != m_ids.cend())
+    const auto found = ids.constFind(text);
+    if (found != ids.cend())
         return *found;
-    const int id = int(m_names.size());
-    m_ids.insert(name, id);
-    m_names.append(name);
+    const int id = int(texts.size());
+    ids.insert(text, id);
+    texts.append(text);
     return id;
 }
 
-RecordKey RecordIndex::keyOf(const Record& record, int account1, int account2)
+template <typename AccountId, typename TextId>
+RecordKey RecordIndex::keyOf(const Record& record, AccountId&& accountId, TextId&& textId)
 {
     RecordKey key;
     key.time = record.time();
     key.amount = record.amount;
     key.day = record.day();
-    key.account1 = account1;
-    key.account2 = account2;
+    key.account1 = accountId(record.account1);
+    key.account2 = accountId(record.account2);
+    key.note1 = textId(record.note1);
+    key.note2 = textId(record.note2);
+    key.payNum = record.payNum ? textId(*record.payNum) : -1;
     key.type1 = qint8(typeIndex(record.account1));
     key.type2 = qint8(typeIndex(record.account2));
+    key.done = record.done.isOn();
     return key;
 }
 
 RecordKey RecordIndex::keyOf(const Record& record)
 {
-    return keyOf(record, intern(record.account1), intern(record.account2));
+    return keyOf(
+        record, [this](const QString& text) { return m_accounts.intern(text); },
+        [this](const QString& text) { return m_texts.intern(text); });
 }
 
 void RecordIndex::insert(qsizetype at, const Record& record)
@@ -74,11 +84,16 @@ bool RecordIndex::operator==(const RecordIndex& other) const
     for (size_t i = 0; i < m_keys.size(); ++i) {
         const RecordKey& a = m_keys[i];
         const RecordKey& b = other.m_keys[i];
-        const bool same = a.time == b.time && (a.amount == b.amount || (a.amount != a.amount && b.amount != b.amount))
-                       && a.day == b.day && a.type1 == b.type1 && a.type2 == b.type2
-                       && m_names.at(a.account1) == other.m_names.at(b.account1)
-                       && m_names.at(a.account2) == other.m_names.at(b.account2);
-        if (!same)
+        const auto same = [](const TextTable& mine, const TextTable& theirs, int x, int y) {
+            return (x < 0 && y < 0) || (x >= 0 && y >= 0 && mine.texts.at(x) == theirs.texts.at(y));
+        };
+        const auto sameAccount = [&](int x, int y) { return same(m_accounts, other.m_accounts, x, y); };
+        const auto sameText = [&](int x, int y) { return same(m_texts, other.m_texts, x, y); };
+        const bool equal = a.time == b.time && (a.amount == b.amount || (a.amount != a.amount && b.amount != b.amount))
+                        && a.day == b.day && a.type1 == b.type1 && a.type2 == b.type2 && a.done == b.done
+                        && sameAccount(a.account1, b.account1) && sameAccount(a.account2, b.account2)
+                        && sameText(a.note1, b.note1) && sameText(a.note2, b.note2) && sameText(a.payNum, b.payNum);
+        if (!equal)
             return false;
     }
     return true;

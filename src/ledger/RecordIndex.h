@@ -13,10 +13,14 @@ struct RecordKey {
     qint64 time = kNoTime;  // Record::time()
     double amount = 0;
     int day = 0;  // Record::day()
-    int account1 = -1;  // ids of RecordIndex::name()
+    int account1 = -1;  // ids of RecordIndex::accounts()
     int account2 = -1;
+    int note1 = -1;  // the line item and the remark, ids too
+    int note2 = -1;
+    int payNum = -1;  // -1 without an invoice number
     qint8 type1 = -1;  // typeIndex() of the accounts: 0 to 3 for A, L, I, E
     qint8 type2 = -1;
+    bool done = false;  // the star
 };
 
 class RecordIndex final {
@@ -25,8 +29,10 @@ public:
 
     const std::vector<RecordKey>& keys() const { return m_keys; }
     // The id of an account name that records use; -1 when no record ever named it.
-    int idOf(const QString& name) const { return m_ids.value(name, -1); }
-    const QStringList& names() const { return m_names; }
+    int idOf(const QString& account) const { return m_accounts.ids.value(account, -1); }
+    const QStringList& accounts() const { return m_accounts.texts; }
+    // The notes and invoice numbers, by the ids in the keys.
+    const QStringList& texts() const { return m_texts.texts; }
 
     // Follow the records they stand for.
     void insert(qsizetype at, const Record& record);
@@ -36,11 +42,18 @@ public:
     bool operator==(const RecordIndex& other) const;
 
 private:
+    // Distinct texts and their ids, in the order they were first seen.
+    struct TextTable {
+        QHash<QString, int> ids;
+        QStringList texts;
+        int intern(const QString& text);
+    };
+
     RecordKey keyOf(const Record& record);
-    static RecordKey keyOf(const Record& record, int account1, int account2);
-    int intern(const QString& name);
+    template <typename AccountId, typename TextId>
+    static RecordKey keyOf(const Record& record, AccountId&& accountId, TextId&& textId);
 
     std::vector<RecordKey> m_keys;
-    QHash<QString, int> m_ids;
-    QStringList m_names;
+    TextTable m_accounts;  // kept apart from the many notes: every rebuild walks the accounts
+    TextTable m_texts;
 };

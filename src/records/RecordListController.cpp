@@ -84,6 +84,7 @@ RecordListController::RecordListController(Ui::MainWindow& ui, QWidget* window, 
       m_document(document), m_format(format), m_dialogs(dialogs), m_undo(undo)
 {
     m_recordsModel = new MainDataShowModel(&m_rows, &m_format, this);
+    m_recordsModel->setRecords(&m_document.records());
     m_recordsModel->setStarToggled([this](int row, bool on) { toggleStar(row, on); });
     m_list->setModel(m_recordsModel);
     m_searchModel = new MainDataSearchModel(&m_search, &m_format, this);
@@ -371,7 +372,7 @@ void RecordListController::resortRecordList(int column, Qt::SortOrder order)
     if (m_rows.isEmpty())
         return;
     clearRecordSelection();
-    sortRecordRows(m_rows, m_recordSort);
+    sortRecordRows(m_rows, m_recordSort, m_document.records());
     setRunningTotals(m_rows, m_total);
     reloadRecordList();
 }

@@ -85,6 +85,9 @@ QVariant MainDataShowModel::data(const QModelIndex& index, int role) const
             return row.budgetNote;
         return {};
     }
+    if (!m_records || row.idx < 0 || row.idx >= m_records->size())
+        return {};
+    const QList<Record>& records = *m_records;
     switch (index.column()) {
     case Done:
         return starData(row.done, role);
@@ -92,7 +95,7 @@ QVariant MainDataShowModel::data(const QModelIndex& index, int role) const
         return dateData(row.time, role);
     case Account:
         if (role == Qt::DisplayRole || role == RawRole)
-            return row.account;
+            return row.account(records);
         break;
     case Amount1:
         return role == RawRole ? QVariant(row.amount1) : amountData(row.amount1, *m_format, role);
@@ -100,11 +103,11 @@ QVariant MainDataShowModel::data(const QModelIndex& index, int role) const
         return role == RawRole ? QVariant(row.amount2) : amountData(row.amount2, *m_format, role);
     case Note1:
         if (role == Qt::DisplayRole)
-            return oneLine(row.note1, row.note2);
+            return oneLine(row.note1(records), row.note2(records));
         if (role == RawRole)
-            return row.noteText();
-        if (role == Qt::ToolTipRole && !row.note2.isEmpty())
-            return row.noteText();
+            return row.noteText(records);
+        if (role == Qt::ToolTipRole && !row.note2(records).isEmpty())
+            return row.noteText(records);
         break;
     default:
         break;

@@ -18,6 +18,8 @@ public:
     using RowArrayModel::RowArrayModel;
     // The star is the one cell that can be edited; the owner decides.
     void setStarToggled(std::function<void(int row, bool on)> toggled) { m_starToggled = std::move(toggled); }
+    // The records the rows show, where their texts come from.
+    void setRecords(const QList<Record>* records) { m_records = records; }
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
 
     QVariant data(const QModelIndex& index, int role) const override;
@@ -26,6 +28,7 @@ public:
 
 private:
     std::function<void(int, bool)> m_starToggled;
+    const QList<Record>* m_records = nullptr;
 };
 
 // The search results over the whole ledger.

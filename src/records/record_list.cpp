@@ -58,7 +58,7 @@ Column columnOf(const QString& key)
 }
 
 template <typename Row>
-int compareRows(const Row& a, const Row& b, Column column);
+int compareRows(const Row& a, const Row& b, Column column, const QList<Record>* records);
 
 int compareNumbers(double a, double b)
 {
@@ -71,7 +71,7 @@ int compareTimes(qint64 a, qint64 b)
 }
 
 template <>
-int compareRows(const RecordRow& a, const RecordRow& b, Column column)
+int compareRows(const RecordRow& a, const RecordRow& b, Column column, const QList<Record>* records)
 {
     switch (column) {
     case Column::Date:
@@ -81,9 +81,9 @@ int compareRows(const RecordRow& a, const RecordRow& b, Column column)
     case Column::Amount2:
         return compareNumbers(a.amount2, b.amount2);
     case Column::Account:
-        return a.account.compare(b.account);
+        return a.account(*records).compare(b.account(*records));
     case Column::Note1:
-        return a.noteText().compare(b.noteText());
+        return a.noteText(*records).compare(b.noteText(*records));
     case Column::Done:
         return compareNumbers(a.done.isOn(), b.done.isOn());
     case Column::Color:
@@ -94,7 +94,7 @@ int compareRows(const RecordRow& a, const RecordRow& b, Column column)
 }
 
 template <>
-int compareRows(const SearchRow& a, const SearchRow& b, Column column)
+int compareRows(const SearchRow& a, const SearchRow& b, Column column, const QList<Record>*)
 {
     switch (column) {
     case Column::Date:
@@ -116,7 +116,8 @@ int compareRows(const SearchRow& a, const SearchRow& b, Column column)
 
 // Sorts rows [first, last) of `rows`, keeping the order of equal rows.
 template <typename Row>
-void stableSort(QList<Row>& rows, qsizetype first, qsizetype last, const QList<SortKey>& sort)
+void stableSort(QList<Row>& rows, qsizetype first, qsizetype last, const QList<SortKey>& sort,
+                const QList<Record>* records)
 {
     if (sort.isEmpty() || last - first < 2)
         return;
@@ -124,11 +125,11 @@ void stableSort(QList<Row>& rows, qsizetype first, qsizetype last, const QList<S
     for (const SortKey& key : sort)
         keys.emplace_back(columnOf(key.column), key.ascending);
     const bool byDate = keys.size() == 1 && keys.front().first == Column::Date && keys.front().second;
-    const auto less = [&keys, byDate](const Row& a, const Row& b) {
+    const auto less = [&keys, byDate, records](const Row& a, const Row& b) {
         if (byDate)  // the usual order, compared without the general machinery
             return a.time < b.time;
         for (const auto& [column, ascending] : keys) {
-            const int order = compareRows(a, b, column);
+            const int order = compareRows(a, b, column, records);
             if (order != 0)
                 return ascending ? order < 0 : order > 0;
         }
@@ -214,12 +215,38 @@ bool SearchQuery::matches(const Record& record) const
     return m_zero;
 }
 
+bool SearchQuery::matchesText(int id, const RecordIndex& index, std::vector<qint8>& seen) const
+{
+    if (id < 0)
+        return false;
+    qint8& known = seen[size_t(id)];
+    if (known == 0)
+        known = m_matcher.indexIn(index.texts().at(id)) >= 0 ? 1 : 2;
+    return known == 1;
+}
+
+bool SearchQuery::matches(const RecordKey& key, const RecordIndex& index, std::vector<qint8>& seen) const
+{
+    if (m_text.isEmpty())
+        return true;
+    if (m_star)
+        return key.done;
+    if (matchesText(key.note1, index, seen) || matchesText(key.note2, index, seen))
+        return true;
+    // The search text is lowercased; invoice numbers carry capital letters.
+    if (key.payNum >= 0 && index.texts().at(key.payNum).compare(m_text, Qt::CaseInsensitive) == 0)
+        return true;
+    if (key.amount != 0)
+        return key.amount == m_number;
+    return m_zero;
+}
+
 bool matchesSearch(const Record& record, const QString& search)
 {
     return SearchQuery(search).matches(record);
 }
 
-void sortRecordRows(QList<RecordRow>& rows, const QList<SortKey>& sort)
+void sortRecordRows(QList<RecordRow>& rows, const QList<SortKey>& sort, const QList<Record>& records)
 {
     qsizetype first = 0;
     qsizetype last = rows.size();
@@ -227,7 +254,7 @@ void sortRecordRows(QList<RecordRow>& rows, const QList<SortKey>& sort)
         ++first;
     if (first < last && !rows.at(last - 1).isRecord())
         --last;
-    stableSort(rows, first, last, sort);
+    stableSort(rows, first, last, sort, &records);
 }
 
 void setRunningTotals(QList<RecordRow>& rows, double total)
@@ -243,7 +270,7 @@ void setRunningTotals(QList<RecordRow>& rows, double total)
 
 void sortSearchRows(QList<SearchRow>& rows, const QList<SortKey>& sort)
 {
-    stableSort(rows, 0, rows.size(), sort);
+    stableSort(rows, 0, rows.size(), sort, nullptr);
 }
 
 int rowForRecordIdx(const QList<RecordRow>& rows, int idx)
@@ -330,8 +357,10 @@ RecordList buildRecordList(const RecordListInput& in)
     int first = -1;
     int latest = -1;
     const RecordIndex built = in.index ? RecordIndex() : RecordIndex::build(in.records);
-    const std::vector<RecordKey>& keys = (in.index ? *in.index : built).keys();
-    const int chosenId = (in.index ? *in.index : built).idOf(chosen);
+    const RecordIndex& index = in.index ? *in.index : built;
+    const std::vector<RecordKey>& keys = index.keys();
+    const int chosenId = index.idOf(chosen);
+    std::vector<qint8> seen(searching ? size_t(index.texts().size()) : 0);
     for (int i = 0; i < recordCount; ++i) {
         const RecordKey& k = keys[size_t(i)];
         const int day = k.day;
@@ -367,8 +396,7 @@ RecordList buildRecordList(const RecordListInput& in)
         }
         if (!related && !searching)
             continue;
-        // Only a search reads the record itself.
-        const bool matches = !searching || query.matches(in.records.at(i));
+        const bool matches = !searching || query.matches(k, index, seen);
         if (related && shown && matches)
             shownRecords.push_back({k.time, i, amount, isAccount1});
         if (searching && matches && (!in.searchInsideFilter || shown)) {
@@ -394,14 +422,12 @@ RecordList buildRecordList(const RecordListInput& in)
         row.idx = shown.idx;
         row.done = r.done;
         row.time = shown.time;
-        row.account = shown.isAccount1 ? r.account2 : r.account1;
+        row.chosenIsAccount1 = shown.isAccount1;
         row.amount1 = shown.amount;
-        row.note1 = r.note1;
-        row.note2 = r.note2;
         row.color = r.color;
         row.img = r.lock.isOn() ? RecordRow::Image::Lock : (r.photo ? RecordRow::Image::Photo : RecordRow::Image::None);
     }
-    sortRecordRows(out.rows, in.sort);
+    sortRecordRows(out.rows, in.sort, in.records);
     sortSearchRows(out.search, in.searchSort);
     if (searching)
         out.total = 0;

@@ -29,15 +29,22 @@ struct RecordRow {
     int idx = -1;  // index in MainData
     Flag done;
     qint64 time = kNoTime;  // the record's date, in milliseconds since the epoch
-    QString account;  // the record's other account
+    bool chosenIsAccount1 = true;  // which side of the record the chosen account is
     double amount1 = 0;  // signed for the chosen account
     double amount2 = 0;  // running total after this row
-    QString note1;
-    QString note2;
     qint64 color = 0;
     Image img = Image::None;
+    // The texts come from the record itself, so a rebuild copies none: `records` is the
+    // list the row was built from.
+    const QString& account(const QList<Record>& records) const  // the record's other account
+    {
+        const Record& r = records.at(idx);
+        return chosenIsAccount1 ? r.account2 : r.account1;
+    }
+    const QString& note1(const QList<Record>& records) const { return records.at(idx).note1; }
+    const QString& note2(const QList<Record>& records) const { return records.at(idx).note2; }
     // "Note1" as the list shows it: the line item and the remark on the next line.
-    QString noteText() const { return note1 + u'\n' + note2; }
+    QString noteText(const QList<Record>& records) const { return note1(records) + u'\n' + note2(records); }
     QDateTime date() const { return dateOfTime(time); }
 
     // The previous-period row.
@@ -120,8 +127,13 @@ class SearchQuery final {
 public:
     explicit SearchQuery(const QString& searchString);
     bool matches(const Record& record) const;
+    // The same, read from the record's key in `index`. `seen` remembers, per text id, what
+    // the text gave (0 unknown, 1 a match, 2 none), so each distinct text is compared once.
+    bool matches(const RecordKey& key, const RecordIndex& index, std::vector<qint8>& seen) const;
 
 private:
+    bool matchesText(int id, const RecordIndex& index, std::vector<qint8>& seen) const;
+
     QString m_text;
     bool m_star;
     bool m_zero;
@@ -136,7 +148,8 @@ bool matchesSearch(const Record& record, const QString& searchString);
 QString normalizedSearch(const QString& typed);
 
 // Sorts the record rows (labels stay first and last) and sets their running totals.
-void sortRecordRows(QList<RecordRow>& rows, const QList<SortKey>& sort);
+// `records` is the list the rows were built from.
+void sortRecordRows(QList<RecordRow>& rows, const QList<SortKey>& sort, const QList<Record>& records);
 void setRunningTotals(QList<RecordRow>& rows, double total);
 void sortSearchRows(QList<SearchRow>& rows, const QList<SortKey>& sort);
 

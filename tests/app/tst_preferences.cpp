@@ -1,5 +1,6 @@
 #include "app/MyController.h"
 #include "support/controller_fixture.h"
+#include "ui/MyImageView.h"
 #include "ui/SegmentedControl.h"
 
 #include <QCheckBox>
@@ -82,6 +83,8 @@ private slots:
         QCOMPARE(f.widget<QComboBox>(QStringLiteral("Pref_SelectTab"))->currentIndex(), 2);
         QVERIFY(f.widget<QCheckBox>(QStringLiteral("Pref_SearchScope"))->isChecked());
         QVERIFY(!f.widget<QCheckBox>(QStringLiteral("Pref_DelAlert"))->isChecked());
+        // The photo well follows the stored choice from the start, not only after the panel.
+        QCOMPARE(f.widget<MyImageView>(QStringLiteral("MainEdit_Photo"))->resizeImg(), 0);
     }
 
     void panelRunsModallyUntilDone()

@@ -58,7 +58,7 @@ private slots:
         QCOMPARE(d.indexOf(second), -1);
         QVERIFY(d.index() == RecordIndex::build(d.records()));
         QVERIFY(!d.renameAccount(1, QStringLiteral("外食")));
-        QCOMPARE(d.index().names().at(d.index().keys().at(0).account1), QStringLiteral("E-外食"));
+        QCOMPARE(d.index().accounts().at(d.index().keys().at(0).account1), QStringLiteral("E-外食"));
     }
 
     void everyChangeMarksAndAnnounces()
@@ -75,6 +75,7 @@ private slots:
         QCOMPARE(marked.takeFirst().at(0).value<QList<int>>(), QList<int>{1});
         QCOMPARE(edited.size(), 1);
         QVERIFY(d.isEdited());
+        QVERIFY(d.index().keys().at(1).done);  // a search for stars reads it there
         d.swapRecords(0, 1);
         QCOMPARE(changed.takeFirst().at(0).value<LedgerDocument::Changes>(),
                  LedgerDocument::Changes(LedgerDocument::RecordOrder));

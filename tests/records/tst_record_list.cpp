@@ -109,7 +109,7 @@ private slots:
         QCOMPARE(signedAmounts(list), QList<double>{expected});
         const RecordRow& row = *std::find_if(list.rows.cbegin(), list.rows.cend(),
                                              [](const RecordRow& r) { return r.isRecord(); });
-        QCOMPARE(row.account, chosen == account1 ? account2 : account1);
+        QCOMPARE(row.account(l.records), chosen == account1 ? account2 : account1);
     }
 
     void allDatesStartFromTheInitialAmount()
@@ -127,7 +127,7 @@ private slots:
         // Sorted by date, running from the initial amount to the balance.
         QCOMPARE(list.rows.at(1).idx, 1);
         QCOMPARE(list.rows.at(2).idx, 0);
-        QCOMPARE(list.rows.at(2).noteText(), QStringLiteral("午餐\n"));
+        QCOMPARE(list.rows.at(2).noteText(l.records), QStringLiteral("午餐\n"));
         QCOMPARE(list.rows.last().amount2, l.balance(QStringLiteral("A-現金")));
         QCOMPARE(list.rows.last().amount2, 1380.0);
         QCOMPARE(list.stateLine, QStringLiteral("2 筆記錄，總筆數 3 筆"));
@@ -285,7 +285,7 @@ private slots:
         const RecordList list = l.build(QStringLiteral("A-現金"));
         QCOMPARE(signedAmounts(list), (QList<double>{-1, -2, -3}));
         QList<RecordRow> rows = list.rows;
-        sortRecordRows(rows, {{QStringLiteral("Amount1"), true}});
+        sortRecordRows(rows, {{QStringLiteral("Amount1"), true}}, l.records);
         setRunningTotals(rows, list.total);
         QVERIFY(!rows.first().isRecord());
         QCOMPARE(rows.at(1).amount1, -3.0);
