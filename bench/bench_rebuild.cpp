@@ -34,13 +34,15 @@ void BM_RebuildAfterEdit(benchmark::State& state)
     const QString chosen = busiestAccount(ledger);
     const QDateTime now(QDate(2026, 12, 18), QTime(12, 0), QTimeZone("Asia/Taipei"));
     const AmountFormat format;
+    const RecordIndex index = RecordIndex::build(ledger.mainData);  // as the open ledger keeps it
     qsizetype rows = 0;
     for (auto _ : state) {
         const DateFilter filter(ledger.dateScope, 0, false, now);
-        const AccountsList accounts = buildAccountsList(ledger.accounts, ledger.mainData, filter, format);
+        const AccountsList accounts = buildAccountsList(ledger.accounts, ledger.mainData, filter, format, &index);
         const int row = rowForAccount(accounts.rows, chosen);
-        const RecordListInput input{ledger.mainData, ledger.accounts, accounts.rows, &accounts.rows.at(row), filter,
-                                    QString(),       false,           format,        QStringLiteral("bench")};
+        RecordListInput input{ledger.mainData, ledger.accounts, accounts.rows, &accounts.rows.at(row), filter,
+                              QString(),       false,           format,        QStringLiteral("bench")};
+        input.index = &index;
         const RecordList list = buildRecordList(input);
         rows = list.rows.size();
         benchmark::DoNotOptimize(list.rows.data());

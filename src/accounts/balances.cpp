@@ -158,7 +158,7 @@ AccountsList buildAccountsList(const QList<Account>& accounts, const QList<Recor
         return result;
     rows.removeLast();  // no separator after the last group
 
-    const RecordIndex built = index ? RecordIndex() : RecordIndex::build(records);
+    const RecordIndex built = index ? RecordIndex() : RecordIndex::build(records, false);
     const RecordIndex& keys = index ? *index : built;
     // The list's row of every account name the records use.
     AccountRowLookup lookup(rows);

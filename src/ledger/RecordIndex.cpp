@@ -2,7 +2,7 @@
 
 #include "accounts/balances.h"
 
-RecordIndex RecordIndex::build(const QList<Record>& records)
+RecordIndex RecordIndex::build(const QList<Record>& records, bool withTexts)
 {
     RecordIndex index;
     index.m_keys.reserve(size_t(records.size()));
@@ -20,8 +20,9 @@ RecordIndex RecordIndex::build(const QList<Record>& records)
     };
     auto accountId = byStorage(index.m_accounts);
     auto textId = byStorage(index.m_texts);
+    const auto noText = [](const QString&) { return -1; };
     for (const Record& record : records)
-        index.m_keys.push_back(keyOf(record, accountId, textId));
+        index.m_keys.push_back(withTexts ? keyOf(record, accountId, textId) : keyOf(record, accountId, noText));
     return index;
 }
 

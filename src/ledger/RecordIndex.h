@@ -25,7 +25,9 @@ struct RecordKey {
 
 class RecordIndex final {
 public:
-    static RecordIndex build(const QList<Record>& records);
+    // Without `withTexts` the keys name no notes or invoice numbers (ids -1): enough for
+    // the balances and a list that is not searched.
+    static RecordIndex build(const QList<Record>& records, bool withTexts = true);
 
     const std::vector<RecordKey>& keys() const { return m_keys; }
     // The id of an account name that records use; -1 when no record ever named it.

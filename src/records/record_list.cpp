@@ -356,7 +356,7 @@ RecordList buildRecordList(const RecordListInput& in)
     int largest = 0;
     int first = -1;
     int latest = -1;
-    const RecordIndex built = in.index ? RecordIndex() : RecordIndex::build(in.records);
+    const RecordIndex built = in.index ? RecordIndex() : RecordIndex::build(in.records, searching);
     const RecordIndex& index = in.index ? *in.index : built;
     const std::vector<RecordKey>& keys = index.keys();
     const int chosenId = index.idOf(chosen);
