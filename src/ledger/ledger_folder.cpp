@@ -40,9 +40,20 @@ QString LedgerFolder::downloadBuffer() const
     return m_path + u'/' + LedgerFileName::DownloadBuffer;
 }
 
+bool LedgerFolder::isReservedName(const QString& name)
+{
+    // The ledger list and the invoice list live beside the ledgers; in any case, because
+    // synchronised folders are often on file systems that ignore it.
+    for (const QString& file : {LedgerFileName::LedgerList, LedgerFileName::InvoiceList}) {
+        if (QString(name + LedgerFileName::Extension).compare(file, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
 std::optional<QString> LedgerFolder::ledgerFile(const QString& name) const
 {
-    if (name.isEmpty() || name.startsWith(u'/') || name.contains(QChar(0)))
+    if (name.isEmpty() || name.startsWith(u'/') || name.contains(QChar(0)) || isReservedName(name))
         return std::nullopt;
     const QString folder = QDir::cleanPath(m_path);
     const QString file = QDir::cleanPath(folder + u'/' + name + LedgerFileName::Extension);
@@ -70,7 +81,7 @@ QStringList LedgerFolder::findLedgerNames() const
         const QString relative = folder.relativeFilePath(it.next());
         if (!relative.endsWith(LedgerFileName::Extension))
             continue;
-        if (relative == LedgerFileName::LedgerList || relative == LedgerFileName::InvoiceList)
+        if (isReservedName(relative.chopped(LedgerFileName::Extension.size())))
             continue;
         names.append(relative.chopped(LedgerFileName::Extension.size()));
     }

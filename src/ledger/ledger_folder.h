@@ -25,8 +25,10 @@ public:
     QString invoiceListFile() const;
     QString downloadBuffer() const;
 
-    // "<folder>/<name>.plist", or nothing when the name would lead outside the folder.
+    // "<folder>/<name>.plist", or nothing when the name would lead outside the folder or
+    // is one of the list files' ("DataBase", "PayNum", in any case).
     std::optional<QString> ledgerFile(const QString& name) const;
+    static bool isReservedName(const QString& name);
 
     // Creates the folder when nothing exists at its path. The default folder is created
     // with its parents; a chosen folder only when its parent exists.

@@ -44,6 +44,7 @@ EntryFormController::EntryFormController(Ui::MainWindow& ui, QWidget* window, Le
     connect(ui.MainEdit_NewPhoto, &QPushButton::clicked, this, &EntryFormController::MainEdit_NewPhoto);
     connect(ui.MainEdit_DeletePhoto, &QPushButton::clicked, this, &EntryFormController::MainEdit_DeletePhoto);
     connect(ui.MainEdit_Photo, &MyImageView::clicked, this, &EntryFormController::MainEdit_Photo);
+    connect(ui.MainEdit_Photo, &MyImageView::photoDropped, this, [this] { m_photoChanged = true; });
     connect(ui.MainEdit_SelectTab, &SegmentedControl::segmentSelected, this, &EntryFormController::MainEdit_SelectTab);
     connect(ui.MainEdit_Date, &QDateTimeEdit::dateTimeChanged, this, &EntryFormController::MainEdit_Date);
     connect(ui.MainEdit_Calendar, &QCalendarWidget::clicked, this, &EntryFormController::MainEdit_Calendar);
@@ -98,7 +99,13 @@ EntryForm EntryFormController::readEntryForm() const
     form.note1 = ui.MainEdit_Note1->text();
     form.note2 = ui.MainEdit_Note2->toPlainText();
     form.payNum = ui.MainEdit_PayNum->text();
-    if (const auto& photo = ui.MainEdit_Photo->photo())
+    // The selected record's own photo goes on exactly as stored, even one the well cannot
+    // show; a photo the user put in the well is stored as JPEG.
+    const QList<int> selected = selectedRecords();
+    form.photoChanged = m_photoChanged || selected.size() != 1;
+    if (!form.photoChanged)
+        form.photoJpeg = m_document.records().at(selected.first()).photo;
+    else if (const auto& photo = ui.MainEdit_Photo->photo())
         form.photoJpeg = encodeJpeg(*photo);
     return form;
 }
@@ -290,6 +297,7 @@ void EntryFormController::fillEntryForm(const Record& record)
     ui.MainEdit_Note1->setText(record.note1);
     ui.MainEdit_Note2->setPlainText(record.note2);
     std::optional<Photo> photo = record.photo ? decodePhoto(*record.photo) : std::nullopt;
+    m_photoChanged = false;
     ui.MainEdit_SelectTab->setSelectedSegment(photo ? 1 : 0);
     ui.MainEdit_Photo->setPhoto(std::move(photo));
     ui.MainEdit_Tab->setCurrentIndex(ui.MainEdit_SelectTab->selectedSegment());
@@ -413,6 +421,7 @@ void EntryFormController::MainEdit_Delete()
 void EntryFormController::MainEdit_Clear()
 {
     clearTexts();
+    m_photoChanged = true;
     ui.MainEdit_Amount->setFocus();
 }
 
@@ -467,6 +476,7 @@ void EntryFormController::MainEdit_NewPhoto()
         QStringLiteral("圖片 (*.jpg *.JPG *.jpeg *.JPEG *.gif *.GIF *.png *.PNG *.tiff *.TIFF *.tif *.TIF)"));
     if (path.isEmpty())
         return;
+    m_photoChanged = true;
     std::optional<Photo> photo = loadPhotoFile(path);
     if (!photo) {
         ui.MainEdit_Photo->setPhoto(std::nullopt);
@@ -483,6 +493,7 @@ void EntryFormController::MainEdit_NewPhoto()
 void EntryFormController::MainEdit_DeletePhoto()
 {
     ui.MainEdit_Photo->setPhoto(std::nullopt);
+    m_photoChanged = true;
 }
 
 void EntryFormController::MainEdit_Photo()

@@ -105,6 +105,7 @@ private:
     std::function<QList<int>()> m_selectedRecords;
     QList<int> m_select;  // several selected records, without the locked ones
     double m_lockedCount = 0;
+    bool m_photoChanged = true;  // false while the well shows the selected record's own photo
     MultEditController* m_multiEdit = nullptr;
     PhotoController* m_photoWindow = nullptr;
 };

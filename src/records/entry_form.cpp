@@ -29,6 +29,8 @@ Record changedRecordFromForm(const EntryForm& form, const Record& old)
     Record record = newRecordFromForm(form);
     record.done = old.done;
     record.color = old.color;
+    if (!form.photoChanged)
+        record.photo = old.photo;
     return record;
 }
 

@@ -15,6 +15,9 @@ struct EntryForm {
     QString note2;
     QString payNum;
     std::optional<QByteArray> photoJpeg;
+    // False when the photo shown is the record's own, untouched: a change then keeps the
+    // stored bytes exactly (a picture the program cannot show, a PNG) instead of photoJpeg.
+    bool photoChanged = true;
 };
 
 // The amount typed into the form; text that is not a number reads as 0.
@@ -22,8 +25,8 @@ double formAmount(const QString& text);
 
 // A new record: not starred, no colour, and only the keys the form fills.
 Record newRecordFromForm(const EntryForm& form);
-// The record at the same place after a change: keeps the star and the colour; "Lock" and
-// keys the form does not fill are dropped.
+// The record at the same place after a change: keeps the star and the colour, and the
+// photo unless the form changed it; "Lock" and keys the form does not fill are dropped.
 Record changedRecordFromForm(const EntryForm& form, const Record& old);
 
 // The state-line summary of several selected records, as the chosen account sees them.

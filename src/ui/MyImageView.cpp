@@ -73,10 +73,12 @@ void MyImageView::dragEnterEvent(QDragEnterEvent* event)
 
 void MyImageView::dropEvent(QDropEvent* event)
 {
-    if (takeDrop(event->mimeData()))
+    if (takeDrop(event->mimeData())) {
         event->acceptProposedAction();
-    else
+        emit photoDropped();
+    } else {
         event->ignore();
+    }
 }
 
 void MyImageView::resizeEvent(QResizeEvent* event)

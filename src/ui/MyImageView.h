@@ -26,6 +26,8 @@ public:
 
 signals:
     void clicked();
+    // The user dropped a picture (or something that emptied the well) on it.
+    void photoDropped();
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;

@@ -3,6 +3,7 @@
 #include "ui/MyImageView.h"
 #include "ui/SegmentedControl.h"
 
+#include <QBuffer>
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
@@ -543,6 +544,36 @@ private slots:
         c.setRowColor(99);
         QCOMPARE(c.accountshowSelectedRow()->account, QStringLiteral("A-悠遊卡"));
         QCOMPARE(form.selectedIdx(), QList<int>{6});
+    }
+
+    void anEditKeepsTheStoredPhotoBytes()
+    {
+        ControllerFixture f;
+        MyController& c = f.startOnSample();
+        Form form{f};
+        QByteArray png;
+        {
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            QImage(8, 8, QImage::Format_RGB32).save(&buffer, "PNG");
+        }
+        const QByteArray notAPicture("not a picture the program can show");
+        c.document().changeRecords({1}, [&](Record& r) { r.photo = png; });
+        c.document().changeRecords({2}, [&](Record& r) { r.photo = notAPicture; });
+        for (const auto& [idx, bytes] : {std::pair{1, png}, std::pair{2, notAPicture}}) {
+            c.selectAccountRow(c.TableViewRowForAccountShow(c.document().records().at(idx).account2));
+            form.selectRecords({c.TableViewRowForMainDataIdx(idx)});
+            f.widget<QLineEdit>(QStringLiteral("MainEdit_Amount"))->setText(QStringLiteral("99"));
+            c.MainEdit_Edit();
+            QCOMPARE(c.document().records().at(idx).amount, 99.0);
+            QCOMPARE(*c.document().records().at(idx).photo, bytes);  // not re-encoded, not dropped
+        }
+        // A photo the user changes is stored anew.
+        c.selectAccountRow(c.TableViewRowForAccountShow(c.document().records().at(1).account2));
+        form.selectRecords({c.TableViewRowForMainDataIdx(1)});
+        c.form().MainEdit_DeletePhoto();
+        c.MainEdit_Edit();
+        QVERIFY(!c.document().records().at(1).photo);
     }
 
     void photos()

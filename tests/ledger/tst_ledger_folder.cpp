@@ -137,6 +137,11 @@ private slots:
         QTest::newRow("parent inside") << QStringLiteral("a/../../外面") << false;
         QTest::newRow("absolute") << QStringLiteral("/etc/passwd") << false;
         QTest::newRow("empty") << QString() << false;
+        // The list files' names are not ledger names, in any case.
+        QTest::newRow("the ledger list") << QStringLiteral("DataBase") << false;
+        QTest::newRow("the invoice list") << QStringLiteral("PayNum") << false;
+        QTest::newRow("another case") << QStringLiteral("database") << false;
+        QTest::newRow("longer") << QStringLiteral("DataBase2") << true;
     }
 
     void namesStayInsideTheFolder()
