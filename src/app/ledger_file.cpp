@@ -32,7 +32,12 @@ void MyController::loadData()
     m_undo->clear();  // undo never reaches into another ledger
     rebuildLedgerMenu();
 
-    if (loaded.unreadable != LedgerError::None) {
+    if (loaded.unreadable == LedgerError::CannotOpen) {
+        qWarning("%s: %s", qUtf8Printable(m_ledgerName), qUtf8Printable(loaded.unreadableError));
+        alert(QStringLiteral("帳本檔案「%1」無法開啟。").arg(m_ledgerName + LedgerFileName::Extension),
+              ErrorText::describe(loaded.unreadable)
+                  + QStringLiteral("檔案保持原樣；為了保護它，這次執行不會寫入這個帳本。"));
+    } else if (loaded.unreadable != LedgerError::None) {
         qWarning("%s: %s", qUtf8Printable(m_ledgerName), qUtf8Printable(loaded.unreadableError));
         const QString file = m_ledgerName + LedgerFileName::Extension;
         const QString keptAs = loaded.movedAsideTo.section(u'/', -1);

@@ -97,6 +97,12 @@ QList<LedgerListEntry> LedgerFolder::setUpLedgerList(const std::optional<QByteAr
     const bool listWasRead = stored && stored.value->typeId() == QMetaType::QVariantList;
     if (listWasRead)
         list = LedgerCodec::ledgerListFromVariant(*stored.value);
+    // A list that was read but is not one is kept aside before a new one is written; one
+    // that could not be opened is neither moved nor written over.
+    const bool exists = QFileInfo::exists(ledgerListFile());
+    const bool cannotOpen = exists && !stored && stored.code == Plist::ReadError::CannotOpen;
+    if (exists && !listWasRead && !cannotOpen)
+        moveAside(ledgerListFile());
 
     const auto listed = [&list](const QString& name) {
         return std::any_of(list.cbegin(), list.cend(), [&name](const LedgerListEntry& e) { return e.name == name; });
@@ -118,7 +124,8 @@ QList<LedgerListEntry> LedgerFolder::setUpLedgerList(const std::optional<QByteAr
         list.append(LedgerListEntry{QStringLiteral("新帳本"), 0, std::nullopt, {}});
     }
 
-    writeLedgerList(list);
+    if (!cannotOpen)
+        writeLedgerList(list);
     return list;
 }
 
@@ -157,6 +164,13 @@ LedgerFolder::LoadResult LedgerFolder::loadLedger(const QString& name, const std
         result.unreadable = read.code;
         result.unreadableLine = read.line;
         result.unreadableError = read.error;
+        if (read.code == LedgerError::CannotOpen) {
+            // Not read at all (no permission, a file being synchronised): nothing is known
+            // to be wrong with it, so it stays where it is, nothing opens in its place and
+            // nothing is written over it.
+            result.writable = false;
+            return result;
+        }
         result.movedAsideTo = moveAside(*path);
         result.writable = !result.movedAsideTo.isEmpty();
     }

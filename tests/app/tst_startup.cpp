@@ -313,6 +313,20 @@ private slots:
         QCOMPARE(LedgerCodec::ledgerListFromVariant(*list.value).size(), 3);
     }
 
+    void aLedgerThatCannotBeOpenedIsNeverWrittenOver()
+    {
+        ControllerFixture f;
+        const QString path = f.ledgerFolder() + QStringLiteral("/新帳本.plist");
+        QVERIFY(QDir().mkpath(path));  // cannot be opened as a file
+        MyController& c = f.start();
+        QCOMPARE(f.dialogs.alerts.size(), 1);
+        QCOMPARE(f.dialogs.alerts.at(0).message, QStringLiteral("帳本檔案「新帳本.plist」無法開啟。"));
+        QVERIFY(c.document().accounts().isEmpty());  // nothing opened in its place
+        QVERIFY(!c.saveData());
+        QVERIFY(QFileInfo(path).isDir());
+        QVERIFY(!QFile::exists(path + QStringLiteral(".unreadable")));
+    }
+
     void unreadableLedgerIsKeptAndReported()
     {
         ControllerFixture f;

@@ -124,6 +124,24 @@ private slots:
         writeText(folder.ledgerListFile(), "<plist><dict>");
         writeLedger(m_path + QStringLiteral("/家用.plist"), {});
         QCOMPARE(names(folder.setUpLedgerList(std::nullopt)), QStringList{QStringLiteral("家用:0")});
+        // The broken list is kept beside the new one.
+        QCOMPARE(readBytes(folder.ledgerListFile() + QStringLiteral(".unreadable")), QByteArray("<plist><dict>"));
+    }
+
+    void aLedgerThatCannotBeOpenedIsLeftAlone()
+    {
+        // A folder where the file should be cannot be opened as one, as a file without
+        // permission or one a sync tool holds.
+        const LedgerFolder folder(m_path);
+        const QString path = *folder.ledgerFile(QStringLiteral("家用"));
+        QVERIFY(QDir().mkpath(path));
+        const auto loaded = folder.loadLedger(QStringLiteral("家用"), ledgerWithNote(QStringLiteral("預設")));
+        QCOMPARE(loaded.unreadable, LedgerError::CannotOpen);
+        QCOMPARE(loaded.source, LedgerFolder::LoadResult::Source::Nothing);  // nothing opens in its place
+        QVERIFY(!loaded.writable);
+        QVERIFY(loaded.movedAsideTo.isEmpty());
+        QVERIFY(QFileInfo(path).isDir());
+        QVERIFY(!QFile::exists(path + QStringLiteral(".unreadable")));
     }
 
     void namesStayInsideTheFolder_data()
@@ -226,18 +244,6 @@ private slots:
         QCOMPARE(loaded.unreadableLine, line);
         QVERIFY(!loaded.unreadableError.isEmpty());
         QCOMPARE(readBytes(loaded.movedAsideTo), bytes);
-    }
-
-    void ledgerThatCannotBeOpenedIsMovedAside()
-    {
-        const LedgerFolder folder(m_path);
-        const QString path = *folder.ledgerFile(QStringLiteral("家用"));
-        QVERIFY(QDir().mkpath(path));  // a folder where the file should be
-        const auto loaded = folder.loadLedger(QStringLiteral("家用"), std::nullopt);
-        QCOMPARE(loaded.unreadable, LedgerError::CannotOpen);
-        QVERIFY(!loaded.unreadableError.isEmpty());
-        QVERIFY(QFileInfo(loaded.movedAsideTo).isDir());
-        QVERIFY(loaded.writable);
     }
 
     void readableLedgerHasNoError()
