@@ -210,6 +210,7 @@ void MyController::showRecordStep(Step step, const std::function<RecordId()>& ch
         break;
     case Step::AddUndone:
         m_form->clearAfterAdd();
+        m_form->setRecordButtonsEnabled(false);  // the record it showed is gone
         break;
     case Step::Deleted:
     case Step::DeleteUndone:

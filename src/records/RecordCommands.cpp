@@ -13,6 +13,8 @@ AddRecordCommand::AddRecordCommand(LedgerDocument& document, RecordEditView& vie
 
 void AddRecordCommand::redo()
 {
+    if (m_id != 0 && m_index < 0)
+        return;  // its undo found the record gone: there is nothing to put back
     m_view.showRecordStep(RecordEditView::Step::Added, [this] {
         if (m_id == 0)
             m_id = m_document.addRecord(m_record);
