@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QMenu>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSettings>
 #include <QSplitter>
@@ -128,7 +129,11 @@ void MyController::awakeFromNib()
     splitContent();
 
     const QSettings& settings = *m_services.settings;
-    MainWindow->restoreGeometry(settings.value(PrefKey::MainWindowGeometry).toByteArray());
+    if (!MainWindow->restoreGeometry(settings.value(PrefKey::MainWindowGeometry).toByteArray())) {
+        // The first time, the designed size, but no larger than the screen.
+        if (const QScreen* screen = MainWindow->screen())
+            MainWindow->resize(MainWindow->size().boundedTo(screen->availableGeometry().size()));
+    }
     m_contentSplitter->restoreState(settings.value(PrefKey::ContentSplitter).toByteArray());
     if (settings.contains(PrefKey::MainView1Frame)) {
         const int width = qRound(settings.value(PrefKey::MainView1Frame).toFloat());
