@@ -15,6 +15,8 @@
 #include <QMenu>
 #include <QUndoStack>
 
+#include <cmath>
+
 namespace {
 // How many items of the action menu are fixed; ledger items follow.
 constexpr int kFixedActionItems = 9;
@@ -32,6 +34,12 @@ void MyController::loadData()
     m_undo->clear();  // undo never reaches into another ledger
     rebuildLedgerMenu();
 
+    const auto invalid = std::count_if(m_document->records().cbegin(), m_document->records().cend(),
+                                       [](const Record& r) { return !std::isfinite(r.amount); });
+    if (invalid > 0) {
+        alert(QStringLiteral("帳本中有 %1 筆記錄的金額不是有效的數字。").arg(invalid),
+              QStringLiteral("這些記錄保持原樣，計算合計時以 0 計。"));
+    }
     if (loaded.unreadable == LedgerError::CannotOpen) {
         qWarning("%s: %s", qUtf8Printable(m_ledgerName), qUtf8Printable(loaded.unreadableError));
         alert(QStringLiteral("帳本檔案「%1」無法開啟。").arg(m_ledgerName + LedgerFileName::Extension),

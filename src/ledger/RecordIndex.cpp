@@ -2,6 +2,8 @@
 
 #include "accounts/balances.h"
 
+#include <cmath>
+
 RecordIndex RecordIndex::build(const QList<Record>& records, bool withTexts)
 {
     RecordIndex index;
@@ -42,7 +44,8 @@ RecordKey RecordIndex::keyOf(const Record& record, AccountId&& accountId, TextId
 {
     RecordKey key;
     key.time = record.time();
-    key.amount = record.amount;
+    // An amount that is no number (nan, inf in a file) counts as 0; the record keeps it.
+    key.amount = std::isfinite(record.amount) ? record.amount : 0;
     key.day = record.day();
     key.account1 = accountId(record.account1);
     key.account2 = accountId(record.account2);

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <cmath>
 #include <limits>
 #include <optional>
 
@@ -56,7 +57,8 @@ struct Account {
     QVariantMap extra;
 
     QString fullName() const { return type + name; }
-    double initialAmount() const { return amount.value_or(0.0); }
+    // 0 when absent, or when the file holds no number there (nan, inf).
+    double initialAmount() const { return amount && std::isfinite(*amount) ? *amount : 0.0; }
 };
 
 class Record {

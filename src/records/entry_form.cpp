@@ -1,5 +1,7 @@
 #include "entry_form.h"
 
+#include <cmath>
+
 #include "accounts/balances.h"
 
 double formAmount(const QString& text)
@@ -44,19 +46,20 @@ SelectionSummary summarizeSelection(const QList<Record>& records, const QList<in
             continue;
         summary.indices.append(idx);
         const Record& r = records.at(idx);
+        const double amount = std::isfinite(r.amount) ? r.amount : 0;  // no number counts as 0
         switch (typeIndex(r.account1)) {
         case 0:
         case 1:
             if (r.account1 == chosen)
-                in += r.amount;
+                in += amount;
             if (r.account2 == chosen)
-                out += r.amount;
+                out += amount;
             break;
         case 2:
-            income += r.amount;
+            income += amount;
             break;
         case 3:
-            expense += r.amount;
+            expense += amount;
             break;
         default:
             break;

@@ -2,6 +2,7 @@
 #include "ledger/ledger_codec.h"
 #include "ledger/plist.h"
 #include "support/controller_fixture.h"
+#include "support/ledger_builder.h"
 #include "ui/SegmentedControl.h"
 
 #include <QCheckBox>
@@ -20,8 +21,10 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+
 #include <QToolBar>
 #include <QToolButton>
+#include <cmath>
 
 namespace {
 
@@ -311,6 +314,26 @@ private slots:
         QCOMPARE(c.ledgerList().last().count, 0);
         const auto list = Plist::readFile(f.ledgerFolder() + QStringLiteral("/DataBase.plist"));
         QCOMPARE(LedgerCodec::ledgerListFromVariant(*list.value).size(), 3);
+    }
+
+    void amountsThatAreNoNumbersAreReportedAndKept()
+    {
+        ControllerFixture f;
+        Ledger ledger;
+        ledger.accounts = {makeAccount(QStringLiteral("A-現金")), makeAccount(QStringLiteral("E-餐飲"))};
+        ledger.mainData = {makeRecord(noon(2026, 12, 1), QStringLiteral("E-餐飲"), QStringLiteral("A-現金"), qQNaN()),
+                           makeRecord(noon(2026, 12, 2), QStringLiteral("E-餐飲"), QStringLiteral("A-現金"), 50)};
+        QDir().mkpath(f.ledgerFolder());
+        QVERIFY(LedgerCodec::writeLedgerFile(f.ledgerFolder() + QStringLiteral("/新帳本.plist"), ledger));
+        MyController& c = f.start();
+        QCOMPARE(f.dialogs.alerts.size(), 1);
+        QCOMPARE(f.dialogs.alerts.at(0).message, QStringLiteral("帳本中有 1 筆記錄的金額不是有效的數字。"));
+        QCOMPARE(f.widget<QLabel>(QStringLiteral("MainInfo_A"))->text(), QStringLiteral("-50"));
+        c.setDatabaseEdited(true);
+        QVERIFY(c.saveData());
+        const auto reread = LedgerCodec::readLedgerFile(f.ledgerFolder() + QStringLiteral("/新帳本.plist"));
+        QVERIFY(reread.ledger);
+        QVERIFY(std::isnan(reread.ledger->mainData.at(0).amount));  // kept as it was
     }
 
     void aLedgerThatCannotBeOpenedIsNeverWrittenOver()

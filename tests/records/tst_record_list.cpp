@@ -230,6 +230,20 @@ private slots:
         QVERIFY(l.build(QStringLiteral("A-現金")).search.isEmpty());
     }
 
+    void amountsThatAreNoNumbersCountAsZero()
+    {
+        Ledgerette l;
+        l.records = {makeRecord(noon(2026, 12, 1), QStringLiteral("E-餐飲"), QStringLiteral("A-現金"), qQNaN()),
+                     makeRecord(noon(2026, 12, 2), QStringLiteral("E-餐飲"), QStringLiteral("A-現金"), qInf()),
+                     makeRecord(noon(2026, 12, 3), QStringLiteral("E-餐飲"), QStringLiteral("A-現金"), 50)};
+        l.accounts[0].amount = qQNaN();  // an initial amount that is no number either
+        const RecordList cash = l.build(QStringLiteral("A-現金"));
+        QCOMPARE(cash.rows.last().amount2, -50.0);
+        QCOMPARE(l.balance(QStringLiteral("A-現金")), -50.0);
+        QCOMPARE(*l.accountsList.totals, (std::array<double, 4>{4950, 0, 0, 50}));  // 銀行 holds 5,000
+        QCOMPARE(l.records.at(0).amount != l.records.at(0).amount, true);  // the record itself is kept
+    }
+
     void budgetMessages_data()
     {
         QTest::addColumn<int>("type");
