@@ -2,7 +2,10 @@
 #include "app/CredentialStore.h"
 #include "app/Dialogs.h"
 #include "app/MyController.h"
+#include "app/Preferences.h"
+#include "app/SingleInstance.h"
 #include "ledger/clock.h"
+#include "ledger/ledger_folder.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -13,10 +16,15 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     configureApplication(app);
 
+    QSettings settings;
+    // One program per ledger folder: a second start brings the first one forward.
+    SingleInstance instance(LedgerFolder::pathFor(settings.value(PrefKey::Dropbox).toString()));
+    if (!instance.claim())
+        return 0;
+
     SystemClock clock;
     QtDialogs dialogs;
     KeychainCredentialStore credentials;
-    QSettings settings;
     MyController controller(MyController::Services::withBuiltInLedgers(&clock, &dialogs, &credentials, &settings));
     QObject::connect(&controller, &MyController::terminated, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     QObject::connect(&app, &QGuiApplication::applicationStateChanged, &controller,
@@ -24,6 +32,13 @@ int main(int argc, char* argv[])
                          if (state == Qt::ApplicationActive)
                              controller.applicationShouldHandleReopen(controller.mainWindow()->isVisible());
                      });
+
+    QObject::connect(&instance, &SingleInstance::activationRequested, &controller, [&controller] {
+        QMainWindow* window = controller.mainWindow();
+        window->showNormal();
+        window->raise();
+        window->activateWindow();
+    });
 
     controller.init();
     controller.awakeFromNib();
