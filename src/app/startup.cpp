@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFileInfo>
 #include <QMenu>
 #include <QScreen>
 #include <QScrollArea>
@@ -67,6 +68,12 @@ void MyController::init()
     ui->setupUi(MainWindow.get());
     createControllers();
 
+    if (!m_chosenFolder.isEmpty() && !QFileInfo(m_folder->path()).isDir()) {
+        // Most often a synchronised folder on a drive that is not connected: better said
+        // now than at the first save.
+        alert(QStringLiteral("帳本資料夾「%1」不存在。").arg(m_chosenFolder),
+              QStringLiteral("請確認它所在的磁碟已連接，或在偏好設定中改回預設位置。在那之前，帳本無法儲存。"));
+    }
     if (invoices.unreadable != LedgerError::None) {
         qWarning("%s: %s", qUtf8Printable(LedgerFileName::InvoiceList), qUtf8Printable(invoices.unreadableError));
         alert(QStringLiteral("發票清單「%1」無法讀取。").arg(LedgerFileName::InvoiceList),

@@ -392,6 +392,17 @@ private slots:
         QCOMPARE(c.mainWindow()->windowTitle(), QStringLiteral("Kelvaro 凱瓦帳簿 - 新帳本 (%1)[*]").arg(chosen));
     }
 
+    void aChosenFolderThatIsMissingIsReportedAtStart()
+    {
+        ControllerFixture f;
+        const QString chosen = f.dir.filePath(QStringLiteral("未連接的磁碟/Dropbox"));
+        f.settings->setValue(QStringLiteral("Pref Dropbox"), chosen);
+        f.start();
+        QCOMPARE(f.dialogs.alerts.size(), 1);
+        QCOMPARE(f.dialogs.alerts.at(0).message, QStringLiteral("帳本資料夾「%1」不存在。").arg(chosen));
+        QVERIFY(!QFileInfo::exists(chosen));  // nothing was made in its place
+    }
+
     void quittingDeletesTheDownloadBuffer()
     {
         ControllerFixture f;
