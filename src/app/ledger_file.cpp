@@ -82,8 +82,11 @@ void MyController::saveFinished(bool saved, const SaveError& error)
     // The changes stay marked: a silent failure would lose them at the next quit.
     if (!error.detail.isEmpty())
         qWarning("%s: %s", qUtf8Printable(m_document->name()), qUtf8Printable(error.detail));
+    // The system's own reason ("No space left on device") helps the user most.
+    const QString reason = ErrorText::describe(error)
+                         + (error.detail.isEmpty() ? QString() : QStringLiteral("（%1）").arg(error.detail));
     alert(QStringLiteral("帳本「%1」無法儲存！").arg(m_document->name()),
-          m_document->isWritable() ? ErrorText::describe(error)
+          m_document->isWritable() ? reason
                                    : QStringLiteral("這個帳本的原檔案無法讀取也無法改名保留，因此不寫入檔案。"));
 }
 

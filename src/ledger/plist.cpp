@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QSet>
 #include <QTimeZone>
@@ -18,6 +19,11 @@
 #endif
 #if defined(Q_OS_LINUX)
 #include <sys/mman.h>
+#endif
+
+#if defined(Q_OS_UNIX)
+#include <fcntl.h>
+#include <unistd.h>
 #endif
 
 namespace Plist {
@@ -1532,8 +1538,17 @@ private:
     {
         if (!m_device || (!all && m_out.size() < kChunk))
             return;
-        if (!m_failed && m_device->write(m_out) != m_out.size())
-            m_failed = true;
+        // A device may take part of a piece (a disk filling up): the rest is offered again,
+        // and the write that takes nothing says why.
+        const char* data = m_out.constData();
+        qint64 left = m_out.size();
+        while (!m_failed && left > 0) {
+            const qint64 wrote = m_device->write(data, left);
+            if (wrote <= 0)
+                m_failed = true;
+            else
+                data += wrote, left -= wrote;
+        }
         m_out.clear();
     }
 
@@ -1864,7 +1879,9 @@ bool write(QIODevice* device, const QVariant& root, QString* error, const Stream
 bool writeFile(const QString& path, const QVariant& root, QString* error, const StreamedElements* streamed)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    // Unbuffered: the writer hands over large pieces itself, and a write that fails (a full
+    // disk) then says why, instead of a flush at the end that only knows it failed.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         if (error)
             *error = file.errorString();
         return false;
@@ -1878,6 +1895,15 @@ bool writeFile(const QString& path, const QVariant& root, QString* error, const 
             *error = file.errorString();
         return false;
     }
+#if defined(Q_OS_UNIX)
+    // The new name is only safe from a power cut once the folder that holds it is on disk.
+    if (const int folder = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
+                                  O_RDONLY | O_DIRECTORY);
+        folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
+#endif
     return true;
 }
 

@@ -67,6 +67,30 @@ protected:
     qint64 writeData(const char*, qint64) override { return -1; }
 };
 
+// A device that fills up: it takes a few bytes, then nothing, and says why.
+class FillingDevice final : public QIODevice {
+public:
+    explicit FillingDevice(qint64 room) : m_room(room) { open(QIODevice::WriteOnly); }
+    QByteArray taken;
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override
+    {
+        if (m_room == 0) {
+            setErrorString(QStringLiteral("No space left on device"));
+            return -1;
+        }
+        const qint64 part = std::min(size, m_room);
+        taken.append(data, part);
+        m_room -= part;
+        return part;
+    }
+
+private:
+    qint64 m_room;
+};
+
 }  // namespace
 
 class TestPlist final : public QObject {
@@ -307,6 +331,20 @@ private slots:
         for (int i = 0; i < Plist::kMaxDepth - 1; ++i)
             body += "</array>";
         QVERIFY(Plist::read(document(body)));
+    }
+
+    void aDeviceThatFillsUpSaysWhy()
+    {
+        // Part of a piece taken, the rest offered again: the failure carries the reason.
+        FillingDevice device(10);
+        QString error;
+        QVERIFY(!Plist::write(&device, QVariant(QStringLiteral("長一點的文字")), &error));
+        QCOMPARE(device.taken.size(), 10);
+        QCOMPARE(error, QStringLiteral("No space left on device"));
+        // With room for all of it, a piece taken in parts is all written.
+        FillingDevice roomy(1 << 20);
+        QVERIFY(Plist::write(&roomy, QVariant(QStringLiteral("長一點的文字")), &error));
+        QCOMPARE(roomy.taken, Plist::write(QVariant(QStringLiteral("長一點的文字"))));
     }
 
     void failingDeviceReportsAnError()
