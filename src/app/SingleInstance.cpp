@@ -29,31 +29,36 @@ SingleInstance::~SingleInstance() = default;
 
 bool SingleInstance::claim()
 {
-    if (m_lock->tryLock(200)) {
-        // A server left behind by a crashed run would refuse to listen.
-        QLocalServer::removeServer(m_key);
-        m_server = new QLocalServer(this);
-        m_server->setSocketOptions(QLocalServer::UserAccessOption);
-        connect(m_server, &QLocalServer::newConnection, this, [this] {
-            while (QLocalSocket* peer = m_server->nextPendingConnection()) {
-                connect(peer, &QLocalSocket::readyRead, this, [this, peer] {
-                    if (peer->readAll().startsWith(kActivate.trimmed()))
-                        emit activationRequested();
-                    peer->disconnectFromServer();
-                });
-                connect(peer, &QLocalSocket::disconnected, peer, &QObject::deleteLater);
-            }
-        });
-        m_server->listen(m_key);
-        return true;
+    if (!m_lock->tryLock(200)) {
+        // Another process holds the folder: ask it to come forward.
+        QLocalSocket socket;
+        socket.connectToServer(m_key);
+        if (socket.waitForConnected(1000)) {
+            socket.write(kActivate);
+            socket.waitForBytesWritten(1000);
+            socket.disconnectFromServer();
+            return false;
+        }
+        // Nobody answers: the lock outlived its program (its number now belongs to
+        // another process). Starting is better than refusing for ever.
+        m_lock->removeStaleLockFile();
+        if (!m_lock->tryLock(0))
+            return false;
     }
-    // Another process holds the folder: ask it to come forward.
-    QLocalSocket socket;
-    socket.connectToServer(m_key);
-    if (socket.waitForConnected(1000)) {
-        socket.write(kActivate);
-        socket.waitForBytesWritten(1000);
-        socket.disconnectFromServer();
-    }
-    return false;
+    // A server left behind by a crashed run would refuse to listen.
+    QLocalServer::removeServer(m_key);
+    m_server = new QLocalServer(this);
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    connect(m_server, &QLocalServer::newConnection, this, [this] {
+        while (QLocalSocket* peer = m_server->nextPendingConnection()) {
+            connect(peer, &QLocalSocket::readyRead, this, [this, peer] {
+                if (peer->readAll().startsWith(kActivate.trimmed()))
+                    emit activationRequested();
+                peer->disconnectFromServer();
+            });
+            connect(peer, &QLocalSocket::disconnected, peer, &QObject::deleteLater);
+        }
+    });
+    m_server->listen(m_key);
+    return true;
 }
