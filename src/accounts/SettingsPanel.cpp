@@ -99,6 +99,30 @@ SettingsListModel::Column SettingsPanel::scopeDateColumn(const QString& key, con
             false};
 }
 
+SettingsListModel::Column SettingsPanel::amountColumn(const QString& title, std::function<double(int)> value,
+                                                      std::function<void(int, double)> set)
+{
+    // Shown and typed in the panel's own amount format, which follows its switches at once.
+    return {QStringLiteral("Amount"), title,
+            [this, value](int r, int role) -> QVariant {
+                if (role == Qt::DisplayRole)
+                    return m_settingsFormat.text(value(r));
+                if (role == Qt::EditRole)
+                    return m_settingsFormat.inputText(value(r));
+                if (role == Qt::TextAlignmentRole)
+                    return int(Qt::AlignRight | Qt::AlignVCenter);
+                return {};
+            },
+            [this, set](int r, const QVariant& v) {
+                const std::optional<double> amount = m_settingsFormat.parse(v.toString());
+                if (!amount)
+                    return false;
+                set(r, *amount);
+                return true;
+            },
+            false};
+}
+
 void SettingsPanel::setUpAccountsList()
 {
     const auto account = [this](int r) -> const Account& { return m_document.accounts().at(r); };
@@ -132,25 +156,12 @@ void SettingsPanel::setUpAccountsList()
                     return true;
                 },
                 false},
-         Column{QStringLiteral("Amount"), QStringLiteral("初始金額"),
-                [this, account](int r, int role) -> QVariant {
-                    if (role == Qt::DisplayRole)
-                        return m_settingsFormat.text(account(r).initialAmount());
-                    if (role == Qt::EditRole)
-                        return m_settingsFormat.inputText(account(r).initialAmount());
-                    if (role == Qt::TextAlignmentRole)
-                        return int(Qt::AlignRight | Qt::AlignVCenter);
-                    return {};
-                },
-                [this](int r, const QVariant& v) {
-                    const std::optional<double> amount = m_settingsFormat.parse(v.toString());
-                    if (!amount)
-                        return false;
-                    m_document.setAccountAmount(r, *amount);
-                    markSettings(true, false);
-                    return true;
-                },
-                false},
+         amountColumn(
+             QStringLiteral("初始金額"), [account](int r) { return account(r).initialAmount(); },
+             [this](int r, double amount) {
+                 m_document.setAccountAmount(r, amount);
+                 markSettings(true, false);
+             }),
          Column{QStringLiteral("Hide"), QStringLiteral("隱藏"),
                 [account](int r, int role) -> QVariant {
                     if (role == Qt::CheckStateRole)
@@ -227,27 +238,13 @@ void SettingsPanel::setUpBudgetList()
                     return true;
                 },
                 false},
-         Column{QStringLiteral("Amount"), QStringLiteral("預算"),
-                [this](int r, int role) -> QVariant {
-                    const BudgetEntry& entry = budgetScope()->budget->at(r);
-                    if (role == Qt::DisplayRole)
-                        return m_settingsFormat.text(entry.amount);
-                    if (role == Qt::EditRole)
-                        return m_settingsFormat.inputText(entry.amount);
-                    if (role == Qt::TextAlignmentRole)
-                        return int(Qt::AlignRight | Qt::AlignVCenter);
-                    return {};
-                },
-                [this](int r, const QVariant& v) {
-                    const std::optional<double> amount = m_settingsFormat.parse(v.toString());
-                    if (!amount)
-                        return false;
-                    m_document.setBudgetAmount(budgetScopeRow(), r, *amount);
-                    reloadBudgetAccounts();
-                    m_settingEdited = true;
-                    return true;
-                },
-                false}},
+         amountColumn(
+             QStringLiteral("預算"), [this](int r) { return budgetScope()->budget->at(r).amount; },
+             [this](int r, double amount) {
+                 m_document.setBudgetAmount(budgetScopeRow(), r, amount);
+                 reloadBudgetAccounts();
+                 m_settingEdited = true;
+             })},
         this);
     m_budgetModel->setMoved([this](int from, int to) {
         if (budgetScope() && m_document.moveBudget(budgetScopeRow(), from, to))

@@ -6,6 +6,7 @@
 
 #include <QObject>
 
+#include <functional>
 #include <memory>
 
 class Clock;
@@ -80,6 +81,9 @@ private:
     void setUpNoteList();
     void connectControls();
     SettingsListModel::Column scopeDateColumn(const QString& key, const QString& title, ScopeDateField date);
+    // An amount column: `value` of a row, and `set` for a typed amount that reads.
+    SettingsListModel::Column amountColumn(const QString& title, std::function<double(int)> value,
+                                           std::function<void(int, double)> set);
     void settingsTabChanged(int index);
     void endSettingsEditing();
     void setSettingsStatus(const QString& text);
