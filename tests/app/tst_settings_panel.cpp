@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -269,6 +270,17 @@ private slots:
         QCOMPARE(p.model("TableView_Note")->rowCount(), 0);
         c.settings().SetNote_New();
         QCOMPARE(c.document().accounts().at(1).notes->at(0).note, QStringLiteral("新明細"));
+        // Typed in the list: Shift+Return puts the remark on a line of its own, Return ends.
+        QTableView* notes = p.list("TableView_Note");
+        notes->edit(notes->model()->index(0, 0));
+        auto* editor = notes->findChild<QPlainTextEdit*>(QStringLiteral("NoteListEditor"));
+        QVERIFY(editor);
+        editor->clear();
+        QTest::keyClicks(editor, QStringLiteral("lunch"));
+        QTest::keyClick(editor, Qt::Key_Return, Qt::ShiftModifier);
+        QTest::keyClicks(editor, QStringLiteral("office"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCOMPARE(c.document().accounts().at(1).notes->at(0).note, QStringLiteral("lunch\noffice"));
         f.dialogs.alertAnswers.enqueue(0);
         c.settings().SetNote_Delete();
         QCOMPARE(f.dialogs.alerts.last().message, QStringLiteral("確定要刪除這個明細嗎？"));
