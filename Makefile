@@ -2,7 +2,10 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build run test bench clean
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+
+.PHONY: all deps configure build run test bench fuzz clean
 
 all: build
 
@@ -23,6 +26,20 @@ test: build
 
 bench: build
 	bash scripts/run-bench.sh $(BUILD)
+
+# The property-list fuzzer, in a clang build of its own with sanitizers, for FUZZ_SECONDS on
+# a working copy of fuzz/corpus/plist (new inputs stay in $(FUZZ_BUILD)/corpus). An input
+# that fails a check lands in $(FUZZ_BUILD)/findings: fix the fault, then add the input to
+# fuzz/corpus/plist so that make test keeps it fixed.
+fuzz:
+	bash scripts/install-deps.sh fuzz
+	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DKELVARO_FUZZ=ON -DBUILD_TESTING=OFF -DKELVARO_BENCH=OFF
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target plist_fuzzer
+	mkdir -p $(FUZZ_BUILD)/corpus $(FUZZ_BUILD)/findings
+	cp -n fuzz/corpus/plist/* $(FUZZ_BUILD)/corpus/
+	TZ=Asia/Taipei $(FUZZ_BUILD)/fuzz/plist_fuzzer -max_total_time=$(FUZZ_SECONDS) -timeout=10 \
+	  -dict=fuzz/plist.dict -artifact_prefix=$(FUZZ_BUILD)/findings/ $(FUZZ_BUILD)/corpus
 
 clean:
 	rm -rf $(BUILD)

@@ -92,6 +92,7 @@ public:
         std::fprintf(stderr, "alert (answered with its default): %s\n", qPrintable(alert.message));
         return 0;
     }
+    int chooseRow(QWidget*, const RowChoice&) override { return -1; }
     QString openFile(QWidget*, const QString&, const QString&) override { return {}; }
     QString saveFile(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
     QString chooseFolder(QWidget*, const QString&) override { return {}; }

@@ -1,9 +1,12 @@
 // Loading and saving ledger files of 1k, 10k and 100k records.
 #include "ledger_generator.h"
 
+#include "ledger/file_stamp.h"
 #include "ledger/ledger_codec.h"
+#include "ledger/ledger_folder.h"
 #include "ledger/plist.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -46,7 +49,40 @@ void BM_SaveLedger(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// What opening a ledger adds to remember the file it read.
+void BM_StampFile(benchmark::State& state)
+{
+    const QString path = ledgerFile(int(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(FileStamp::of(path).hash);
+    state.counters["MB"] = double(QFileInfo(path).size()) / 1e6;
+}
+
+// A save as the program makes it: the check for changes by others, the backup of the
+// previous file, the write and the stamp of what was written.
+void BM_SaveThroughFolder(benchmark::State& state)
+{
+    const Ledger ledger = generateLedger(int(state.range(0)));
+    const QString path = folder().filePath(QStringLiteral("guarded"));
+    const LedgerFolder ledgers(path);
+    QDir().mkpath(path);
+    LedgerFolder::SaveOptions options;
+    options.expected = FileStamp::of(*ledgers.ledgerFile(QStringLiteral("帳本")));
+    for (auto _ : state) {
+        const LedgerFolder::SaveOutcome outcome = ledgers.saveLedger(QStringLiteral("帳本"), ledger, options);
+        if (!outcome.saved) {
+            state.SkipWithError(qPrintable(outcome.error.detail));
+            break;
+        }
+        options.expected = outcome.stamp;
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 }  // namespace
+
+BENCHMARK(BM_StampFile)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveThroughFolder)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_LoadLedger)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveLedger)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that build, run and test Kelvaro.
+# Installs the Debian packages that build, run and test Kelvaro; with "fuzz", also the
+# compiler and run-time of the fuzzing build (make fuzz), which nothing else needs.
 # Safe to run again: packages already present are left alone.
 set -euo pipefail
 
@@ -12,6 +13,9 @@ packages=(
   python3 dbus dbus-daemon gnome-keyring libsecret-1-0 libsecret-tools
   xvfb xauth x11-utils fonts-noto-cjk
 )
+if [ "${1:-}" = fuzz ]; then
+  packages+=(clang libclang-rt-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

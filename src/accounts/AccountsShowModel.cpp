@@ -1,5 +1,7 @@
 #include "AccountsShowModel.h"
 
+#include "ui/display_text.h"
+
 #include <QBrush>
 #include <QFont>
 
@@ -11,8 +13,10 @@ QVariant AccountsShowModel::data(const QModelIndex& index, int role) const
     const AccountsRow& row = *shown;
     if (role == Qt::ToolTipRole && index.column() == State && row.isAccount())
         return QStringLiteral("勾選的科目計入合計");
+    if (role == Qt::ToolTipRole && index.column() == Name && row.isAccount())
+        return cellToolTip(row.name, accountsRowTooltip(row));
     if (role == Qt::ToolTipRole)
-        return row.isAccount() ? accountsRowTooltip(row) : QVariant();
+        return row.isAccount() ? cellData(accountsRowTooltip(row), role) : QVariant();
     if (row.kind == AccountsRow::Kind::Separator)
         return {};
     const bool header = row.kind == AccountsRow::Kind::Header;
@@ -24,7 +28,9 @@ QVariant AccountsShowModel::data(const QModelIndex& index, int role) const
             return row.state;
         break;
     case Name:
-        if (role == Qt::DisplayRole || role == RawRole)
+        if (role == Qt::DisplayRole)
+            return displayText(header ? row.typeName : row.name, DisplayLength::Cell);
+        if (role == RawRole)
             return header ? row.typeName : row.name;
         if (role == Qt::FontRole && header) {
             QFont bold;

@@ -3,6 +3,7 @@
 #include "ledger/LedgerDocument.h"
 #include "ledger/clock.h"
 #include "ui/SegmentedControl.h"
+#include "ui/popups.h"
 #include "ui_MainWindow.h"
 
 #include <QLabel>
@@ -31,7 +32,7 @@ void DateScopeController::initDateScope()
         if (scope.kind() == DateScope::Kind::Separator)
             m_popup->insertSeparator(m_popup->count());
         else
-            m_popup->addItem(calendar, scope.name);
+            addTitle(m_popup, calendar, scope.name);
     }
     if (!m_document.dateScopes().isEmpty())
         m_popup->insertSeparator(m_popup->count());

@@ -5,6 +5,7 @@
 #include "ledger/LedgerDocument.h"
 #include "ledger/clock.h"
 #include "ui/NoteListDelegate.h"
+#include "ui/display_text.h"
 #include "ui/popups.h"
 #include "ui_SetAccountsWindow.h"
 #include "ui_SetDateWindow.h"
@@ -293,6 +294,7 @@ void SettingsPanel::connectControls()
     }
     setUi->SetAccounts_New->setMenu(newAccount);
     setUi->SetBudget_New->setMenu(new QMenu(setUi->SetBudget_New));
+    setUi->SetBudget_New->menu()->setToolTipsVisible(true);  // the full name of an account shown cut
     connect(setUi->SetAccounts_Delete, &QPushButton::clicked, this, &SettingsPanel::SetAccounts_Delete);
     connect(setUi->SetAccounts_Note, &QPushButton::clicked, this, &SettingsPanel::SetAccounts_Note);
     connect(setAccountsUi->SetAccounts_Done, &QPushButton::clicked, this, &SettingsPanel::SetAccounts_Done);
@@ -444,7 +446,7 @@ void SettingsPanel::settingsTabChanged(int index)
                 if (scope.kind() == DateScope::Kind::Separator)
                     popup->insertSeparator(popup->count());
                 else
-                    popup->addItem(calendar, scope.name);
+                    addTitle(popup, calendar, scope.name);
             }
         }
         if (chosen >= 0 && chosen < scopes->count())
@@ -456,7 +458,7 @@ void SettingsPanel::settingsTabChanged(int index)
         const int chosen = accounts->currentIndex();
         accounts->clear();
         for (const Account& account : m_document.accounts())
-            accounts->addItem(typeIcon(account.type), account.fullName());
+            addTitle(accounts, typeIcon(account.type), account.fullName());
         if (chosen >= 0 && chosen < accounts->count())
             accounts->setCurrentIndex(chosen);
         m_noteModel->reload();
@@ -652,7 +654,9 @@ void SettingsPanel::reloadBudgetAccounts()
         const QIcon icon = item.image.isEmpty() ? QIcon() : QIcon(QStringLiteral(":/images/%1.svg").arg(item.image));
         if (item.title.isEmpty())
             continue;  // the pull-down's own title, which a menu does not show
-        QAction* action = menu->addAction(icon, item.title);
+        QAction* action = menu->addAction(icon, displayText(item.title, DisplayLength::Title));
+        if (isCutForDisplay(item.title, DisplayLength::Title))
+            action->setToolTip(displayText(item.title, DisplayLength::ToolTip));
         const QString title = item.title;
         connect(action, &QAction::triggered, this, [this, title] { SetBudget_New(title); });
     }

@@ -2,10 +2,20 @@
 
 #include <QAbstractButton>
 #include <QDesktopServices>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
 
 int QtDialogs::alert(QWidget* parent, const Alert& alert)
 {
@@ -32,6 +42,44 @@ int QtDialogs::alert(QWidget* parent, const Alert& alert)
     return pressed < 0 ? (buttons.size() > 1 ? 1 : 0) : int(pressed);
 }
 
+int QtDialogs::chooseRow(QWidget* parent, const RowChoice& choice)
+{
+    QDialog dialog(parent);
+    dialog.setWindowTitle(choice.title);
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* message = new QLabel(choice.message);
+    message->setWordWrap(true);
+    layout->addWidget(message);
+    auto* list = new QTreeWidget;
+    list->setObjectName(QStringLiteral("ChooseRow_List"));
+    list->setRootIsDecorated(false);
+    list->setHeaderLabels(choice.headers);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    for (qsizetype i = 0; i < choice.rows.size(); ++i) {
+        auto* item = new QTreeWidgetItem(list, choice.rows.at(i));
+        item->setData(0, Qt::UserRole, int(i));
+        if (i < choice.enabled.size() && !choice.enabled.at(i))
+            item->setFlags(item->flags() & ~(Qt::ItemIsEnabled | Qt::ItemIsSelectable));
+    }
+    list->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    layout->addWidget(list);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Cancel);
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消"));
+    QPushButton* accept = buttons->addButton(choice.acceptButton, QDialogButtonBox::AcceptRole);
+    accept->setEnabled(false);
+    accept->setDefault(true);
+    layout->addWidget(buttons);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    QObject::connect(list, &QTreeWidget::itemSelectionChanged, accept,
+                     [list, accept] { accept->setEnabled(!list->selectedItems().isEmpty()); });
+    QObject::connect(list, &QTreeWidget::itemDoubleClicked, &dialog, &QDialog::accept);
+    dialog.resize(560, 380);
+    if (dialog.exec() != QDialog::Accepted || list->selectedItems().isEmpty())
+        return -1;
+    return list->selectedItems().constFirst()->data(0, Qt::UserRole).toInt();
+}
+
 QString QtDialogs::openFile(QWidget* parent, const QString& caption, const QString& filter)
 {
     return QFileDialog::getOpenFileName(parent, caption, QString(), filter);
@@ -51,4 +99,77 @@ QString QtDialogs::chooseFolder(QWidget* parent, const QString& caption)
 void QtDialogs::openUrl(const QUrl& url)
 {
     QDesktopServices::openUrl(url);
+}
+
+namespace {
+
+// "CSV 檔案 (*.csv)"
+QStringList nameFilters(const QList<Dialogs::FileType>& types)
+{
+    QStringList filters;
+    for (const Dialogs::FileType& type : types)
+        filters.append(type.title + QStringLiteral(" (*.") + type.suffix + u')');
+    return filters;
+}
+
+}  // namespace
+
+std::optional<Dialogs::SaveChoice> Dialogs::saveFileOfType(QWidget* parent, const SavePanel& panel)
+{
+    const QString suffix = panel.types.value(panel.type).suffix;
+    const QString proposed = suffix.isEmpty() ? panel.proposedName : panel.proposedName + u'.' + suffix;
+    const QString path = saveFile(parent, panel.caption, proposed, nameFilters(panel.types).join(QStringLiteral(";;")));
+    if (path.isEmpty())
+        return std::nullopt;
+    SaveChoice choice{path, panel.type};
+    const QString extension = QFileInfo(path).suffix();
+    for (qsizetype i = 0; i < panel.types.size(); ++i) {
+        if (extension.compare(panel.types.at(i).suffix, Qt::CaseInsensitive) == 0)
+            choice.type = int(i);
+    }
+    return choice;
+}
+
+std::optional<Dialogs::SaveChoice> QtDialogs::saveFileOfType(QWidget* parent, const SavePanel& panel)
+{
+    if (panel.types.isEmpty())
+        return std::nullopt;
+    const QStringList filters = nameFilters(panel.types);
+    const int initial = std::clamp(panel.type, 0, int(panel.types.size()) - 1);
+    QFileDialog dialog(parent, panel.caption);
+    // Qt's own panel: its name field follows the type at once, which not every platform
+    // panel reports back.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilters(filters);
+    dialog.selectNameFilter(filters.at(initial));
+    // A name typed without an extension gets the type's before the panel asks whether to
+    // replace a file of that name.
+    dialog.setDefaultSuffix(panel.types.at(initial).suffix);
+    dialog.selectFile(panel.proposedName + u'.' + panel.types.at(initial).suffix);
+    // ExportView_Choose: the extension of the name follows the chosen type.
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                     [&dialog, &panel, &filters](const QString& filter) {
+                         const qsizetype chosen = filters.indexOf(filter);
+                         if (chosen < 0)
+                             return;
+                         const QString suffix = panel.types.at(chosen).suffix;
+                         dialog.setDefaultSuffix(suffix);
+                         auto* field = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                         if (!field || field->text().isEmpty())
+                             return;
+                         QString name = field->text();
+                         for (const FileType& type : panel.types) {
+                             if (name.endsWith(u'.' + type.suffix, Qt::CaseInsensitive)) {
+                                 name.chop(type.suffix.size() + 1);
+                                 break;
+                             }
+                         }
+                         field->setText(name + u'.' + suffix);
+                     });
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    const qsizetype type = filters.indexOf(dialog.selectedNameFilter());
+    return SaveChoice{dialog.selectedFiles().constFirst(), type < 0 ? initial : int(type)};
 }

@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <optional>
+
 class QWidget;
 
 // Every alert, file panel and browser opening of the program goes through here, so
@@ -16,24 +18,59 @@ public:
         QStringList buttons;  // in order; the first is the default
     };
 
+    // A list to pick one row of, such as the backups of a ledger.
+    struct RowChoice {
+        QString title;
+        QString message;
+        QStringList headers;
+        QList<QStringList> rows;
+        QList<bool> enabled;  // per row; rows without an entry can be picked
+        QString acceptButton;
+    };
+
+    // A save panel with a choice of file types (the export panel's "ExportView"): the
+    // name's extension follows the type chosen, and the question whether to replace a file
+    // asks about the name with its extension.
+    struct FileType {
+        QString title;  // "CSV 檔案"
+        QString suffix;  // "csv"
+    };
+    struct SavePanel {
+        QString caption;
+        QString proposedName;  // without an extension
+        QList<FileType> types;
+        int type = 0;  // chosen when the panel opens
+    };
+    struct SaveChoice {
+        QString path;
+        int type = 0;  // the type chosen when the panel closed
+    };
+
     virtual ~Dialogs() = default;
     // Returns the index of the button pressed.
     virtual int alert(QWidget* parent, const Alert& alert) = 0;
+    // Returns the row picked, or -1 when the user cancelled.
+    virtual int chooseRow(QWidget* parent, const RowChoice& choice) = 0;
     // Each returns the chosen path, or an empty text when the user cancelled.
     virtual QString openFile(QWidget* parent, const QString& caption, const QString& filter) = 0;
     virtual QString saveFile(QWidget* parent, const QString& caption, const QString& suggestedPath,
                              const QString& filter) = 0;
     virtual QString chooseFolder(QWidget* parent, const QString& caption) = 0;
     virtual void openUrl(const QUrl& url) = 0;
+    // Nothing when the user cancelled. Without its own panel, saveFile() asks, and the
+    // path's extension tells the type.
+    virtual std::optional<SaveChoice> saveFileOfType(QWidget* parent, const SavePanel& panel);
 };
 
 // Message boxes, the platform's file panels and the default browser.
 class QtDialogs final : public Dialogs {
 public:
     int alert(QWidget* parent, const Alert& alert) override;
+    int chooseRow(QWidget* parent, const RowChoice& choice) override;
     QString openFile(QWidget* parent, const QString& caption, const QString& filter) override;
     QString saveFile(QWidget* parent, const QString& caption, const QString& suggestedPath,
                      const QString& filter) override;
     QString chooseFolder(QWidget* parent, const QString& caption) override;
     void openUrl(const QUrl& url) override;
+    std::optional<SaveChoice> saveFileOfType(QWidget* parent, const SavePanel& panel) override;
 };

@@ -1,5 +1,7 @@
 #include "ErrorText.h"
 
+#include "online/csv_import.h"
+
 namespace ErrorText {
 namespace {
 
@@ -45,6 +47,26 @@ QString describe(LedgerError error, int line)
     return QStringLiteral("檔案無法讀取。");
 }
 
+QString describe(CsvImport::Error error, int line)
+{
+    using CsvImport::Error;
+    switch (error) {
+    case Error::None:
+        return {};
+    case Error::CannotOpen:
+        return QStringLiteral("檔案無法開啟。");
+    case Error::TooLarge:
+        return QStringLiteral("檔案太大，不是可以匯入的 CSV 檔案。");
+    case Error::NotUtf8:
+        return QStringLiteral("檔案不是 UTF-8 編碼的文字%1，請先以 UTF-8 另存。").arg(at(line));
+    case Error::NulByte:
+        return QStringLiteral("檔案含有二進位資料%1，不是 CSV 文字檔。").arg(at(line));
+    case Error::LineTooLong:
+        return QStringLiteral("檔案中有一行過長%1，不是可以匯入的 CSV 檔案。").arg(at(line));
+    }
+    return QStringLiteral("檔案無法讀取。");
+}
+
 QString describe(const SaveError& error)
 {
     switch (error.kind) {
@@ -52,6 +74,10 @@ QString describe(const SaveError& error)
         return {};
     case SaveError::Kind::NameOutsideFolder:
         return QStringLiteral("帳本名稱指向帳本資料夾以外的位置。");
+    case SaveError::Kind::NameTooLong:
+        return QStringLiteral("帳本名稱太長，檔案系統無法以它作為檔名，請改用較短的名稱。");
+    case SaveError::Kind::ChangedOnDisk:
+        return QStringLiteral("帳本檔案在開啟之後已被其他程式變更。");
     case SaveError::Kind::CannotWrite:
         return QStringLiteral("檔案無法寫入，請確認資料夾可以寫入，且磁碟還有空間。");
     }

@@ -5,6 +5,10 @@
 
 #include <QString>
 
+namespace CsvImport {
+enum class Error;
+}
+
 // What the interface says when a file could not be read or saved: one short sentence in
 // Traditional Chinese for each code of the core. The English detail that comes with a
 // code is for a log or a tooltip and never part of these sentences.
@@ -14,6 +18,9 @@ namespace ErrorText {
 // place ("（第 12 行）"). Empty for None.
 QString describe(Plist::ReadError error, int line = 0);
 QString describe(LedgerError error, int line = 0);
+
+// Why a CSV file could not be imported. Empty for None.
+QString describe(CsvImport::Error error, int line = 0);
 
 // Why a file could not be saved; the system's reason stays in `error.detail`. Empty for
 // SaveError::Kind::None.

@@ -8,8 +8,10 @@
 #include "app/PreferencesPanel.h"
 #include "ledger/LedgerDocument.h"
 #include "ledger/resources.h"
+#include "online/DownloadController.h"
 #include "records/EntryFormController.h"
 #include "records/RecordListController.h"
+#include "reports/ExportController.h"
 #include "ui_MainWindow.h"
 
 #include <QDialog>
@@ -163,6 +165,7 @@ void MyController::initAmountFormat()
     m_amountFormat = AmountFormat(switches[0] != 0, switches[1] != 0, switches[2] != 0);
     m_accounts->redraw();
     m_records->redraw();
+    m_download->redraw();
 }
 
 // What a change in one pane means for the others.
@@ -477,6 +480,41 @@ void MyController::Pref_Done()
 void MyController::Main_OpenSet()
 {
     m_settingsPanel->Main_OpenSet(m_amountFormat);
+}
+
+void MyController::Menu_Export1()
+{
+    m_export->Menu_Export1({m_records->MainData_Show(), accountshowSelectedRow(), m_scopes->currentFilter()});
+}
+
+void MyController::Menu_Export2()
+{
+    m_export->Menu_Export2({m_records->MainData_Show(), accountshowSelectedRow(), m_scopes->currentFilter()});
+}
+
+void MyController::Menu_Export3()
+{
+    m_export->Menu_Export3({m_records->MainData_Show(), accountshowSelectedRow(), m_scopes->currentFilter()});
+}
+
+void MyController::MainDown_Import()
+{
+    m_download->MainDown_Import();
+}
+
+void MyController::MainDown_Add()
+{
+    m_download->MainDown_Add();
+}
+
+void MyController::MainDown_SelAll()
+{
+    m_download->MainDown_SelAll();
+}
+
+void MyController::MainDown_SelAllCancel()
+{
+    m_download->MainDown_SelAllCancel();
 }
 
 // The income/expense statement and the chart come with their own windows.

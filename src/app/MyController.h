@@ -16,8 +16,11 @@ class Clock;
 class CredentialStore;
 class DateScopeController;
 class Dialogs;
+class DownloadController;
 class EntryFormController;
+class ExportController;
 class LedgerDocument;
+class LedgerFileGuard;
 class MainWindowFrame;
 class PreferencesPanel;
 class QDialog;
@@ -86,6 +89,8 @@ public:
     void Main_Save();
     void Main_OpenDataBase();
     void Main_OpenAs(const QString& name);
+    // Lists the open ledger's backups and puts the one picked back.
+    void Main_RestoreBackup();
 
     // The panels.
     void Menu_OpenPref();
@@ -116,6 +121,15 @@ public:
     // the program's activation call it.
     void checkTimeZone();
 
+    // The exports and the download page.
+    void Menu_Export1();
+    void Menu_Export2();
+    void Menu_Export3();
+    void MainDown_Import();
+    void MainDown_Add();
+    void MainDown_SelAll();
+    void MainDown_SelAllCancel();
+
     // Statement and chart.
     void initIES();
     void showIES();
@@ -126,6 +140,8 @@ public:
     AccountsListController& accountsList() const { return *m_accounts; }
     RecordListController& recordList() const { return *m_records; }
     EntryFormController& form() const { return *m_form; }
+    DownloadController& download() const { return *m_download; }
+    ExportController& exporter() const { return *m_export; }
     DateScopeController& dateScopes() const { return *m_scopes; }
     SettingsPanel& settings() const { return *m_settingsPanel; }
     PreferencesPanel& preferencesPanel() const { return *m_preferencesPanel; }
@@ -205,6 +221,10 @@ private:
     void placeContentView(QWidget* view);
     void setDownloadButtonsEnabled(bool enabled);
     void saveFinished(bool saved, const SaveError& error);
+    // A save found the file changed by another program: asks what to do and does it.
+    bool settleConflict();
+    // Loads the open ledger's file again, dropping what was not saved.
+    void reopenLedger();
     void noteSaved();
     bool askToSaveBeforeClosing();
     void alert(const QString& message, const QString& informative);
@@ -236,4 +256,8 @@ private:
     AccountsListController* m_accounts = nullptr;
     RecordListController* m_records = nullptr;
     EntryFormController* m_form = nullptr;
+    DownloadController* m_download = nullptr;
+    ExportController* m_export = nullptr;
+    QMenu* m_exportMenu = nullptr;
+    LedgerFileGuard* m_fileGuard = nullptr;
 };

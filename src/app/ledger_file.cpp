@@ -5,9 +5,11 @@
 #include "accounts/SettingsPanel.h"
 #include "app/Dialogs.h"
 #include "app/ErrorText.h"
+#include "app/LedgerFileGuard.h"
 #include "app/MainWindowFrame.h"
 #include "app/PreferencesPanel.h"
 #include "ledger/LedgerDocument.h"
+#include "ledger/clock.h"
 #include "ledger/keys.h"
 #include "records/RecordListController.h"
 #include "ui_MainWindow.h"
@@ -19,7 +21,7 @@
 
 namespace {
 // How many items of the action menu are fixed; ledger items follow.
-constexpr int kFixedActionItems = 9;
+constexpr int kFixedActionItems = 10;
 }  // namespace
 
 void MyController::loadData()
@@ -33,6 +35,7 @@ void MyController::loadData()
     showEditedMark();
     m_undo->clear();  // undo never reaches into another ledger
     rebuildLedgerMenu();
+    m_fileGuard->watchOpenLedger();
 
     const auto invalid = std::count_if(m_document->records().cbegin(), m_document->records().cend(),
                                        [](const Record& r) { return !std::isfinite(r.amount); });
@@ -60,12 +63,81 @@ void MyController::loadData()
 bool MyController::saveData()
 {
     SaveError error;
-    if (!m_document->save(&error)) {
-        saveFinished(false, error);
-        return false;
+    if (m_document->save(&error)) {
+        noteSaved();
+        return true;
     }
+    if (error.kind == SaveError::Kind::ChangedOnDisk)
+        return settleConflict();
+    saveFinished(false, error);
+    return false;
+}
+
+bool MyController::settleConflict()
+{
+    const DiskChange change = m_document->diskChange();
+    if (change == DiskChange::None)
+        return saveData();  // it settled by itself (a tool put the same contents back)
+    SaveError error;
+    switch (m_fileGuard->askAboutConflict(change)) {
+    case LedgerFileGuard::Choice::Cancel:
+        return false;
+    case LedgerFileGuard::Choice::Reload:
+        reopenLedger();
+        return true;
+    case LedgerFileGuard::Choice::Overwrite:
+        if (!m_document->save(&error, LedgerDocument::SaveMode::Overwrite)) {
+            saveFinished(false, error);
+            return false;
+        }
+        noteSaved();
+        return true;
+    case LedgerFileGuard::Choice::KeepBoth: {
+        const QString copy = m_folder->conflictName(m_document->name(), m_services.clock->now());
+        if (!m_document->saveAs(copy, &error)) {
+            saveFinished(false, error);
+            return false;
+        }
+        // The window now shows the copy; the other version keeps the old name.
+        m_fileGuard->noteOwnConflictCopy(copy);
+        m_ledgerName = copy;
+        noteSaved();
+        setWindowTitleForLedger();
+        rebuildLedgerMenu();
+        m_fileGuard->watchOpenLedger();
+        return true;
+    }
+    }
+    return false;
+}
+
+void MyController::reopenLedger()
+{
+    m_records->clear();
+    m_accounts->clear();
+    loadData();
+    m_settingsPanel->ledgerReplaced();
+    showLoadedLedger(std::nullopt);
+}
+
+void MyController::Main_RestoreBackup()
+{
+    const std::optional<QString> backup = m_fileGuard->chooseBackup();
+    if (!backup)
+        return;
+    // Changes not yet on disk become a version of their own first.
+    m_document->waitForSave();
+    if (m_document->isEdited() && !saveData())
+        return;
+    SaveError error;
+    if (!m_folder->restoreBackup(m_document->name(), *backup, m_services.clock->now(), &error)) {
+        qWarning("%s: %s", qUtf8Printable(m_document->name()), qUtf8Printable(error.detail));
+        alert(QStringLiteral("帳本「%1」無法從備份還原。").arg(m_document->name()),
+              ErrorText::describe(error) + QStringLiteral("（%1）").arg(error.detail));
+        return;
+    }
+    reopenLedger();
     noteSaved();
-    return true;
 }
 
 void MyController::Main_Save()
@@ -77,6 +149,10 @@ void MyController::saveFinished(bool saved, const SaveError& error)
 {
     if (saved) {
         noteSaved();
+        return;
+    }
+    if (error.kind == SaveError::Kind::ChangedOnDisk) {
+        settleConflict();
         return;
     }
     // The changes stay marked: a silent failure would lose them at the next quit.
@@ -131,12 +207,8 @@ void MyController::Main_OpenAs(const QString& name)
         return;
     }
 
-    m_records->clear();
-    m_accounts->clear();
     m_ledgerName = name;
-    loadData();
-    m_settingsPanel->ledgerReplaced();
-    showLoadedLedger(std::nullopt);
+    reopenLedger();
 }
 
 void MyController::setWindowTitleForLedger()

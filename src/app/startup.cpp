@@ -6,14 +6,17 @@
 #include "accounts/SettingsPanel.h"
 #include "app/Dialogs.h"
 #include "app/ErrorText.h"
+#include "app/LedgerFileGuard.h"
 #include "app/MainWindowFrame.h"
 #include "app/Preferences.h"
 #include "app/PreferencesPanel.h"
 #include "ledger/LedgerDocument.h"
 #include "ledger/clock.h"
 #include "ledger/keys.h"
+#include "online/DownloadController.h"
 #include "records/EntryFormController.h"
 #include "records/RecordListController.h"
+#include "reports/ExportController.h"
 #include "ui/KVSplitView.h"
 #include "ui/SegmentedControl.h"
 #include "ui/UndoKeyFilter.h"
@@ -57,6 +60,7 @@ void MyController::init()
     m_chosenFolder = settings.value(PrefKey::Dropbox).toString();
     m_folder = std::make_unique<LedgerFolder>(LedgerFolder::pathFor(m_chosenFolder));
     m_document->setFolder(m_folder.get());
+    m_document->setClock(m_services.clock);
     DataBase = m_folder->setUpLedgerList(m_services.sampleLedger);
     const LedgerFolder::InvoiceListResult invoices = m_folder->loadInvoiceList();
     PayNum = invoices.entries;
@@ -74,6 +78,7 @@ void MyController::init()
         alert(QStringLiteral("帳本資料夾「%1」不存在。").arg(m_chosenFolder),
               QStringLiteral("請確認它所在的磁碟已連接，或在偏好設定中改回預設位置。在那之前，帳本無法儲存。"));
     }
+    m_fileGuard->reportConflictCopies(DataBase);
     if (invoices.unreadable != LedgerError::None) {
         qWarning("%s: %s", qUtf8Printable(LedgerFileName::InvoiceList), qUtf8Printable(invoices.unreadableError));
         alert(QStringLiteral("發票清單「%1」無法讀取。").arg(LedgerFileName::InvoiceList),
@@ -97,6 +102,8 @@ void MyController::createControllers()
     m_form = new EntryFormController(*ui, window, *m_document, *m_undo, *this,
                                      {clock, dialogs, preferences(), m_amountFormat, m_webSite}, this);
     m_form->setSelectedRecords([this] { return m_records->selectedRecords(); });
+    m_fileGuard = new LedgerFileGuard(window, *m_document, *m_folder, dialogs, clock, *m_services.settings, this);
+    connect(m_fileGuard, &LedgerFileGuard::reloadRequested, this, &MyController::reopenLedger);
 
     connect(m_document, &LedgerDocument::changed, this, &MyController::documentChanged);
     connect(m_document, &LedgerDocument::editedChanged, this, &MyController::showEditedMark);
@@ -118,6 +125,9 @@ void MyController::createControllers()
     connect(m_form, &EntryFormController::recordsEdited, this, [this] { m_records->clearRecordSelection(); });
     connect(m_settingsPanel, &SettingsPanel::applied, this, &MyController::settingsApplied);
     connect(m_preferencesPanel, &PreferencesPanel::preferencesChanged, this, &MyController::preferencesChanged);
+    m_download = new DownloadController(*ui, window, *m_document, m_amountFormat, dialogs, *m_undo, this);
+    connect(m_download, &DownloadController::showRequested, this, [this] { showTab(TabId::Down); });
+    m_export = new ExportController(window, *m_document, dialogs, clock, this);
     connect(m_preferencesPanel, &PreferencesPanel::webServiceLoginChanged, this,
             &MyController::setDownloadButtonsEnabled);
 }
@@ -233,6 +243,12 @@ void MyController::connectMenus()
     connect(ui->actionQuit, &QAction::triggered, this, &MyController::requestQuit);
     connect(ui->actionSearch, &QAction::triggered, this, [this] { ui->Main_Search->setFocus(); });
     connect(ui->actionNewRecord, &QAction::triggered, this, &MyController::showEntryFormForNewRecord);
+    auto* import = new QAction(QStringLiteral("匯入 CSV 檔案…"), MainWindow.get());
+    import->setObjectName(QStringLiteral("actionImport"));
+    connect(import, &QAction::triggered, this, &MyController::MainDown_Import);
+    ui->menuFile->insertAction(ui->actionOpenPref, import);
+    ui->menuFile->insertMenu(ui->actionOpenPref, m_exportMenu);
+    ui->menuFile->insertSeparator(ui->actionOpenPref);
 }
 
 void MyController::openingSequence()
@@ -335,10 +351,31 @@ void MyController::buildActionMenu()
     connect(m_actionMenu->addAction(QStringLiteral("設定…")), &QAction::triggered, this, &MyController::Main_OpenSet);
     connect(m_actionMenu->addAction(QStringLiteral("偏好設定…")), &QAction::triggered, this,
             &MyController::Menu_OpenPref);
+    connect(m_actionMenu->addAction(QStringLiteral("從備份還原…")), &QAction::triggered, this,
+            &MyController::Main_RestoreBackup);
     m_actionMenu->addSeparator();
+    // The export commands, here and in the File menu.
+    m_exportMenu = new QMenu(QStringLiteral("匯出"), MainWindow.get());
+    m_exportMenu->setObjectName(QStringLiteral("Menu_Export"));
+    struct ExportItem {
+        const char16_t* name;
+        const char16_t* title;
+        void (MyController::*command)();
+    };
+    static constexpr ExportItem kExports[] = {
+        {u"actionExport1", u"記錄列表（CSV 或 HTML）…", &MyController::Menu_Export1},
+        {u"actionExport2", u"帳本（CSV 或 HTML）…", &MyController::Menu_Export2},
+        {u"actionExport3", u"記錄列表（可再匯入的 CSV）…", &MyController::Menu_Export3},
+    };
+    for (const ExportItem& item : kExports) {
+        QAction* action = m_exportMenu->addAction(QString::fromUtf16(item.title));
+        action->setObjectName(QString::fromUtf16(item.name));
+        connect(action, &QAction::triggered, this, item.command);
+    }
+    m_actionMenu->addMenu(m_exportMenu);
     // Filled in as their windows arrive.
-    for (const QString& title : {QStringLiteral("匯出…"), QStringLiteral("依日期刪除記錄…"),
-                                 QStringLiteral("收支表視窗…"), QStringLiteral("統一發票對獎…")})
+    for (const QString& title :
+         {QStringLiteral("依日期刪除記錄…"), QStringLiteral("收支表視窗…"), QStringLiteral("統一發票對獎…")})
         m_actionMenu->addAction(title)->setEnabled(false);
     ui->Main_Action->setMenu(m_actionMenu);
 }

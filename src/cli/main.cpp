@@ -5,11 +5,28 @@
 //   kelvaro-cli balances LEDGER.plist [--today YYYY-MM-DD] [--scope K] [--future]
 //   kelvaro-cli records LEDGER.plist --account FULLNAME [--today YYYY-MM-DD] [--scope K]
 //                       [--future] [--search TEXT] [--search-scope]
+//   kelvaro-cli export LEDGER.plist --format csv|html|transfer [--account FULLNAME] [--scope K]
+//                      [--today YYYY-MM-DD] [--future] -o FILE
+//   kelvaro-cli import LEDGER.plist FILE.csv [--write]
+//
+// export writes what the program's export commands write: without --account the ledger in
+// the date scope (csv and transfer both give the transfer CSV), with it the record list of
+// that account (csv or html), or its records in the transfer CSV (transfer).
+// import prints the download list a CSV file gives, as checked for adding, and how many of
+// its rows an add would take; --write adds them and saves the ledger as the program does,
+// unless the program has the ledger's folder open.
 #include "accounts/balances.h"
+#include "ledger/folder_claim.h"
+#include "ledger/keys.h"
 #include "ledger/ledger_codec.h"
+#include "ledger/ledger_folder.h"
+#include "ledger/plist.h"
+#include "online/csv_import.h"
 #include "records/record_list.h"
+#include "reports/export.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -25,7 +42,10 @@ const char* const kUsage =
     "usage: kelvaro-cli info LEDGER.plist\n"
     "       kelvaro-cli balances LEDGER.plist [--today YYYY-MM-DD] [--scope K] [--future]\n"
     "       kelvaro-cli records LEDGER.plist --account FULLNAME [--today YYYY-MM-DD] [--scope K]\n"
-    "                           [--future] [--search TEXT] [--search-scope]\n";
+    "                           [--future] [--search TEXT] [--search-scope]\n"
+    "       kelvaro-cli export LEDGER.plist --format csv|html|transfer [--account FULLNAME] [--scope K]\n"
+    "                          [--today YYYY-MM-DD] [--future] -o FILE\n"
+    "       kelvaro-cli import LEDGER.plist FILE.csv [--write]\n";
 
 int fail(const QString& message)
 {
@@ -42,6 +62,10 @@ struct Options {
     QString account;
     QString search;
     bool searchScope = false;
+    QString format;  // export
+    QString output;
+    QString csv;  // import
+    bool write = false;
 };
 
 // Fills `options` or returns why the arguments are wrong.
@@ -52,9 +76,18 @@ QString parse(const QStringList& args, Options& options)
     options.command = args.at(1);
     options.file = args.at(2);
     const bool records = options.command == u"records";
-    if (options.command != u"info" && options.command != u"balances" && !records)
+    const bool exporting = options.command == u"export";
+    const bool importing = options.command == u"import";
+    if (options.command != u"info" && options.command != u"balances" && !records && !exporting && !importing)
         return QStringLiteral("unknown command \"%1\"").arg(options.command);
-    for (qsizetype i = 3; i < args.size(); ++i) {
+    qsizetype first = 3;
+    if (importing) {
+        if (args.size() < 4 || args.at(3).startsWith(u"--"))
+            return QStringLiteral("import needs the CSV file after the ledger");
+        options.csv = args.at(3);
+        first = 4;
+    }
+    for (qsizetype i = first; i < args.size(); ++i) {
         const QString& arg = args.at(i);
         const auto value = [&]() -> std::optional<QString> {
             if (i + 1 >= args.size())
@@ -63,6 +96,12 @@ QString parse(const QStringList& args, Options& options)
         };
         if (options.command == u"info")
             return QStringLiteral("info takes no options");
+        if (importing) {
+            if (arg != u"--write")
+                return QStringLiteral("unknown option \"%1\"").arg(arg);
+            options.write = true;
+            continue;
+        }
         if (arg == u"--future") {
             options.future = true;
         } else if (arg == u"--today") {
@@ -77,7 +116,17 @@ QString parse(const QStringList& args, Options& options)
             options.scope = text ? text->toInt(&ok) : 0;
             if (!ok || options.scope < 0)
                 return QStringLiteral("--scope needs a position of the date-scope menu (0, or k + 2 for scope k)");
-        } else if (records && arg == u"--account") {
+        } else if (exporting && arg == u"--format") {
+            const std::optional<QString> text = value();
+            if (!text || (*text != u"csv" && *text != u"html" && *text != u"transfer"))
+                return QStringLiteral("--format needs csv, html or transfer");
+            options.format = *text;
+        } else if (exporting && arg == u"-o") {
+            const std::optional<QString> text = value();
+            if (!text || text->isEmpty())
+                return QStringLiteral("-o needs the file to write");
+            options.output = *text;
+        } else if ((records || exporting) && arg == u"--account") {
             const std::optional<QString> text = value();
             if (!text || text->isEmpty())
                 return QStringLiteral("--account needs a full account name such as A-現金");
@@ -95,6 +144,10 @@ QString parse(const QStringList& args, Options& options)
     }
     if (records && options.account.isEmpty())
         return QStringLiteral("records needs --account FULLNAME");
+    if (exporting && options.format.isEmpty())
+        return QStringLiteral("export needs --format csv, html or transfer");
+    if (exporting && options.output.isEmpty())
+        return QStringLiteral("export needs -o FILE");
     return {};
 }
 
@@ -175,6 +228,143 @@ QJsonObject searchRowJson(const SearchRow& row)
             {QStringLiteral("Note1"), row.noteText()}};
 }
 
+QJsonObject downRowJson(const DownRow& row)
+{
+    return {{QStringLiteral("Date"), row.date.toLocalTime().toString(QStringLiteral("yyyy/MM/dd"))},
+            {QStringLiteral("Account1"), row.account1},
+            {QStringLiteral("Account2"), row.account2},
+            {QStringLiteral("Amount"), row.amount},
+            {QStringLiteral("Note1"), row.note1},
+            {QStringLiteral("Note2"), row.note2},
+            {QStringLiteral("PayNum"), row.payNum.value_or(QString())},
+            {QStringLiteral("State"), stateText(row.state)},
+            {QStringLiteral("Selected"), row.selected}};
+}
+
+// The ledger file named as the program names it: "<folder>/<name>.plist".
+struct LedgerPlace {
+    QString folder;
+    QString name;
+};
+std::optional<LedgerPlace> ledgerPlace(const QString& file)
+{
+    const QFileInfo info(file);
+    if (!info.fileName().endsWith(LedgerFileName::Extension) || info.fileName() == LedgerFileName::Extension)
+        return std::nullopt;
+    return LedgerPlace{info.absolutePath(), info.fileName().chopped(LedgerFileName::Extension.size())};
+}
+
+// Whether the program holds the folder or one that contains it (ledgers of sub-folders).
+bool heldByTheProgram(const QString& folder)
+{
+    for (const QString& start : {QDir::cleanPath(folder), QFileInfo(folder).canonicalFilePath()}) {
+        if (start.isEmpty())
+            continue;
+        QDir dir(start);
+        do {
+            if (!FolderClaim(dir.absolutePath()).tryClaim())
+                return true;
+        } while (dir.cdUp());
+    }
+    return false;
+}
+
+// The ledger list keeps each ledger's record count as of its last save.
+void noteCount(const LedgerFolder& folder, const QString& name, qsizetype count)
+{
+    const Plist::ReadResult stored = Plist::readFile(folder.ledgerListFile());
+    if (!stored || stored.value->typeId() != QMetaType::QVariantList)
+        return;
+    QList<LedgerListEntry> list = LedgerCodec::ledgerListFromVariant(*stored.value);
+    const auto entry = std::find_if(list.begin(), list.end(),
+                                    [&name](const LedgerListEntry& e) { return e.name == name; });
+    if (entry == list.end())
+        return;
+    entry->count = count;
+    folder.writeLedgerList(list);
+}
+
+int runImport(const Options& options, Ledger ledger)
+{
+    const CsvImport::Result read = CsvImport::readFile(options.csv);
+    if (!read) {
+        const QString where = read.line > 0 ? QStringLiteral(" (line %1)").arg(read.line) : QString();
+        return fail(QStringLiteral("cannot import %1: %2%3").arg(options.csv, read.detail, where));
+    }
+    QJsonArray rows;
+    for (const DownRow& row : read.rows)
+        rows.append(downRowJson(row));
+    QList<DownRow> adding = read.rows;
+    DownAddition addition = addDownRows(ledger.accounts, adding);
+
+    if (options.write) {
+        const std::optional<LedgerPlace> place = ledgerPlace(options.file);
+        if (!place)
+            return fail(QStringLiteral("%1 is not named as a ledger file (NAME.plist)").arg(options.file));
+        FolderClaim claim(place->folder);
+        if (heldByTheProgram(place->folder) || !claim.tryClaim())
+            return fail(QStringLiteral("Kelvaro has the folder of %1 open; close it first").arg(options.file));
+        // As the program has the ledger once it is open.
+        ledger.accounts = std::move(addition.accounts);
+        for (Account& account : ledger.accounts) {
+            if (!account.state.isPresent())
+                account.state = Flag::boolean(true);
+        }
+        ledger.mainData.append(addition.records);
+        const LedgerFolder folder(place->folder);
+        SaveError error;
+        if (!folder.saveLedger(place->name, ledger, &error))
+            return fail(QStringLiteral("cannot write %1: %2").arg(options.file, error.detail));
+        noteCount(folder, place->name, ledger.mainData.size());
+    }
+    print({{QStringLiteral("rows"), rows},
+           {QStringLiteral("added"), addition.added},
+           {QStringLiteral("notAdded"), addition.notAdded}});
+    return 0;
+}
+
+int runExport(const Options& options, const Ledger& ledger, const QList<Account>& accounts, const AccountsList& list,
+              const DateFilter& filter, const AmountFormat& format)
+{
+    const bool decimals = ledger.amountFormat1 != 0;
+    std::optional<RecordList> records;
+    Export::Input input{Export::Kind::Ledger,
+                        Export::Format::Csv,
+                        ledger.mainData,
+                        accounts,
+                        nullptr,
+                        &filter,
+                        Export::scopeTitle(filter),
+                        decimals,
+                        options.now};
+    if (!options.account.isEmpty()) {
+        const int row = rowForAccount(list.rows, options.account);
+        if (row < 0)
+            return fail(QStringLiteral("the accounts list has no account \"%1\"").arg(options.account));
+        const RecordListInput listInput{ledger.mainData,
+                                        accounts,
+                                        list.rows,
+                                        &list.rows.at(row),
+                                        filter,
+                                        QString(),
+                                        false,
+                                        format,
+                                        QFileInfo(options.file).completeBaseName()};
+        records = buildRecordList(listInput);
+        input.kind = options.format == u"transfer" ? Export::Kind::RecordListTransfer : Export::Kind::RecordList;
+        input.rows = &records->rows;
+        input.title = Export::recordListTitle(filter, options.account);
+    }
+    if (options.format == u"html")
+        input.format = Export::Format::Html;
+    const QByteArray text = Export::text(input);
+    SaveError error;
+    if (!Export::writeFile(options.output, text, &error))
+        return fail(QStringLiteral("cannot write %1: %2").arg(options.output, error.detail));
+    print({{QStringLiteral("file"), options.output}, {QStringLiteral("bytes"), text.size()}});
+    return 0;
+}
+
 int run(const Options& options)
 {
     const LedgerCodec::FileResult read = LedgerCodec::readLedgerFile(options.file);
@@ -188,6 +378,9 @@ int run(const Options& options)
         return 0;
     }
 
+    if (options.command == u"import")
+        return runImport(options, ledger);
+
     QList<Account> accounts = ledger.accounts;
     for (Account& account : accounts) {
         if (!account.state.isPresent())
@@ -196,6 +389,8 @@ int run(const Options& options)
     const AmountFormat format(ledger.amountFormat1 != 0, ledger.amountFormat2 != 0, ledger.amountFormat3 != 0);
     const DateFilter filter(ledger.dateScope, options.scope, options.future, options.now);
     const AccountsList list = buildAccountsList(accounts, ledger.mainData, filter, format);
+    if (options.command == u"export")
+        return runExport(options, ledger, accounts, list, filter, format);
 
     if (options.command == u"balances") {
         QJsonArray rows;

@@ -1,5 +1,6 @@
 #include "LedgerDocument.h"
 
+#include "ledger/clock.h"
 #include "records/entry_form.h"
 
 #include <QThread>
@@ -12,8 +13,8 @@ struct LedgerDocument::SaveJob {
     QString name;
     Ledger snapshot;
     quint64 revision = 0;
-    bool saved = false;
-    SaveError error;
+    LedgerFolder::SaveOptions options;
+    LedgerFolder::SaveOutcome outcome;
 };
 
 LedgerDocument::LedgerDocument(QObject* parent) : QObject(parent) {}
@@ -33,6 +34,7 @@ LedgerFolder::LoadResult LedgerDocument::load(const QString& name, const std::op
     loaded.ledger = {};
     m_name = name;
     m_writable = loaded.writable;
+    m_diskStamp = loaded.stamp;
     for (Account& account : m_ledger.accounts) {
         if (!account.state.isPresent())
             account.state = Flag::boolean(true);
@@ -47,17 +49,71 @@ LedgerFolder::LoadResult LedgerDocument::load(const QString& name, const std::op
     return loaded;
 }
 
-bool LedgerDocument::save(SaveError* error)
+bool LedgerDocument::save(SaveError* error, SaveMode mode)
 {
     waitForSave();
-    SaveError failure;
-    if (!m_writable || !m_folder->saveLedger(m_name, m_ledger, &failure)) {
+    if (!m_writable) {
         if (error)
-            *error = failure;
+            *error = {};
         return false;
     }
+    LedgerFolder::SaveOptions options;
+    options.now = now();
+    if (mode == SaveMode::Checked)
+        options.expected = m_diskStamp;
+    const LedgerFolder::SaveOutcome outcome = m_folder->saveLedger(m_name, m_ledger, options);
+    saved(outcome, m_name);
+    if (error)
+        *error = outcome.error;
+    if (!outcome.saved)
+        return false;
     setEdited(false);
     return true;
+}
+
+bool LedgerDocument::saveAs(const QString& name, SaveError* error)
+{
+    waitForSave();
+    const QString oldName = std::exchange(m_name, name);
+    const bool wasWritable = std::exchange(m_writable, true);
+    const FileStamp oldStamp = std::exchange(m_diskStamp, FileStamp{});  // a file at the new name is another's
+    if (save(error))
+        return true;
+    m_name = oldName;
+    m_writable = wasWritable;
+    m_diskStamp = oldStamp;
+    return false;
+}
+
+void LedgerDocument::saved(const LedgerFolder::SaveOutcome& outcome, const QString& name)
+{
+    if (name != m_name)
+        return;
+    if (outcome.saved)
+        m_diskStamp = outcome.stamp;
+    if (!outcome.backupError.isEmpty())
+        emit backupFailed(outcome.backupError);
+}
+
+DiskChange LedgerDocument::diskChange(FileStamp* now) const
+{
+    const std::optional<QString> path = filePath();
+    return path ? compareWithDisk(*path, m_diskStamp, now) : DiskChange::None;
+}
+
+std::optional<QString> LedgerDocument::filePath() const
+{
+    return m_folder ? m_folder->ledgerFile(m_name) : std::nullopt;
+}
+
+bool LedgerDocument::keepBackup(QString* error) const
+{
+    return m_folder->keepBackup(m_name, now(), error);
+}
+
+QDateTime LedgerDocument::now() const
+{
+    return m_clock ? m_clock->now() : QDateTime::currentDateTime();
 }
 
 void LedgerDocument::saveInBackground()
@@ -73,10 +129,12 @@ void LedgerDocument::saveInBackground()
     m_save->name = m_name;
     m_save->snapshot = m_ledger;
     m_save->revision = m_revision;
+    m_save->options.expected = m_diskStamp;
+    m_save->options.now = now();
     SaveJob* job = m_save.get();
     const LedgerFolder* folder = m_folder;
     m_saveThread = QThread::create(
-        [job, folder] { job->saved = folder->saveLedger(job->name, job->snapshot, &job->error); });
+        [job, folder] { job->outcome = folder->saveLedger(job->name, job->snapshot, job->options); });
     // A save already finished by waitForSave still has this signal on its way: it only
     // finishes the save of its own thread.
     QThread* thread = m_saveThread;
@@ -102,9 +160,10 @@ void LedgerDocument::finishSave()
     m_saveThread->deleteLater();
     m_saveThread = nullptr;
     const std::unique_ptr<SaveJob> job = std::move(m_save);
-    if (job->saved && job->revision == m_revision && job->name == m_name)
+    saved(job->outcome, job->name);
+    if (job->outcome.saved && job->revision == m_revision && job->name == m_name)
         setEdited(false);
-    emit saveFinished(job->saved, job->error);
+    emit saveFinished(job->outcome.saved, job->outcome.error);
 }
 
 void LedgerDocument::setEdited(bool edited)
@@ -207,6 +266,43 @@ void LedgerDocument::changeRecords(const QList<int>& indices, const std::functio
         m_index.replace(index, m_ledger.mainData.at(index));
     }
     announce(Records);
+}
+
+void LedgerDocument::appendRecords(QList<Record> records, QList<Account> accounts)
+{
+    Changes what;
+    if (accounts.size() != m_ledger.accounts.size()) {
+        what |= Accounts;
+    } else {
+        for (qsizetype i = 0; i < accounts.size(); ++i) {
+            const Account& now = m_ledger.accounts.at(i);
+            const Account& then = accounts.at(i);
+            if (now.type != then.type || now.name != then.name)
+                what |= Accounts;
+            else if (now.amount != then.amount)
+                what |= AccountValues;
+        }
+    }
+    if (what)
+        m_ledger.accounts = std::move(accounts);
+    if (!records.isEmpty()) {
+        const qsizetype first = m_ledger.mainData.size();
+        m_ledger.mainData.append(std::move(records));
+        m_ids.reserve(m_ledger.mainData.size());
+        for (qsizetype i = first; i < m_ledger.mainData.size(); ++i)
+            m_ids.append(m_nextId++);
+        // More new records than old ones are indexed quicker afresh, which finds their
+        // shared texts by address.
+        if (m_ledger.mainData.size() - first > first) {
+            m_index = RecordIndex::build(m_ledger.mainData);
+        } else {
+            for (qsizetype i = first; i < m_ledger.mainData.size(); ++i)
+                m_index.insert(i, m_ledger.mainData.at(i));
+        }
+        what |= Records;
+    }
+    if (what)
+        announce(what);
 }
 
 void LedgerDocument::setDone(const QList<int>& indices, bool done)

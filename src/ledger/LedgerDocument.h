@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 
+class Clock;
 class QThread;
 
 // A record's identity while the ledger is open. It is never stored and never reused, so
@@ -48,15 +49,30 @@ public:
 
     // Loading and saving.
     void setFolder(const LedgerFolder* folder) { m_folder = folder; }
+    // Names the backups; the system's clock when none is set.
+    void setClock(const Clock* clock) { m_clock = clock; }
     // Reads the named ledger (or the default content when it has no file). The result
     // tells the caller what to report; the document keeps the ledger either way.
     LedgerFolder::LoadResult load(const QString& name, const std::optional<Ledger>& defaultLedger);
+    // How a save treats a file that another program changed since it was read or last
+    // written: a checked save writes nothing and fails with SaveError::Kind::ChangedOnDisk.
+    enum class SaveMode { Checked, Overwrite };
     // Writes the ledger now. A save already running on the worker is waited for first.
     // A ledger that must not be written gives false with no error.
-    bool save(SaveError* error);
+    bool save(SaveError* error, SaveMode mode = SaveMode::Checked);
     // Writes a snapshot on a worker thread and returns at once; saveFinished follows.
     // The ledger stays marked edited until the snapshot is on disk and nothing changed since.
     void saveInBackground();
+    // The ledger takes another name (its file is not yet written) and is saved under it.
+    bool saveAs(const QString& name, SaveError* error);
+    // Compares the file on disk with what was last read or written; `now`, when given,
+    // receives the file's stamp as it is now.
+    DiskChange diskChange(FileStamp* now = nullptr) const;
+    // Where the ledger's file is, when its name allows one.
+    std::optional<QString> filePath() const;
+    // Keeps the ledger's file among its backups now, as commands that remove or add many
+    // records do before they start. False, with the system's reason, when it failed.
+    bool keepBackup(QString* error = nullptr) const;
     bool isSaving() const { return m_saveThread != nullptr; }
     // Blocks until a running background save is over (and announces its result).
     void waitForSave();
@@ -95,6 +111,9 @@ public:
     void setColor(const QList<int>& indices, qint64 color);
     // Several records at once, each replaced by what `change` makes of it.
     void changeRecords(const QList<int>& indices, const std::function<void(Record&)>& change);
+    // Appends many records, each under a new identity, with the chart of accounts they
+    // need in place of the current one (new accounts, initial amounts): one change for all.
+    void appendRecords(QList<Record> records, QList<Account> accounts);
 
     // Accounts, as the settings panel edits them; rows are positions in accounts().
     int addAccount(int typePosition);
@@ -140,12 +159,18 @@ signals:
     void accountStateChanged(int row);
     void editedChanged(bool edited);
     void saveFinished(bool saved, const SaveError& error);
+    // A save went ahead although the file it replaced could not be kept as a backup.
+    void backupFailed(const QString& reason);
 
 private:
     void announce(Changes what);
     void finishSave();
+    void saved(const LedgerFolder::SaveOutcome& outcome, const QString& name);
+
+    QDateTime now() const;
 
     const LedgerFolder* m_folder = nullptr;
+    const Clock* m_clock = nullptr;
     Ledger m_ledger;
     QList<RecordId> m_ids;  // beside m_ledger.mainData, one per record
     RecordIndex m_index;  // beside m_ledger.mainData too
@@ -153,6 +178,7 @@ private:
     QString m_name;
     bool m_writable = true;
     bool m_edited = false;
+    FileStamp m_diskStamp;  // the file as last read or written
     quint64 m_revision = 0;  // counts changes, so a save knows whether it is still current
 
     struct SaveJob;

@@ -51,14 +51,17 @@ public:
         });
     }
 
-    std::optional<qint64> integer(const QString& key)
+    // An integer; a boolean counts as 0 or 1 unless `integerOnly`.
+    std::optional<qint64> integer(const QString& key, bool integerOnly = false)
     {
-        return take(key, [](const QVariant& v) -> std::optional<qint64> {
+        return take(key, [integerOnly](const QVariant& v) -> std::optional<qint64> {
             switch (v.typeId()) {
             case QMetaType::LongLong:
             case QMetaType::Int:
                 return v.toLongLong();
             case QMetaType::Bool:
+                if (integerOnly)
+                    return std::nullopt;
                 return v.toBool() ? 1 : 0;
             default:
                 return std::nullopt;
@@ -222,6 +225,42 @@ QVariantList writeList(const QList<T>& list)
     return result;
 }
 
+// The dictionaries of one of the ledger's arrays as structures; anything else is set
+// aside in `foreign` with its place, so that it is written back there.
+template <typename T, typename Read>
+QList<T> readStructures(const std::optional<QVariantList>& list, Read read, QList<ForeignElement>* foreign)
+{
+    QList<T> result;
+    if (list) {
+        result.reserve(list->size());
+        for (const QVariant& item : *list) {
+            if (item.typeId() == QMetaType::QVariantMap)
+                result.append(read(item));
+            else
+                foreign->append({result.size(), item});
+        }
+    }
+    return result;
+}
+
+template <typename T>
+QVariantList writeStructures(const QList<T>& list, const QList<ForeignElement>& foreign)
+{
+    if (foreign.isEmpty())
+        return writeList(list);
+    QVariantList result;
+    result.reserve(list.size() + foreign.size());
+    auto next = foreign.cbegin();
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        for (; next != foreign.cend() && next->position <= i; ++next)
+            result.append(next->value);
+        result.append(toVariant(list.at(i)));
+    }
+    for (; next != foreign.cend(); ++next)
+        result.append(next->value);
+    return result;
+}
+
 NoteEntry noteFromVariant(const QVariant& value)
 {
     Fields f(value);
@@ -301,46 +340,135 @@ bool is(QByteArrayView key, const char (&name)[N])
     return std::memcmp(key.data(), name, N - 1) == 0;  // the caller has checked the length
 }
 
+// The keys of a record that it keeps in members of its own.
+enum class Field { Date, Account1, Account2, Amount, Note1, Note2, PayNum, Color, Photo, Lock, Done, Other };
+
+Q_ALWAYS_INLINE Field fieldOf(QByteArrayView key)
+{
+    // By their length, then their text.
+    switch (key.size()) {
+    case 4:
+        return is(key, "Date") ? Field::Date
+             : is(key, "Lock") ? Field::Lock
+             : is(key, "Done") ? Field::Done
+                               : Field::Other;
+    case 5:
+        return is(key, "Note1") ? Field::Note1
+             : is(key, "Note2") ? Field::Note2
+             : is(key, "Color") ? Field::Color
+             : is(key, "Photo") ? Field::Photo
+                                : Field::Other;
+    case 6:
+        return is(key, "Amount") ? Field::Amount : is(key, "PayNum") ? Field::PayNum : Field::Other;
+    case 8:
+        return is(key, "Account1") ? Field::Account1 : is(key, "Account2") ? Field::Account2 : Field::Other;
+    default:
+        return Field::Other;
+    }
+}
+
+const QString& keyOf(Field field)
+{
+    switch (field) {
+    case Field::Date:
+        return Key::Date;
+    case Field::Account1:
+        return Key::Account1;
+    case Field::Account2:
+        return Key::Account2;
+    case Field::Amount:
+        return Key::Amount;
+    case Field::Note1:
+        return Key::Note1;
+    case Field::Note2:
+        return Key::Note2;
+    case Field::PayNum:
+        return Key::PayNum;
+    case Field::Color:
+        return Key::Color;
+    case Field::Photo:
+        return Key::Photo;
+    case Field::Lock:
+        return Key::Lock;
+    case Field::Done:
+        return Key::Done;
+    case Field::Other:
+        break;
+    }
+    Q_UNREACHABLE();
+}
+
+// What a member holds when its key is absent (or holds a value of another kind).
+void clearField(Record& record, Field field)
+{
+    switch (field) {
+    case Field::Date:
+        record.setDate(QDateTime());
+        break;
+    case Field::Account1:
+        record.account1.clear();
+        break;
+    case Field::Account2:
+        record.account2.clear();
+        break;
+    case Field::Amount:
+        record.amount = 0;
+        break;
+    case Field::Note1:
+        record.note1.clear();
+        break;
+    case Field::Note2:
+        record.note2.clear();
+        break;
+    case Field::PayNum:
+        record.payNum.reset();
+        break;
+    case Field::Color:
+        record.color = 0;
+        break;
+    case Field::Photo:
+        record.photo.reset();
+        break;
+    case Field::Lock:
+        record.lock.clear();
+        break;
+    case Field::Done:
+        record.done.clear();
+        break;
+    case Field::Other:
+        break;
+    }
+}
+
+// Keeps a value in the record's `extra` as it was, in place of what its member held;
+// whether the key is one that has a member.
+Q_NEVER_INLINE bool keep(Record& record, Field field, QByteArrayView key, QVariant&& value)
+{
+    if (field == Field::Other) {
+        record.extra.insert(Plist::textFromUtf8(key), std::move(value));
+        return false;
+    }
+    clearField(record, field);
+    record.extra.insert(keyOf(field), std::move(value));
+    return true;
+}
+
 // A record read key by key from the file, into `record`. Values of the kinds a record
 // stores are read straight into it; anything else is kept in `extra` as it was, just as
-// recordFromFields does with a dictionary. Texts that repeat share one copy (see
+// recordFromFields does with a dictionary. A key that comes again replaces what came
+// before, as in a dictionary. Texts that repeat share one copy (see
 // Plist::Cursor::readString), which also makes account look-ups by storage quick.
 void readRecord(Plist::Cursor& c, Record& record)
 {
     using Kind = Plist::Cursor::Kind;
     QByteArrayView key;
+    bool keptKnown = false;  // whether `extra` holds a known key, with a value of another kind
     while (c.nextKey(&key)) {
         const Kind kind = c.valueKind();
-        // (The key's bytes stay valid until the next key is read.)
-        const auto keep = [&record, &key](QVariant&& value) {
-            record.extra.insert(QString::fromUtf8(key), std::move(value));
-        };
-        // Known keys by their length, then their text.
-        enum class Field { Date, Account1, Account2, Amount, Note1, Note2, PayNum, Color, Photo, Lock, Done, Other };
-        Field field = Field::Other;
-        switch (key.size()) {
-        case 4:
-            field = is(key, "Date") ? Field::Date
-                  : is(key, "Lock") ? Field::Lock
-                  : is(key, "Done") ? Field::Done
-                                    : Field::Other;
-            break;
-        case 5:
-            field = is(key, "Note1") ? Field::Note1
-                  : is(key, "Note2") ? Field::Note2
-                  : is(key, "Color") ? Field::Color
-                  : is(key, "Photo") ? Field::Photo
-                                     : Field::Other;
-            break;
-        case 6:
-            field = is(key, "Amount") ? Field::Amount : is(key, "PayNum") ? Field::PayNum : Field::Other;
-            break;
-        case 8:
-            field = is(key, "Account1") ? Field::Account1 : is(key, "Account2") ? Field::Account2 : Field::Other;
-            break;
-        default:
-            break;
-        }
+        const Field field = fieldOf(key);
+        // A value of another kind under the same key earlier on is replaced.
+        if (keptKnown && field != Field::Other) [[unlikely]]
+            record.extra.remove(keyOf(field));
         const bool isText = kind == Kind::String;
         const bool isFlag = kind == Kind::Boolean || kind == Kind::Integer;
         Flag* flag = field == Field::Lock ? &record.lock : field == Field::Done ? &record.done : nullptr;
@@ -364,7 +492,7 @@ void readRecord(Plist::Cursor& c, Record& record)
             // An unsigned number above INT64_MAX is no amount or colour: it is kept as it was.
             if (const std::optional<Plist::Integer> value = c.readInteger()) {
                 if (value->isUnsigned)
-                    keep(value->toVariant());
+                    keptKnown |= keep(record, field, key, value->toVariant());
                 else if (field == Field::Amount)
                     record.amount = double(value->value);
                 else
@@ -381,7 +509,7 @@ void readRecord(Plist::Cursor& c, Record& record)
                                           : Flag::storedInteger(value->value);
             }
         } else if (std::optional<QVariant> value = c.readValue()) {
-            keep(std::move(*value));
+            keptKnown |= keep(record, field, key, std::move(*value));
         }
     }
 }
@@ -397,7 +525,7 @@ Record recordFromFields(Fields& f)
     record.note1 = f.string(Key::Note1).value_or(QString());
     record.note2 = f.string(Key::Note2).value_or(QString());
     record.payNum = f.string(Key::PayNum);
-    record.color = f.integer(Key::Color).value_or(0);
+    record.color = f.integer(Key::Color, true).value_or(0);
     record.photo = f.data(Key::Photo);
     record.lock = f.flag(Key::Lock);
     record.done = f.flag(Key::Done);
@@ -512,9 +640,9 @@ Ledger ledgerFromVariant(const QVariant& value)
 {
     Fields f(value);
     Ledger ledger;
-    ledger.accounts = readList<Account>(f.list(Key::Accounts), accountFromVariant);
-    ledger.mainData = readList<Record>(f.list(Key::MainData), recordFromVariant);
-    ledger.dateScope = readList<DateScope>(f.list(Key::DateScope), dateScopeFromVariant);
+    ledger.accounts = readStructures<Account>(f.list(Key::Accounts), accountFromVariant, &ledger.foreignAccounts);
+    ledger.mainData = readStructures<Record>(f.list(Key::MainData), recordFromVariant, &ledger.foreignRecords);
+    ledger.dateScope = readStructures<DateScope>(f.list(Key::DateScope), dateScopeFromVariant, &ledger.foreignScopes);
     ledger.note = f.string(Key::Note).value_or(QString());
     ledger.amountFormat1 = f.switchValue(Key::AmountFormat1).value_or(0);
     ledger.amountFormat2 = f.switchValue(Key::AmountFormat2).value_or(1);
@@ -526,9 +654,9 @@ Ledger ledgerFromVariant(const QVariant& value)
 QVariantMap toVariant(const Ledger& ledger)
 {
     Out out(ledger.extra);
-    out.putUnlessKept(Key::Accounts, writeList(ledger.accounts));
-    out.putUnlessKept(Key::MainData, writeList(ledger.mainData));
-    out.putUnlessKept(Key::DateScope, writeList(ledger.dateScope));
+    out.putUnlessKept(Key::Accounts, writeStructures(ledger.accounts, ledger.foreignAccounts));
+    out.putUnlessKept(Key::MainData, writeStructures(ledger.mainData, ledger.foreignRecords));
+    out.putUnlessKept(Key::DateScope, writeStructures(ledger.dateScope, ledger.foreignScopes));
     out.putUnlessKept(Key::Note, ledger.note);
     out.putSwitch(Key::AmountFormat1, ledger.amountFormat1, 0);
     out.putSwitch(Key::AmountFormat2, ledger.amountFormat2, 1);
@@ -536,22 +664,82 @@ QVariantMap toVariant(const Ledger& ledger)
     return out.take();
 }
 
-FileResult readLedgerFile(const QString& path)
+namespace {
+
+// Reads a ledger with `read` (a file or bytes, given the sinks for the records), converting
+// the records while they are read.
+template <typename Read>
+FileResult readLedgerWith(qint64 size, Read read)
 {
     QList<Record> records;
-    reserveForRecords(records, QFileInfo(path).size());
-    const Plist::StreamedArray streamed{
-        Key::MainData, [&records](QVariant&& value) { records.append(recordFromVariant(value)); },
-        [&records](Plist::Cursor& cursor) { readRecord(cursor, records.emplaceBack()); }};
-    const Plist::ReadResult read = Plist::readFile(path, &streamed);
-    if (!read)
-        return {std::nullopt, read.error, ledgerError(read.code), read.line};
-    if (read.value->typeId() != QMetaType::QVariantMap)
+    QList<ForeignElement> foreign;
+    bool streamed = false;  // whether the last "MainData" was an array whose records came here
+    reserveForRecords(records, size);
+    const Plist::StreamedArray sinks{Key::MainData,
+                                     [&records, &foreign](QVariant&& value) {
+                                         if (value.typeId() == QMetaType::QVariantMap)
+                                             records.append(recordFromVariant(value));
+                                         else
+                                             foreign.append({records.size(), std::move(value)});
+                                     },
+                                     [&records](Plist::Cursor& cursor) { readRecord(cursor, records.emplaceBack()); },
+                                     [&records, &foreign, &streamed](bool streaming) {
+                                         records.clear();
+                                         foreign.clear();
+                                         streamed = streaming;
+                                     }};
+    const Plist::ReadResult result = read(sinks);
+    if (!result)
+        return {std::nullopt, result.error, ledgerError(result.code), result.line};
+    if (result.value->typeId() != QMetaType::QVariantMap)
         return {std::nullopt, QStringLiteral("the file does not hold a ledger"), LedgerError::NotALedger};
-    Ledger ledger = ledgerFromVariant(*read.value);
-    if (!records.isEmpty())
+    Ledger ledger = ledgerFromVariant(*result.value);
+    if (streamed) {
         ledger.mainData = std::move(records);
+        ledger.foreignRecords = std::move(foreign);
+    }
     return {std::move(ledger), {}};
+}
+
+// Writes a ledger with `write` (to a file or a device), making each record's dictionary as
+// it goes.
+template <typename Write>
+bool writeLedgerWith(const Ledger& ledger, Write write)
+{
+    if (ledger.mainData.isEmpty())
+        return write(toVariant(ledger), nullptr);
+    // The records are left out of the dictionary and written one by one.
+    Ledger withoutRecords = ledger;
+    withoutRecords.mainData = {};
+    withoutRecords.foreignRecords = {};
+    QVariantMap root = toVariant(withoutRecords);
+    root.insert(Key::MainData, QVariantList());
+    // In the order of writeStructures; the writer asks for the elements in order.
+    const QList<Record>& records = ledger.mainData;
+    const QList<ForeignElement>& foreign = ledger.foreignRecords;
+    qsizetype nextRecord = 0, nextForeign = 0;
+    const Plist::StreamedElements elements{
+        Key::MainData, records.size() + foreign.size(), [&](qsizetype) {
+            if (nextForeign < foreign.size()
+                && (nextRecord == records.size() || foreign.at(nextForeign).position <= nextRecord))
+                return foreign.at(nextForeign++).value;
+            return QVariant(toVariant(records.at(nextRecord++)));
+        }};
+    return write(root, &elements);
+}
+
+}  // namespace
+
+FileResult readLedgerFile(const QString& path)
+{
+    return readLedgerWith(QFileInfo(path).size(),
+                          [&path](const Plist::StreamedArray& sinks) { return Plist::readFile(path, &sinks); });
+}
+
+FileResult readLedger(const QByteArray& bytes)
+{
+    return readLedgerWith(bytes.size(),
+                          [&bytes](const Plist::StreamedArray& sinks) { return Plist::read(bytes, &sinks); });
 }
 
 bool writeLedgerFile(const QString& path, const Ledger& ledger, QString* error)
@@ -566,23 +754,16 @@ bool writeLedgerFile(const QString& path, const Ledger& ledger, QString* error)
 
 bool writeLedgerFile(const QString& path, const Ledger& ledger, SaveError* error)
 {
-    if (ledger.mainData.isEmpty())
-        return Plist::writeFile(path, toVariant(ledger), error);
-    // The records are left out of the dictionary and written one by one.
-    Ledger withoutRecords;
-    withoutRecords.accounts = ledger.accounts;
-    withoutRecords.dateScope = ledger.dateScope;
-    withoutRecords.note = ledger.note;
-    withoutRecords.amountFormat1 = ledger.amountFormat1;
-    withoutRecords.amountFormat2 = ledger.amountFormat2;
-    withoutRecords.amountFormat3 = ledger.amountFormat3;
-    withoutRecords.extra = ledger.extra;
-    QVariantMap root = toVariant(withoutRecords);
-    root.insert(Key::MainData, QVariantList());
-    const Plist::StreamedElements records{Key::MainData, ledger.mainData.size(), [&ledger](qsizetype i) {
-                                              return QVariant(toVariant(ledger.mainData.at(i)));
-                                          }};
-    return Plist::writeFile(path, root, error, &records);
+    return writeLedgerWith(ledger, [&path, error](const QVariantMap& root, const Plist::StreamedElements* records) {
+        return Plist::writeFile(path, root, error, records);
+    });
+}
+
+bool writeLedger(QIODevice* device, const Ledger& ledger, QString* error)
+{
+    return writeLedgerWith(ledger, [device, error](const QVariantMap& root, const Plist::StreamedElements* records) {
+        return Plist::write(device, root, error, records);
+    });
 }
 
 QList<LedgerListEntry> ledgerListFromVariant(const QVariant& value)

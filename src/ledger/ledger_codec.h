@@ -5,9 +5,12 @@
 
 #include <QVariant>
 
+class QIODevice;
+
 // Conversions between the ledger structures and property-list values. Reading never
 // fails: a missing key takes its default, a value of an unexpected kind is kept in
-// `extra` so that it is written back as it was.
+// `extra` so that it is written back as it was, and so is an element of the ledger's
+// arrays that is no dictionary (see ForeignElement).
 namespace LedgerCodec {
 
 Ledger ledgerFromVariant(const QVariant& value);
@@ -31,9 +34,14 @@ struct FileResult {
     int line = 0;  // where the reading stopped; 0 when no line applies
 };
 FileResult readLedgerFile(const QString& path);
+// The same from the bytes of a file.
+FileResult readLedger(const QByteArray& bytes);
 // Writes a ledger file whole or not at all, making each record's dictionary as it goes.
+// A text that a property list cannot carry (see Plist::write) fails the write.
 bool writeLedgerFile(const QString& path, const Ledger& ledger, QString* error = nullptr);
 bool writeLedgerFile(const QString& path, const Ledger& ledger, SaveError* error);
+// The same to a device, which holds part of the file when the write fails.
+bool writeLedger(QIODevice* device, const Ledger& ledger, QString* error = nullptr);
 
 QList<LedgerListEntry> ledgerListFromVariant(const QVariant& value);
 QVariantList toVariant(const QList<LedgerListEntry>& list);

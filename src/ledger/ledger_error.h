@@ -34,6 +34,8 @@ struct SaveError {
     enum class Kind {
         None,
         NameOutsideFolder,  // the ledger name does not lead to a file inside the folder
+        NameTooLong,  // the file name would be longer than the file system allows
+        ChangedOnDisk,  // the file is no longer the one that was read or last written
         CannotWrite,  // the system refused to create, write or replace the file
     };
     Kind kind = Kind::None;

@@ -1,5 +1,6 @@
 #include "ledger_folder.h"
 
+#include "backups.h"
 #include "keys.h"
 #include "ledger_codec.h"
 #include "plist.h"
@@ -8,8 +9,53 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStandardPaths>
+
+#include <unistd.h>
+
+namespace {
+
+// A save writes "<file>.XXXXXX" first, and a file that could not be read is moved aside
+// as "<file>.unreadable-N": room for either beside the name itself.
+constexpr qsizetype kSuffixRoom = 16;
+
+qsizetype longestFileName(const QString& folder)
+{
+    const long limit = ::pathconf(QFile::encodeName(folder).constData(), _PC_NAME_MAX);
+    return limit > 0 ? qsizetype(limit) : 255;
+}
+
+bool fitsFileSystem(const QString& name, qsizetype longest)
+{
+    const QStringList parts = name.split(u'/');
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        const QString file = i + 1 == parts.size() ? parts.at(i) + LedgerFileName::Extension : parts.at(i);
+        if (QFile::encodeName(file).size() + kSuffixRoom > longest)
+            return false;
+    }
+    return true;
+}
+
+// The file in the folder of `path` whose name equals path's own in composed form, when
+// path's own name is not on disk.
+std::optional<QString> sameNameOtherForm(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString fileName = info.fileName();
+    const QString composed = fileName.normalized(QString::NormalizationForm_C);
+    if (composed == fileName.normalized(QString::NormalizationForm_D))
+        return std::nullopt;  // nothing in it has two forms
+    const QStringList entries = info.dir().entryList(QDir::Files | QDir::Hidden);
+    for (const QString& entry : entries) {
+        if (entry != fileName && entry.normalized(QString::NormalizationForm_C) == composed)
+            return info.dir().filePath(entry);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
 
 LedgerFolder::LedgerFolder(QString path) : m_path(std::move(path)) {}
 
@@ -51,15 +97,160 @@ bool LedgerFolder::isReservedName(const QString& name)
     return false;
 }
 
-std::optional<QString> LedgerFolder::ledgerFile(const QString& name) const
+LedgerFolder::NameProblem LedgerFolder::checkName(const QString& name, NameUse use) const
 {
-    if (name.isEmpty() || name.startsWith(u'/') || name.contains(QChar(0)) || isReservedName(name))
-        return std::nullopt;
+    if (name.isEmpty() || name.endsWith(u'/'))
+        return NameProblem::Empty;
+    if (use == NameUse::New) {
+        if (name.trimmed().isEmpty())
+            return NameProblem::Empty;
+        if (name.contains(u'/') || name.contains(u'\\'))
+            return NameProblem::Separator;
+        const auto invisible = [](QChar c) {
+            const QChar::Category category = c.category();
+            return category == QChar::Other_Control || category == QChar::Separator_Line
+                || category == QChar::Separator_Paragraph;
+        };
+        if (std::any_of(name.cbegin(), name.cend(), invisible))
+            return NameProblem::ControlCharacter;
+        if (name.startsWith(u'.'))
+            return NameProblem::LeadingDot;
+    }
+    if (isReservedName(name))
+        return NameProblem::Reserved;
+    if (name.startsWith(u'/') || name.contains(QChar(0)))
+        return NameProblem::OutsideFolder;
     const QString folder = QDir::cleanPath(m_path);
     const QString file = QDir::cleanPath(folder + u'/' + name + LedgerFileName::Extension);
     if (!file.startsWith(folder + u'/') || file.mid(folder.size() + 1).startsWith(u"../"))
+        return NameProblem::OutsideFolder;
+    if (!fitsFileSystem(name, longestFileName(m_path)))
+        return NameProblem::TooLong;
+    return NameProblem::None;
+}
+
+std::optional<QString> LedgerFolder::ledgerFile(const QString& name) const
+{
+    if (checkName(name) != NameProblem::None)
         return std::nullopt;
-    return m_path + u'/' + name + LedgerFileName::Extension;
+    const QString path = m_path + u'/' + name + LedgerFileName::Extension;
+    if (QFileInfo::exists(path))
+        return path;
+    return sameNameOtherForm(path).value_or(path);
+}
+
+bool LedgerFolder::sameName(const QString& a, const QString& b)
+{
+    // Folding can undo a composition, hence the second normalisation.
+    const auto folded = [](const QString& name) {
+        return name.normalized(QString::NormalizationForm_C)
+            .toCaseFolded()
+            .normalized(QString::NormalizationForm_C);
+    };
+    return a == b || folded(a) == folded(b);
+}
+
+std::optional<QString> LedgerFolder::existingFileFor(const QString& name) const
+{
+    const std::optional<QString> path = ledgerFile(name);
+    if (!path)
+        return std::nullopt;
+    if (QFileInfo::exists(*path))
+        return path;
+    const QFileInfo info(*path);
+    const QStringList entries = info.dir().entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& entry : entries) {
+        if (sameName(entry, info.fileName()))
+            return info.dir().filePath(entry);
+    }
+    return std::nullopt;
+}
+
+bool LedgerFolder::copyLedgerFile(const QString& from, const QString& to, QString* error) const
+{
+    const auto fail = [error](const QString& reason) {
+        if (error)
+            *error = reason;
+        return false;
+    };
+    const std::optional<QString> source = ledgerFile(from);
+    const std::optional<QString> target = ledgerFile(to);
+    if (!source || !target)
+        return fail(QStringLiteral("not a ledger name"));
+    if (existingFileFor(to))
+        return fail(QStringLiteral("a file of that name exists"));
+    // QFile::copy writes a temporary file and renames it without replacing anything.
+    QFile file(*source);
+    if (!file.copy(*target))
+        return fail(file.errorString());
+    return true;
+}
+
+bool LedgerFolder::renameLedgerFile(const QString& from, const QString& to, QString* error) const
+{
+    const auto fail = [error](const QString& reason) {
+        if (error)
+            *error = reason;
+        return false;
+    };
+    const std::optional<QString> source = ledgerFile(from);
+    const std::optional<QString> target = ledgerFile(to);
+    if (!source || !target)
+        return fail(QStringLiteral("not a ledger name"));
+    // The file itself may be what the new name finds: only its case or form changes.
+    const std::optional<QString> taken = existingFileFor(to);
+    if (taken && QFileInfo(*taken) != QFileInfo(*source))
+        return fail(QStringLiteral("a file of that name exists"));
+    QFile file(*source);
+    if (!file.rename(*target))
+        return fail(file.errorString());
+    const QString oldBackups = Backups::folderFor(m_path, from);
+    const QString newBackups = Backups::folderFor(m_path, to);
+    if (QFileInfo(oldBackups).isDir() && !QFileInfo::exists(newBackups)) {
+        // Left where they are when that fails: they are still there to restore by hand.
+        QDir().mkpath(QFileInfo(newBackups).absolutePath());
+        QDir().rename(oldBackups, newBackups);
+    }
+    return true;
+}
+
+bool LedgerFolder::eraseLedgerFile(const QString& name, QString* error) const
+{
+    const std::optional<QString> path = ledgerFile(name);
+    QFile file(path.value_or(QString()));
+    if (!path || !file.remove()) {
+        if (error)
+            *error = path ? file.errorString() : QStringLiteral("not a ledger name");
+        return false;
+    }
+    return true;
+}
+
+QString LedgerFolder::conflictName(const QString& name, const QDateTime& now) const
+{
+    const QString mark = QStringLiteral(" (衝突 %1").arg(now.toString(QStringLiteral("yyyy-MM-dd HHmm")));
+    const qsizetype longest = longestFileName(m_path);
+    for (int number = 1;; ++number) {
+        const QString tail = mark + (number > 1 ? u' ' + QString::number(number) : QString()) + u')';
+        QString base = name;
+        // Shortened a character at a time, never inside a surrogate pair.
+        while (!base.isEmpty() && !fitsFileSystem(base + tail, longest))
+            base.chop(base.size() > 1 && base.back().isLowSurrogate() ? 2 : 1);
+        const QString candidate = base + tail;
+        const std::optional<QString> path = ledgerFile(candidate);
+        if (path && !QFileInfo::exists(*path))
+            return candidate;
+        if (number > 1000)
+            return candidate;  // a folder this full is left to the save to refuse
+    }
+}
+
+bool LedgerFolder::isConflictCopyName(const QString& name)
+{
+    // Copies made by the common synchronisation tools, and this program's own.
+    static const QRegularExpression pattern(QStringLiteral("conflicted copy|\\.sync-conflict-|\\(衝突 |衝突的?複本"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    return pattern.match(name.section(u'/', -1)).hasMatch();
 }
 
 void LedgerFolder::create() const
@@ -104,8 +295,12 @@ QList<LedgerListEntry> LedgerFolder::setUpLedgerList(const std::optional<QByteAr
     if (exists && !listWasRead && !cannotOpen)
         moveAside(ledgerListFile());
 
+    // A name written in the other Unicode form is the same ledger.
     const auto listed = [&list](const QString& name) {
-        return std::any_of(list.cbegin(), list.cend(), [&name](const LedgerListEntry& e) { return e.name == name; });
+        const QString composed = name.normalized(QString::NormalizationForm_C);
+        return std::any_of(list.cbegin(), list.cend(), [&composed](const LedgerListEntry& e) {
+            return e.name.normalized(QString::NormalizationForm_C) == composed;
+        });
     };
     for (const QString& name : findLedgerNames()) {
         if (!listed(name))
@@ -151,10 +346,12 @@ QString LedgerFolder::moveAside(const QString& path)
 LedgerFolder::LoadResult LedgerFolder::loadLedger(const QString& name, const std::optional<Ledger>& defaultLedger) const
 {
     LoadResult result;
+    result.nameProblem = checkName(name);
     const std::optional<QString> path = ledgerFile(name);
     if (!path) {
         result.writable = false;
     } else if (QFileInfo::exists(*path)) {
+        result.stamp = FileStamp::of(*path);
         LedgerCodec::FileResult read = LedgerCodec::readLedgerFile(*path);
         if (read.ledger) {
             result.ledger = std::move(*read.ledger);
@@ -173,6 +370,7 @@ LedgerFolder::LoadResult LedgerFolder::loadLedger(const QString& name, const std
         }
         result.movedAsideTo = moveAside(*path);
         result.writable = !result.movedAsideTo.isEmpty();
+        result.stamp = {};  // nothing is at the name now
     }
     if (defaultLedger) {
         result.ledger = *defaultLedger;
@@ -193,15 +391,77 @@ bool LedgerFolder::saveLedger(const QString& name, const Ledger& ledger, QString
 
 bool LedgerFolder::saveLedger(const QString& name, const Ledger& ledger, SaveError* error) const
 {
+    const SaveOutcome outcome = saveLedger(name, ledger, SaveOptions{});
+    if (error)
+        *error = outcome.error;
+    return outcome.saved;
+}
+
+LedgerFolder::SaveOutcome LedgerFolder::saveLedger(const QString& name, const Ledger& ledger,
+                                                   const SaveOptions& options) const
+{
+    SaveOutcome outcome;
+    const NameProblem problem = checkName(name);
+    if (problem == NameProblem::TooLong) {
+        outcome.error = {SaveError::Kind::NameTooLong,
+                         QStringLiteral("the file name for \"%1\" is longer than the file system allows").arg(name)};
+        return outcome;
+    }
     const std::optional<QString> path = ledgerFile(name);
     if (!path) {
-        if (error) {
-            *error = {SaveError::Kind::NameOutsideFolder,
-                      QStringLiteral("the ledger name \"%1\" is not a file name inside the ledger folder").arg(name)};
-        }
-        return false;
+        outcome.error = {
+            SaveError::Kind::NameOutsideFolder,
+            QStringLiteral("the ledger name \"%1\" is not a file name inside the ledger folder").arg(name)};
+        return outcome;
     }
-    return LedgerCodec::writeLedgerFile(*path, ledger, error);
+    if (options.expected) {
+        outcome.change = compareWithDisk(*path, *options.expected);
+        if (outcome.change != DiskChange::None) {
+            outcome.error = {SaveError::Kind::ChangedOnDisk,
+                             QStringLiteral("the file was changed by another program since it was read")};
+            return outcome;
+        }
+    }
+    const QDateTime now = options.now.isValid() ? options.now : QDateTime::currentDateTime();
+    if (options.keepBackup)
+        keepBackup(name, now, &outcome.backupError);
+    if (!LedgerCodec::writeLedgerFile(*path, ledger, &outcome.error))
+        return outcome;
+    outcome.saved = true;
+    outcome.stamp = FileStamp::of(*path);
+    return outcome;
+}
+
+bool LedgerFolder::keepBackup(const QString& name, const QDateTime& now, QString* error) const
+{
+    const std::optional<QString> path = ledgerFile(name);
+    if (!path || !QFileInfo(*path).isFile())
+        return true;
+    return !Backups::keep(m_path, name, *path, now, error).isEmpty();
+}
+
+bool LedgerFolder::restoreBackup(const QString& name, const QString& backupPath, const QDateTime& now,
+                                 SaveError* error) const
+{
+    const auto fail = [error](SaveError::Kind kind, const QString& detail) {
+        if (error)
+            *error = {kind, detail};
+        return false;
+    };
+    const std::optional<QString> path = ledgerFile(name);
+    if (!path)
+        return fail(SaveError::Kind::NameOutsideFolder, name);
+    QFile backup(backupPath);
+    if (!backup.open(QIODevice::ReadOnly))
+        return fail(SaveError::Kind::CannotWrite, backup.errorString());
+    const QByteArray contents = backup.readAll();
+    QString reason;
+    if (!keepBackup(name, now, &reason))
+        return fail(SaveError::Kind::CannotWrite, reason);  // the file it replaces must survive
+    QSaveFile file(*path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size() || !file.commit())
+        return fail(SaveError::Kind::CannotWrite, file.errorString());
+    return true;
 }
 
 LedgerFolder::InvoiceListResult LedgerFolder::loadInvoiceList() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "file_stamp.h"
 #include "ledger_error.h"
 #include "model.h"
 
@@ -25,10 +26,40 @@ public:
     QString invoiceListFile() const;
     QString downloadBuffer() const;
 
-    // "<folder>/<name>.plist", or nothing when the name would lead outside the folder or
-    // is one of the list files' ("DataBase", "PayNum", in any case).
+    // Why a name cannot be a ledger's.
+    enum class NameProblem {
+        None,
+        Empty,
+        Reserved,  // one of the list files' names ("DataBase", "PayNum", in any case)
+        OutsideFolder,  // the file would lie outside the folder
+        TooLong,  // the file name, with the suffixes a save adds for a moment, is too long
+        // Refused in the names the user gives ledgers (NameUse::New) only:
+        Separator,  // "/" or "\\": a folder on one system or another
+        LeadingDot,  // the file would be hidden, and skipped when the folder is read
+        ControlCharacter,  // line breaks, tabs and other characters that show as nothing
+    };
+    // Names in the list may lead into sub-folders (files found there); a name given to a
+    // new, copied or renamed ledger is a plain file name that every system can hold.
+    enum class NameUse { Existing, New };
+    NameProblem checkName(const QString& name, NameUse use = NameUse::Existing) const;
+    // Whether two ledger names are one file name where case and Unicode normalisation are
+    // ignored, as on the usual file systems of macOS and Windows and in many synchronised
+    // folders.
+    static bool sameName(const QString& a, const QString& b);
+    // The file on disk that `name` would take: its own, or one whose name is the same
+    // under sameName(). Nothing when there is none, or the name leads nowhere.
+    std::optional<QString> existingFileFor(const QString& name) const;
+    // "<folder>/<name>.plist", or nothing when checkName finds a problem. When no file of
+    // that name exists but one whose name differs only in Unicode normalisation does (a
+    // folder synchronised with a system that stores the other form), that one is returned.
     std::optional<QString> ledgerFile(const QString& name) const;
     static bool isReservedName(const QString& name);
+    // "<name> (衝突 yyyy-MM-dd HHmm)", shortened where the file name would be too long, and
+    // numbered when that name is taken.
+    QString conflictName(const QString& name, const QDateTime& now) const;
+    // Ledger names that look like the copies synchronisation tools make when two
+    // computers changed a file at the same time.
+    static bool isConflictCopyName(const QString& name);
 
     // Creates the folder when nothing exists at its path. The default folder is created
     // with its parents; a chosen folder only when its parent exists.
@@ -57,10 +88,48 @@ public:
         // False when saving under this name must not write: the name leads outside the
         // folder, or an unreadable file could not be moved aside.
         bool writable = true;
+        NameProblem nameProblem = NameProblem::None;
+        // The file as it was read; its absence when there was none.
+        FileStamp stamp;
     };
     LoadResult loadLedger(const QString& name, const std::optional<Ledger>& defaultLedger) const;
     bool saveLedger(const QString& name, const Ledger& ledger, QString* error = nullptr) const;
     bool saveLedger(const QString& name, const Ledger& ledger, SaveError* error) const;
+
+    struct SaveOptions {
+        // When set, nothing is written if the file on disk is no longer this one.
+        std::optional<FileStamp> expected;
+        // Copies the file being replaced into the backups first.
+        bool keepBackup = true;
+        QDateTime now;  // names the backup; the current time when not set
+    };
+    struct SaveOutcome {
+        bool saved = false;
+        SaveError error;
+        DiskChange change = DiskChange::None;  // why a ChangedOnDisk save wrote nothing
+        FileStamp stamp;  // the file as written
+        QString backupError;  // why the previous file could not be kept, when it could not
+    };
+    SaveOutcome saveLedger(const QString& name, const Ledger& ledger, const SaveOptions& options) const;
+
+    // Keeps the ledger's current file among its backups (nothing to do when there is no
+    // file). Returns false, with the system's reason, when the copy failed.
+    bool keepBackup(const QString& name, const QDateTime& now, QString* error = nullptr) const;
+    // Puts a backup back as the ledger's file; the file it replaces is kept as a backup
+    // first, so nothing is lost.
+    bool restoreBackup(const QString& name, const QString& backupPath, const QDateTime& now,
+                       SaveError* error = nullptr) const;
+
+    // The ledger sheet's file operations. None writes over a file that exists: each
+    // returns false, with the system's reason, when it could not be done, and then
+    // changed nothing.
+    // Copies the file of ledger `from` as the file of ledger `to`.
+    bool copyLedgerFile(const QString& from, const QString& to, QString* error = nullptr) const;
+    // Gives the file of ledger `from` the name of ledger `to`; its backups follow when
+    // `to` has none yet.
+    bool renameLedgerFile(const QString& from, const QString& to, QString* error = nullptr) const;
+    // Removes the ledger's file for good (where there is no trash to move it to).
+    bool eraseLedgerFile(const QString& name, QString* error = nullptr) const;
 
     // Reads the invoice list; an unreadable file is moved aside like a ledger.
     struct InvoiceListResult {

@@ -117,6 +117,14 @@ struct DateScope {
     }
 };
 
+// An element of "Accounts", "MainData" or "DateScope" that is no dictionary, so no account,
+// record or date scope: nothing in the program sees it, and it is written back after as
+// many of the others as came before it in the file (after all of them once fewer remain).
+struct ForeignElement {
+    qsizetype position = 0;  // how many accounts, records or date scopes come before it
+    QVariant value;
+};
+
 struct Ledger {
     QList<Account> accounts;
     QList<Record> mainData;
@@ -126,6 +134,10 @@ struct Ledger {
     qint64 amountFormat2 = 1;  // thousands separator
     qint64 amountFormat3 = 1;  // negatives in red
     QVariantMap extra;
+    // Beside accounts, mainData and dateScope, in the order they came.
+    QList<ForeignElement> foreignAccounts;
+    QList<ForeignElement> foreignRecords;
+    QList<ForeignElement> foreignScopes;
 };
 
 struct LedgerListEntry {

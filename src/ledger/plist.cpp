@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QSet>
+#include <QStringDecoder>
 #include <QTimeZone>
 
 #include <algorithm>
@@ -23,9 +24,33 @@
 namespace Plist {
 namespace {
 
-// Strict UTF-8 check (no overlongs, no surrogates, nothing above U+10FFFF): the offset
-// of the first byte that does not belong, or -1 when all is well.
-qsizetype invalidUtf8At(const char* data, qsizetype size)
+#if defined(__SSE2__)
+// The bytes of sixteen that are control characters XML 1.0 does not allow: all below
+// U+0020 but tab, line feed and carriage return.
+Q_ALWAYS_INLINE unsigned forbiddenControls(__m128i v)
+{
+    const __m128i last = _mm_set1_epi8(0x1F);
+    const unsigned low = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(v, last), last)));
+    if (!low)
+        return 0;
+    const __m128i allowed = _mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\t')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))),
+        _mm_cmpeq_epi8(v, _mm_set1_epi8('\r')));
+    return low & ~unsigned(_mm_movemask_epi8(allowed));
+}
+#endif
+
+bool isForbiddenControl(unsigned char c)
+{
+    return c < 0x20 && c != '\t' && c != '\n' && c != '\r';
+}
+
+// Strict UTF-8 check (no overlongs, no surrogates, nothing above U+10FFFF) and, with
+// XmlChars, a check for the characters XML 1.0 allows (no control characters but tab, line
+// feed and carriage return, neither U+FFFE nor U+FFFF): the offset of the first byte that
+// does not belong, or -1 when all is well.
+template <bool XmlChars>
+qsizetype badTextAt(const char* data, qsizetype size)
 {
     const auto* begin = reinterpret_cast<const unsigned char*>(data);
     const auto* p = begin;
@@ -33,13 +58,20 @@ qsizetype invalidUtf8At(const char* data, qsizetype size)
     while (p < end) {
         // Markup is ASCII: skip it sixteen bytes at a time.
 #if defined(__SSE2__)
-        while (end - p >= 16 && _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))) == 0)
+        while (end - p >= 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            if (_mm_movemask_epi8(v) != 0 || (XmlChars && forbiddenControls(v) != 0))
+                break;
             p += 16;
+        }
 #endif
         while (end - p >= 8) {
             quint64 word;
             std::memcpy(&word, p, 8);
             if (word & 0x8080808080808080ULL)
+                break;
+            // (Bytes below 0x20, the allowed ones included, are looked at one by one.)
+            if (XmlChars && ((word - 0x2020202020202020ULL) & ~word & 0x8080808080808080ULL))
                 break;
             p += 8;
         }
@@ -50,6 +82,8 @@ qsizetype invalidUtf8At(const char* data, qsizetype size)
         while (p < end) {
             const unsigned char c = *p;
             if (c < 0x80) {
+                if (XmlChars && isForbiddenControl(c))
+                    return p - begin;
                 ++p;
                 if (p < end && *p < 0x80)
                     break;
@@ -57,7 +91,7 @@ qsizetype invalidUtf8At(const char* data, qsizetype size)
             }
             if ((c & 0xF0) == 0xE0 && end - p > 2 && (p[1] & 0xC0) == 0x80 && (p[2] & 0xC0) == 0x80) {
                 const char32_t cp = char32_t(c & 0x0F) << 12 | char32_t(p[1] & 0x3F) << 6 | (p[2] & 0x3F);
-                if (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))
+                if (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF) || (XmlChars && cp >= 0xFFFE))
                     return p - begin;
                 p += 3;
                 continue;
@@ -90,6 +124,11 @@ qsizetype invalidUtf8At(const char* data, qsizetype size)
         }
     }
     return -1;
+}
+
+qsizetype invalidUtf8At(const char* data, qsizetype size)
+{
+    return badTextAt<false>(data, size);
 }
 
 // A moment in UTC. The time-spec form keeps the value inline, which makes every later
@@ -309,6 +348,13 @@ std::optional<QDateTime> parseDate(QByteArrayView text)
 
 }  // namespace
 
+QString textFromUtf8(QByteArrayView bytes)
+{
+    if (bytes.size() >= 3 && bytes[0] == '\xEF' && bytes[1] == '\xBB' && bytes[2] == '\xBF') [[unlikely]]
+        return QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom)(bytes);
+    return QString::fromUtf8(bytes);
+}
+
 // A reader for the XML that property lists use: elements without namespaces, text with
 // the predefined entities, character references and CDATA, comments and processing
 // instructions. A document type may name an external DTD (it is never fetched) but may not
@@ -418,7 +464,7 @@ public:
             fail(ReadError::Malformed, QStringLiteral("unterminated %1").arg(what));
             return;
         }
-        if (!checkUtf8(m_p, found))
+        if (!checkText(m_p, found))
             return;
         m_p = found + std::strlen(terminator);
     }
@@ -469,7 +515,7 @@ public:
             }
             if (atEnd())
                 return fail(ReadError::Malformed, QStringLiteral("unterminated document type"));
-            if (!checkUtf8(start, m_p))
+            if (!checkText(start, m_p))
                 return;
             ++m_p;
             skipMisc();
@@ -564,7 +610,7 @@ public:
             if (m_p < m_end)
                 ++m_p;
         }
-        if (m_p != attributes && !checkUtf8(attributes, m_p))
+        if (m_p != attributes && !checkText(attributes, m_p))
             return std::nullopt;
         if (m_p < m_end && *m_p == '/') {
             tag.empty = true;
@@ -605,9 +651,9 @@ public:
             ++m_p;
         if (startsWith("</")) {
             // The common case: plain text.
-            if (!checkUtf8(start, m_p))
+            if (!checkText(start, m_p))
                 return std::nullopt;
-            const QString text = QString::fromUtf8(start, m_p - start);
+            const QString text = textFromUtf8(QByteArrayView(start, m_p - start));
             readEndTag(name);
             return ok() ? std::optional<QString>(text) : std::nullopt;
         }
@@ -650,9 +696,9 @@ public:
                 ++m_p;
             }
         }
-        if (!ok() || !checkUtf8(start, stop))
+        if (!ok() || !checkText(start, stop))
             return std::nullopt;
-        return QString::fromUtf8(bytes);
+        return textFromUtf8(bytes);
     }
 
     bool readReference(QByteArray& out)
@@ -686,8 +732,22 @@ public:
                      QStringLiteral("bad character reference &%1;").arg(QString::fromUtf8(entity)));
                 return false;
             }
-            const char32_t character = code;
-            out += QString::fromUcs4(&character, 1).toUtf8();
+            // (As UTF-8 by hand: a conversion from UTF-32 would take U+FEFF for a byte-order mark.)
+            if (code < 0x80) {
+                out += char(code);
+            } else if (code < 0x800) {
+                out += char(0xC0 | code >> 6);
+                out += char(0x80 | (code & 0x3F));
+            } else if (code < 0x10000) {
+                out += char(0xE0 | code >> 12);
+                out += char(0x80 | (code >> 6 & 0x3F));
+                out += char(0x80 | (code & 0x3F));
+            } else {
+                out += char(0xF0 | code >> 18);
+                out += char(0x80 | (code >> 12 & 0x3F));
+                out += char(0x80 | (code >> 6 & 0x3F));
+                out += char(0x80 | (code & 0x3F));
+            }
             m_p = semicolon + 1;
             return true;
         }
@@ -819,9 +879,16 @@ public:
             if (atEnd() || *m_p != '<' || startsWith("</") || startsWith("<key"))
                 return fail(misplaced(), QStringLiteral("key \"%1\" has no value").arg(key)), std::nullopt;
             std::optional<QVariant> value;
-            if (isRoot && m_streamed && key == m_streamed->key && startsWith("<array>")) {
-                m_p += 7;
-                value = readArray(depth + 1, m_streamed);
+            if (isRoot && m_streamed && key == m_streamed->key) {
+                const bool streaming = startsWith("<array>");
+                if (m_streamed->started)
+                    m_streamed->started(streaming);
+                if (streaming) {
+                    m_p += 7;
+                    value = readArray(depth + 1, m_streamed);
+                } else {
+                    value = readValue(depth + 1, false);
+                }
             } else {
                 value = readValue(depth + 1, false);
             }
@@ -943,9 +1010,12 @@ public:
             return nullptr;
         const char* text = p + 5;
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
+        // (Any byte below 0x20 stops it: a carriage return is read as a line feed, and
+        // control characters are refused.)
+        const __m128i last = _mm_set1_epi8(0x1F);
         const unsigned stops = unsigned(_mm_movemask_epi8(
             _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('<')), _mm_cmpeq_epi8(v, _mm_set1_epi8('&'))),
-                         _mm_cmpeq_epi8(v, _mm_set1_epi8('\r')))));
+                         _mm_cmpeq_epi8(_mm_max_epu8(v, last), last))));
         if (!stops)
             return nullptr;
         const int length = __builtin_ctz(stops);
@@ -988,7 +1058,7 @@ public:
     {
         if (readPlainElement(expected, bytes)) {
             *plain = true;
-            return checkUtf8(bytes->data(), bytes->data() + bytes->size());
+            return checkText(bytes->data(), bytes->data() + bytes->size());
         }
         const char* at = m_p;
         const std::optional<StartTag> start = readStartTag();
@@ -1009,7 +1079,7 @@ public:
             ++m_p;
         if (startsWith("</")) {
             *bytes = QByteArrayView(text, m_p - text);
-            if (!checkUtf8(text, m_p))
+            if (!checkText(text, m_p))
                 return false;
             readEndTag(start->name);
             return ok();
@@ -1024,29 +1094,44 @@ public:
     }
 
     // Every text the reader takes and every part it passes over that is not plain markup
-    // goes through here, so a document that is read is UTF-8 throughout. A failure only
-    // stops the read: read() then finds the first byte of the document that is not UTF-8
-    // and reports that, wherever it lies.
-    Q_ALWAYS_INLINE bool checkUtf8(const char* begin, const char* end)
+    // goes through here, so a document that is read is UTF-8 throughout and holds only
+    // characters XML allows. A failure only stops the read: read() then finds the first
+    // byte of the document that is not UTF-8 and reports that, wherever it lies.
+    Q_ALWAYS_INLINE bool checkText(const char* begin, const char* end)
     {
 #if defined(__SSE2__)
-        // Keys, numbers and dates: short, and ASCII.
+        // Keys, numbers and dates: short, and ASCII without control characters (or
+        // with tabs and line breaks, which the full check tells apart).
         if (end - begin <= 32 && m_end - begin >= 32) {
             const auto* at = reinterpret_cast<const __m128i*>(begin);
-            const quint64 high = quint64(unsigned(_mm_movemask_epi8(_mm_loadu_si128(at))))
-                               | quint64(unsigned(_mm_movemask_epi8(_mm_loadu_si128(at + 1)))) << 16;
-            if ((high & ((quint64(1) << (end - begin)) - 1)) == 0)
+            const __m128i last = _mm_set1_epi8(0x1F);
+            const auto outside = [&last](__m128i v) {
+                return unsigned(_mm_movemask_epi8(_mm_or_si128(v, _mm_cmpeq_epi8(_mm_max_epu8(v, last), last))));
+            };
+            const quint64 bytes = quint64(outside(_mm_loadu_si128(at)))
+                                | quint64(outside(_mm_loadu_si128(at + 1))) << 16;
+            if ((bytes & ((quint64(1) << (end - begin)) - 1)) == 0)
                 return true;
         }
 #endif
-        return checkUtf8Fully(begin, end);
+        return checkTextFully(begin, end);
     }
 
-    Q_NEVER_INLINE bool checkUtf8Fully(const char* begin, const char* end)
+    Q_NEVER_INLINE bool checkTextFully(const char* begin, const char* end)
     {
-        if (invalidUtf8At(begin, end - begin) < 0)
+        const qsizetype at = badTextAt<true>(begin, end - begin);
+        if (at < 0)
             return true;
-        fail(ReadError::NotUtf8, QStringLiteral("the file is not UTF-8 text"));
+        // Either bytes that are no UTF-8, or a character that is but that XML does not allow.
+        const char* bad = begin + at;
+        if (invalidUtf8At(bad, std::min<qsizetype>(end - bad, 4)) == 0) {
+            fail(ReadError::NotUtf8, QStringLiteral("the file is not UTF-8 text"));
+            return false;
+        }
+        const char32_t character = uchar(*bad) < 0x80 ? uchar(*bad) : 0xFFFE + (uchar(bad[2]) & 1);
+        m_failedAt = bad;
+        fail(ReadError::Malformed,
+             QStringLiteral("the character U+%1 is not allowed in XML").arg(uint(character), 4, 16, QChar(u'0')));
         return false;
     }
 
@@ -1060,18 +1145,18 @@ public:
             return true;
         }
         if (bytes.size() > TextPool::kLongest) {
-            if (!checkUtf8(bytes.data(), bytes.data() + bytes.size()))
+            if (!checkText(bytes.data(), bytes.data() + bytes.size()))
                 return false;
-            *out = QString::fromUtf8(bytes);
+            *out = textFromUtf8(bytes);
             return true;
         }
         bool found = false;
         QString& text = m_texts.slot(bytes, &found);
         if (!found) {
             // (A failure ends the read, so the empty slot left behind is never looked at.)
-            if (!checkUtf8(bytes.data(), bytes.data() + bytes.size()))
+            if (!checkText(bytes.data(), bytes.data() + bytes.size()))
                 return false;
-            text = QString::fromUtf8(bytes);
+            text = textFromUtf8(bytes);
         }
         QString copy(text);  // (inline, unlike assigning)
         out->swap(copy);
@@ -1243,7 +1328,7 @@ Q_ALWAYS_INLINE Cursor::Kind Cursor::plainKindAt(const char* p)
     // sixteen bytes to look at here (see readPlainKey).
     quint64 word;
     std::memcpy(&word, p, 8);
-    const auto ends = [p](size_t n) { return p[n] == '>' || p[n] == '/' || p[n] == ' '; };
+    const auto ends = [p](size_t n) { return p[n] == '>' || p[n] == '/' || detail::Reader::isSpace(p[n]); };
 #define KELVARO_IS(text)                                                                                               \
     ((word & bytesMask(sizeof(text) - 1)) == std::integral_constant<quint64, wordOf(text)>::value                      \
      && ends(sizeof(text) - 1))
@@ -1307,7 +1392,7 @@ bool Cursor::nextKeyInGeneral(QByteArrayView* key)
         return false;
     r.skipSpace();
     if (r.readPlainElement("key", key)) {
-        if (!r.checkUtf8(key->data(), key->data() + key->size()))
+        if (!r.checkText(key->data(), key->data() + key->size()))
             return false;
         r.skipSpace();
         const char* p = r.m_p;
@@ -1351,12 +1436,12 @@ bool Cursor::nextKeyInGeneral(QByteArrayView* key)
 
 Cursor::Kind Cursor::kindAt(const char* p, const char* end)
 {
-    // The element's name ends at ">", "/", " " or the end of the document.
+    // The element's name ends at ">", "/", white space or the end of the document.
     const char* name = p + 1;
     const auto named = [name, end](auto& text) {
         constexpr qsizetype n = sizeof(text) - 1;
         return end - name >= n && std::memcmp(name, text, n) == 0
-            && (end - name == n || name[n] == '>' || name[n] == '/' || name[n] == ' ');
+            && (end - name == n || name[n] == '>' || name[n] == '/' || detail::Reader::isSpace(name[n]));
     };
     if (name >= end)
         return Kind::Other;
@@ -1411,7 +1496,7 @@ auto readParsed(detail::Reader& r, const char (&name)[N], detail::Reader::Tag ta
 {
     QByteArrayView bytes;
     const char* at = r.m_p;
-    if (r.readPlainElement(name, &bytes) && r.checkUtf8(bytes.data(), bytes.data() + bytes.size())) {
+    if (r.readPlainElement(name, &bytes) && r.checkText(bytes.data(), bytes.data() + bytes.size())) {
         auto value = parse(bytes);
         if (!value) {
             r.m_p = at;
@@ -1501,7 +1586,7 @@ std::optional<QVariant> Cursor::readValue()
 
 ReadResult read(const QByteArray& xml, const StreamedArray* streamed)
 {
-    // The reader checks what it reads as it goes (see Reader::checkUtf8). A document it
+    // The reader checks what it reads as it goes (see Reader::checkText). A document it
     // refuses is refused for not being UTF-8 when it is not, wherever the first bad byte is.
     ReadResult result = detail::Reader(xml, streamed).run();
     if (!result) {

@@ -26,13 +26,19 @@ class QIODevice;
 // that reads back to the same double; dates to the second as yyyy-MM-ddTHH:mm:ssZ.
 namespace Plist {
 
+// UTF-8 bytes as text, a leading U+FEFF included: inside a document it is a character like
+// any other (QString::fromUtf8 drops it as a byte-order mark). Only the file's first three
+// bytes can be a byte-order mark.
+QString textFromUtf8(QByteArrayView bytes);
+
 // Why a document was refused. The reader stops at the first problem it meets.
 enum class ReadError {
     None,
     CannotOpen,  // the file or device could not be opened for reading
     NotUtf8,  // bytes that are not UTF-8, or a declaration naming another encoding
     Empty,  // no value: nothing but a prolog, or an empty <plist>
-    Malformed,  // not well-formed XML: cut short, unterminated, mismatched tags, bad references
+    Malformed,  // not well-formed XML: cut short, unterminated, mismatched tags, bad references,
+                // characters XML 1.0 does not allow (control characters, U+FFFE, U+FFFF)
     NotAPropertyList,  // well-formed, but not the elements and structure of a property list
     BadValue,  // an <integer>, <real>, <date> or <data> whose text does not parse
     Forbidden,  // declarations inside the document type (no entity may be defined)
@@ -106,10 +112,16 @@ private:
 // as soon as it is read, instead of keeping it in the result (where the key then holds
 // an empty array), so that a large array is never held twice. Dictionaries go to
 // `dictSink` when it is set, everything else to `sink`.
+//
+// `started`, when set, hears each time the key comes, before its value: true when that
+// value is an array whose elements go to the sinks, false when it is kept in the result as
+// usual. A key that comes again replaces what came before, as in any dictionary, so what
+// the sinks took until then no longer counts.
 struct StreamedArray {
     QString key;
     std::function<void(QVariant&&)> sink;
     std::function<void(Cursor&)> dictSink;
+    std::function<void(bool streamed)> started;
 };
 
 ReadResult read(const QByteArray& xml, const StreamedArray* streamed = nullptr);
@@ -124,15 +136,17 @@ struct StreamedElements {
     std::function<QVariant(qsizetype)> element;
 };
 
-// Returns the whole document. Values of kinds a property list cannot hold are
-// written as empty strings; characters XML 1.0 cannot carry are left out.
-QByteArray write(const QVariant& root);
+// Returns the whole document. Values of kinds a property list cannot hold are written as
+// empty strings. A text or key with a character XML 1.0 cannot carry (a control character
+// other than tab, line feed and carriage return, U+FFFE, U+FFFF, half a surrogate pair)
+// is not written at all: the result is then empty, or false with the reason in `error`.
+QByteArray write(const QVariant& root, QString* error = nullptr);
 bool write(QIODevice* device, const QVariant& root, QString* error = nullptr,
            const StreamedElements* streamed = nullptr);
 // Writes whole or not at all: a temporary file replaces the old one on success.
 bool writeFile(const QString& path, const QVariant& root, QString* error = nullptr,
                const StreamedElements* streamed = nullptr);
-// The same; a failure is SaveError::Kind::CannotWrite with the system's reason as detail.
+// The same; a failure is SaveError::Kind::CannotWrite with the reason as detail.
 bool writeFile(const QString& path, const QVariant& root, SaveError* error, const StreamedElements* streamed = nullptr);
 
 }  // namespace Plist

@@ -40,14 +40,23 @@ public:
         return std::move(m_out);
     }
 
-    bool failed() const { return m_failed; }
-    QString errorString() const { return m_device ? m_device->errorString() : QString(); }
+    bool failed() const { return m_failed || !m_refusal.isEmpty(); }
+    QString errorString() const
+    {
+        if (!m_refusal.isEmpty())
+            return m_refusal;
+        return m_device ? m_device->errorString() : QString();
+    }
 
 private:
     static constexpr qsizetype kChunk = 1 << 20;
 
     void flush(bool all = false)
     {
+        if (!m_refusal.isEmpty()) {
+            m_out.clear();  // nothing more reaches the device
+            return;
+        }
         if (!m_device || (!all && m_out.size() < kChunk))
             return;
         // A device may take part of a piece (a disk filling up): the rest is offered again,
@@ -85,7 +94,22 @@ private:
         return !(c >= 0xD800 && c <= 0xDFFF) && c != 0xFFFE && c != 0xFFFF;
     }
 
-    void escapedText(const QString& text)
+    // A character no XML 1.0 document can hold, not even as a reference. Leaving it out
+    // would write something else than what was asked (two keys could become one), so the
+    // whole document is refused, with where the character is.
+    Q_NEVER_INLINE void refuse(QChar c, const QString& text, bool isKey)
+    {
+        if (!m_refusal.isEmpty())
+            return;
+        const QString where = isKey ? QStringLiteral("the key \"%1\"").arg(text)
+                            : m_key ? QStringLiteral("the value of the key \"%1\"").arg(*m_key)
+                                    : QStringLiteral("a text");
+        m_refusal = QStringLiteral("%1 holds the character U+%2, which a property list cannot carry")
+                        .arg(where)
+                        .arg(c.unicode(), 4, 16, QChar(u'0'));
+    }
+
+    void escapedText(const QString& text, bool isKey)
     {
         const bool plain = std::all_of(text.cbegin(), text.cend(), [](QChar c) {
             return c.unicode() >= 0x20 && c != u'&' && c != u'<' && c != u'>' && !c.isSurrogate()
@@ -118,20 +142,21 @@ private:
                 escaped += u"&#13;";
                 break;
             default:
-                if (allowedInXml(c.unicode()))
-                    escaped += c;
+                if (!allowedInXml(c.unicode()))
+                    return refuse(c, text, isKey);
+                escaped += c;
             }
         }
         m_out += escaped.toUtf8();
     }
 
-    void stringElement(const char* tag, const QString& text, int depth)
+    void stringElement(const char* tag, const QString& text, int depth, bool isKey = false)
     {
         indent(depth);
         m_out += '<';
         m_out += tag;
         m_out += '>';
-        escapedText(text);
+        escapedText(text, isKey);
         m_out += "</";
         m_out += tag;
         m_out += ">\n";
@@ -169,13 +194,16 @@ private:
         indent(depth);
         m_out += "<dict>\n";
         const bool isRoot = depth == 0;
+        const QString* outer = m_key;
         for (auto it = map.cbegin(); it != map.cend(); ++it) {
-            stringElement("key", it.key(), depth + 1);
+            stringElement("key", it.key(), depth + 1, true);
+            m_key = &it.key();
             if (isRoot && m_streamed && it.key() == m_streamed->key)
                 writeStreamed(depth + 1);
             else
                 writeValue(it.value(), depth + 1);
         }
+        m_key = outer;
         indent(depth);
         m_out += "</dict>\n";
     }
@@ -189,7 +217,7 @@ private:
         }
         indent(depth);
         m_out += "<array>\n";
-        for (qsizetype i = 0; i < m_streamed->count; ++i) {
+        for (qsizetype i = 0; i < m_streamed->count && m_refusal.isEmpty(); ++i) {
             writeValue(m_streamed->element(i), depth + 1);
             flush();
         }
@@ -277,13 +305,22 @@ private:
     QIODevice* m_device;
     const StreamedElements* m_streamed;
     bool m_failed = false;
+    QString m_refusal;  // why the document cannot be written, once that is known
+    const QString* m_key = nullptr;  // the key whose value is being written
 };
 
 }  // namespace
 
-QByteArray write(const QVariant& root)
+QByteArray write(const QVariant& root, QString* error)
 {
-    return Writer().run(root);
+    Writer writer;
+    QByteArray document = writer.run(root);
+    if (writer.failed()) {
+        if (error)
+            *error = writer.errorString();
+        return {};
+    }
+    return document;
 }
 
 bool write(QIODevice* device, const QVariant& root, QString* error, const StreamedElements* streamed)

@@ -8,6 +8,7 @@
 #include "ui/MyImageView.h"
 #include "ui/PhotoController.h"
 #include "ui/SegmentedControl.h"
+#include "ui/display_text.h"
 #include "ui/popups.h"
 #include "ui_MainWindow.h"
 
@@ -79,12 +80,12 @@ void EntryFormController::applyPreferences()
 
 QString EntryFormController::firstAccount() const
 {
-    return ui.MainEdit_Type1->currentText();
+    return currentTitle(ui.MainEdit_Type1);
 }
 
 QString EntryFormController::secondAccount() const
 {
-    return ui.MainEdit_Type2->currentText();
+    return currentTitle(ui.MainEdit_Type2);
 }
 
 EntryForm EntryFormController::readEntryForm() const
@@ -93,8 +94,8 @@ EntryForm EntryFormController::readEntryForm() const
     QDateTime date = ui.MainEdit_Date->dateTime();
     date.setTime(QTime(date.time().hour(), date.time().minute(), date.time().second()));
     form.date = date;
-    form.account1 = ui.MainEdit_Type1->currentText();
-    form.account2 = ui.MainEdit_Type2->currentText();
+    form.account1 = firstAccount();
+    form.account2 = secondAccount();
     form.amountText = ui.MainEdit_Amount->text();
     form.note1 = ui.MainEdit_Note1->text();
     form.note2 = ui.MainEdit_Note2->toPlainText();
@@ -144,9 +145,9 @@ void EntryFormController::initAccounts()
         for (const Account& account : accounts) {
             if (account.type != QStringView(group.prefix))
                 continue;
-            first->addItem(icon, account.fullName());
+            addTitle(first, icon, account.fullName());
             if (group.inSecond)
-                second->addItem(icon, account.fullName());
+                addTitle(second, icon, account.fullName());
             any = true;
         }
         if (any && group.separatorInFirst)
@@ -213,6 +214,7 @@ void EntryFormController::buildNoteListMenu(const QString& first, const QString&
     if (!menu) {
         menu = new QMenu(ui.MainEdit_NoteList);
         menu->setObjectName(QStringLiteral("MainEdit_NoteListMenu"));
+        menu->setToolTipsVisible(true);  // the full text of an item shown cut
         ui.MainEdit_NoteList->setMenu(menu);
     }
     menu->clear();
@@ -221,7 +223,9 @@ void EntryFormController::buildNoteListMenu(const QString& first, const QString&
     const auto addNotes = [this, menu](const Account& account, const QString& image) {
         for (const NoteEntry& entry : *account.notes) {
             const QString text = entry.note;
-            QAction* item = menu->addAction(typeImage(image), text);
+            QAction* item = menu->addAction(typeImage(image), displayText(text, DisplayLength::Title));
+            if (isCutForDisplay(text, DisplayLength::Title))
+                item->setToolTip(displayText(text, DisplayLength::ToolTip));
             connect(item, &QAction::triggered, this, [this, text] { MainEdit_NoteList(text); });
         }
     };
@@ -353,9 +357,10 @@ bool EntryFormController::amountIsReadable()
     const QString text = ui.MainEdit_Amount->text().trimmed();
     if (text.isEmpty() || AmountFormat().parse(text))
         return true;
-    m_services.dialogs.alert(m_window, {QStringLiteral("金額「%1」無法辨識。").arg(text),
-                                        QStringLiteral("請輸入數字，例如 120 或 1,280.50。"),
-                                        {QStringLiteral("好")}});
+    m_services.dialogs.alert(m_window,
+                             {QStringLiteral("金額「%1」無法辨識。").arg(displayText(text, DisplayLength::Title)),
+                              QStringLiteral("請輸入數字，例如 120 或 1,280.50。"),
+                              {QStringLiteral("好")}});
     ui.MainEdit_Amount->setFocus();
     ui.MainEdit_Amount->selectAll();
     return false;

@@ -1,5 +1,7 @@
 #include "RecordListModels.h"
 
+#include "ui/display_text.h"
+
 #include <QBrush>
 
 namespace {
@@ -39,14 +41,40 @@ QVariant dateData(qint64 time, int role)
     return {};
 }
 
-// The line item and the remark side by side, until rows draw them on two lines.
+// The line item and the remark side by side, until rows draw them on two lines. Both
+// are cut before they are joined, so a long text is never copied whole.
 QString oneLine(const QString& note1, const QString& note2)
 {
+    const QString item = displayText(note1, DisplayLength::Cell);
     if (note2.isEmpty())
-        return note1;
-    QString remark = note2;
+        return item;
+    QString remark = displayText(note2, DisplayLength::Cell);
     remark.replace(u'\n', u' ');
-    return note1 + QStringLiteral("  ") + remark;
+    return displayText(item + QStringLiteral("  ") + remark, DisplayLength::Cell);
+}
+
+bool noteIsCut(const QString& note1, const QString& note2)
+{
+    return note1.size() + (note2.isEmpty() ? 0 : 2 + note2.size()) > DisplayLength::Cell;
+}
+
+// "Note1" in full, as its tool tip shows it.
+QString noteToolTip(const QString& note1, const QString& note2)
+{
+    const QString item = displayText(note1, DisplayLength::ToolTip);
+    if (note2.isEmpty())
+        return item;
+    return displayText(item + u'\n' + displayText(note2, DisplayLength::ToolTip), DisplayLength::ToolTip);
+}
+
+// An account's name in a cell, and in full in its tool tip when the cell shows it cut.
+QVariant accountData(const QString& account, int role)
+{
+    if (role == Qt::DisplayRole)
+        return displayText(account, DisplayLength::Cell);
+    if (role == Qt::ToolTipRole && isCutForDisplay(account, DisplayLength::Cell))
+        return cellToolTip(account);
+    return {};
 }
 
 }  // namespace
@@ -67,22 +95,22 @@ QVariant MainDataShowModel::data(const QModelIndex& index, int role) const
         if (role != Qt::DisplayRole)
             return {};
         if (index.column() == Account)
-            return row.lastLabel;
+            return cellData(row.lastLabel, role);
         if (index.column() == Amount2)
-            return row.lastAmount.value_or(QString());
+            return cellData(row.lastAmount.value_or(QString()), role);
         if (index.column() == Note1)
-            return row.lastNote.value_or(QString());
+            return cellData(row.lastNote.value_or(QString()), role);
         return {};
     }
     if (row.kind == RecordRow::Kind::Budget) {
         if (role != Qt::DisplayRole)
             return {};
         if (index.column() == Account)
-            return row.budgetLabel;
+            return cellData(row.budgetLabel, role);
         if (index.column() == Amount2)
-            return row.budgetAmount;
+            return cellData(row.budgetAmount, role);
         if (index.column() == Note1)
-            return row.budgetNote;
+            return cellData(row.budgetNote, role);
         return {};
     }
     if (!m_records || row.idx < 0 || row.idx >= m_records->size())
@@ -94,9 +122,9 @@ QVariant MainDataShowModel::data(const QModelIndex& index, int role) const
     case Date:
         return dateData(row.time, role);
     case Account:
-        if (role == Qt::DisplayRole || role == RawRole)
+        if (role == RawRole)
             return row.account(records);
-        break;
+        return accountData(row.account(records), role);
     case Amount1:
         return role == RawRole ? QVariant(row.amount1) : amountData(row.amount1, *m_format, role);
     case Amount2:
@@ -106,8 +134,9 @@ QVariant MainDataShowModel::data(const QModelIndex& index, int role) const
             return oneLine(row.note1(records), row.note2(records));
         if (role == RawRole)
             return row.noteText(records);
-        if (role == Qt::ToolTipRole && !row.note2(records).isEmpty())
-            return row.noteText(records);
+        if (role == Qt::ToolTipRole
+            && (!row.note2(records).isEmpty() || noteIsCut(row.note1(records), row.note2(records))))
+            return noteToolTip(row.note1(records), row.note2(records));
         break;
     default:
         break;
@@ -160,13 +189,9 @@ QVariant MainDataSearchModel::data(const QModelIndex& index, int role) const
     case Date:
         return dateData(row.time, role);
     case Account1:
-        if (role == Qt::DisplayRole || role == RawRole)
-            return row.account1;
-        break;
+        return role == RawRole ? QVariant(row.account1) : accountData(row.account1, role);
     case Account2:
-        if (role == Qt::DisplayRole || role == RawRole)
-            return row.account2;
-        break;
+        return role == RawRole ? QVariant(row.account2) : accountData(row.account2, role);
     case Amount:
         return role == RawRole ? QVariant(row.amount) : amountData(row.amount, *m_format, role);
     case Note1:
@@ -174,6 +199,8 @@ QVariant MainDataSearchModel::data(const QModelIndex& index, int role) const
             return oneLine(row.note1, row.note2);
         if (role == RawRole)
             return row.noteText();
+        if (role == Qt::ToolTipRole && noteIsCut(row.note1, row.note2))
+            return noteToolTip(row.note1, row.note2);
         break;
     default:
         break;

@@ -48,5 +48,5 @@ bool NoteListDelegate::eventFilter(QObject* object, QEvent* event)
             return true;
         }
     }
-    return QStyledItemDelegate::eventFilter(object, event);
+    return DisplayTextDelegate::eventFilter(object, event);
 }

@@ -1,14 +1,15 @@
 #pragma once
 
-#include <QStyledItemDelegate>
+#include "ui/DisplayTextDelegate.h"
 
 // The editor of a line item in the note lists: Return ends the edit, Shift+Return starts
-// the remark on a line of its own.
-class NoteListDelegate final : public QStyledItemDelegate {
+// the remark on a line of its own. The editor holds the whole text; the cell shows it cut
+// like every cell.
+class NoteListDelegate final : public DisplayTextDelegate {
     Q_OBJECT
 
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using DisplayTextDelegate::DisplayTextDelegate;
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;

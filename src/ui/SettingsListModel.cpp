@@ -1,5 +1,7 @@
 #include "SettingsListModel.h"
 
+#include "ui/display_text.h"
+
 #include <QMimeData>
 
 const QString SettingsListModel::kMimeType = QStringLiteral("application/x-kelvaro-tableviewdatatype");
@@ -38,7 +40,14 @@ QVariant SettingsListModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= rowCount() || index.column() >= m_columns.size())
         return {};
-    return m_columns.at(index.column()).data(index.row(), role);
+    const Column& column = m_columns.at(index.column());
+    // Names, notes and scope names go to the view cut; the editor gets them whole.
+    if (role == Qt::ToolTipRole) {
+        const QVariant shown = column.data(index.row(), Qt::DisplayRole);
+        if (shown.typeId() == QMetaType::QString && isCutForDisplay(shown.toString(), DisplayLength::Cell))
+            return cellToolTip(shown.toString(), column.data(index.row(), role).toString());
+    }
+    return cellData(column.data(index.row(), role), role);
 }
 
 bool SettingsListModel::setData(const QModelIndex& index, const QVariant& value, int role)

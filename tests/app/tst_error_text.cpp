@@ -89,6 +89,8 @@ private slots:
         QTest::addColumn<SaveError::Kind>("kind");
         QTest::newRow("name outside the folder") << SaveError::Kind::NameOutsideFolder;
         QTest::newRow("cannot write") << SaveError::Kind::CannotWrite;
+        QTest::newRow("name too long") << SaveError::Kind::NameTooLong;
+        QTest::newRow("changed on disk") << SaveError::Kind::ChangedOnDisk;
     }
 
     void saveErrors()

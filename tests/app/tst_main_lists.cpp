@@ -137,7 +137,7 @@ private slots:
         MyController& c = f.start();  // 新帳本
         c.setDatabaseEdited(true);
         QMenu* menu = f.widget<QToolButton>(QStringLiteral("Main_Action"))->menu();
-        QAction* sample = menu->actions().at(10);
+        QAction* sample = menu->actions().constLast();
         QCOMPARE(sample->text(), QStringLiteral("Sample"));
         f.dialogs.alertAnswers.enqueue(1);  // 取消
         sample->trigger();
@@ -153,7 +153,7 @@ private slots:
         QCOMPARE(c.accountshowSelectedRow()->account, QStringLiteral("A-現金"));
         QCOMPARE(c.mainWindow()->windowTitle(), QStringLiteral("Kelvaro 凱瓦帳簿 - Sample[*]"));
         // The menu now offers the ledger that was open before.
-        QCOMPARE(menu->actions().at(10)->text(), QStringLiteral("新帳本"));
+        QCOMPARE(menu->actions().constLast()->text(), QStringLiteral("新帳本"));
     }
 
     void ledgerWithoutAccountsIgnoresTheFilter()

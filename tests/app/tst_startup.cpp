@@ -99,9 +99,10 @@ private slots:
         // The ledger menu after the fixed items offers every other ledger.
         QMenu* menu = f.widget<QToolButton>(QStringLiteral("Main_Action"))->menu();
         const QList<QAction*> actions = menu->actions();
-        QCOMPARE(actions.size(), 9 + 2);
-        QVERIFY(actions.at(9)->isSeparator());
-        QCOMPARE(actions.at(10)->text(), QStringLiteral("Sample"));
+        QCOMPARE(actions.size(), 10 + 2);
+        QCOMPARE(actions.at(4)->text(), QStringLiteral("從備份還原…"));
+        QVERIFY(actions.at(10)->isSeparator());
+        QCOMPARE(actions.at(11)->text(), QStringLiteral("Sample"));
 
         auto* context = c.mainWindow()->findChild<QMenu*>(QStringLiteral("recordContextMenu"));
         QStringList tags;

@@ -74,6 +74,91 @@ for args, what in [(("records", ledger), "no account"),
     code, out, err = run(*args)
     check(what, code == 2 and out == "" and err.startswith("kelvaro-cli: "), (code, out, err))
 
+# Exports, as the menu commands write them.
+import atexit
+import os
+import plistlib
+import shutil
+import tempfile
+
+work = tempfile.mkdtemp()
+atexit.register(shutil.rmtree, work, True)
+
+
+def read(path, mode="r"):
+    with open(path, mode, **({} if "b" in mode else {"encoding": "utf-8", "newline": ""})) as f:
+        return f.read()
+
+
+ledger_csv = f"{work}/ledger.csv"
+code, out, err = run("export", ledger, "--format", "csv", "-o", ledger_csv)
+check("export exit", code == 0, (code, err))
+check("ledger export", read(ledger_csv) == "2026/01/05,A-現金,Equity,100,初值,,\n"
+      "2026/01/05,E-餐飲,A-現金,80.5,午餐,,\n2026/01/06,I-薪資,A-現金,1000,,,\n", read(ledger_csv))
+code, out, _ = run("export", ledger, "--format", "csv", "--account", "A-現金", "-o", f"{work}/list.csv")
+check("record-list export", read(f"{work}/list.csv") == "2026/01/05,E-餐飲,-81,20,午餐,\n"
+      "2026/01/06,I-薪資,1000,1020,,\n", read(f"{work}/list.csv"))
+code, out, _ = run("export", ledger, "--format", "transfer", "--account", "A-現金", "-o", f"{work}/t.csv")
+check("record-list transfer export", read(f"{work}/t.csv") == "2026/01/05,E-餐飲,A-現金,80.5,午餐,,\n"
+      "2026/01/06,I-薪資,A-現金,1000,,,\n", read(f"{work}/t.csv"))
+code, out, _ = run("export", ledger, "--format", "html", "--scope", "2", "--today", "2026-01-06", "-o",
+                   f"{work}/today.html")
+html = read(f"{work}/today.html")
+check("ledger html", html.startswith("<html>") and "<title>今天</title>" in html and "I-薪資" in html
+      and "E-餐飲" not in html and html.endswith("</html>\n"), html)
+
+# Import: the list as checked, and what an add would take; nothing is written without --write.
+source = f"{work}/in.csv"
+with open(source, "w", encoding="utf-8", newline="") as f:
+    f.write("\ufeff日期,科目1,科目2,金額,明細,備註,發票\r\n"
+            "2026/1/7,E-交通,A-現金,\"1,200\",\"捷運,公車\",,AB12345678\r\n"
+            "2026-01-08,E-餐飲,I-薪資,30,,,\r\n")
+before = read(ledger, "rb")
+code, out, err = run("import", ledger, source)
+check("import exit", code == 0, (code, err))
+imported = json.loads(out)
+check("import rows", imported["rows"] == [
+    {"Date": "2026/01/07", "Account1": "E-交通", "Account2": "A-現金", "Amount": 1200, "Note1": "捷運,公車",
+     "Note2": "", "PayNum": "AB12345678", "State": "", "Selected": True},
+    {"Date": "2026/01/08", "Account1": "E-餐飲", "Account2": "I-薪資", "Amount": 30, "Note1": "", "Note2": "",
+     "PayNum": "", "State": "錯誤", "Selected": False}], imported["rows"])
+check("import counts", (imported["added"], imported["notAdded"]) == (1, 1), imported)
+check("import wrote nothing", read(ledger, "rb") == before)
+
+# A ledger export imported into a new ledger gives the same export back.
+fresh = f"{work}/fresh.plist"
+with open(fresh, "wb") as f:
+    plistlib.dump({"Accounts": [], "MainData": []}, f)
+code, out, err = run("import", fresh, ledger_csv, "--write")
+check("write exit", code == 0, (code, err))
+code, out, _ = run("info", fresh)
+check("written records", json.loads(out)["records"] == 2, out)
+run("export", fresh, "--format", "csv", "-o", f"{work}/again.csv")
+check("round trip", read(f"{work}/again.csv") == read(ledger_csv), read(f"{work}/again.csv"))
+written = plistlib.load(open(fresh, "rb"))
+check("new account", written["Accounts"][0] == {"Type": "A-", "Name": "現金", "TypeNote": "資產(A)", "State": True,
+                                                "Amount": 100.0}, written["Accounts"][0])
+
+with open(f"{work}/big5.csv", "wb") as f:
+    f.write("2026/01/07,E-交通,A-現金,1,,,\n".encode("big5"))
+plain = f"{work}/ledger.xml"
+with open(plain, "wb") as f:
+    f.write(before)
+for args, what in [(("export", ledger, "-o", f"{work}/x.csv"), "no format"),
+                   (("export", ledger, "--format", "pdf", "-o", f"{work}/x.csv"), "bad format"),
+                   (("export", ledger, "--format", "csv"), "no output"),
+                   (("export", ledger, "--format", "csv", "--account", "A-沒有", "-o", f"{work}/x.csv"),
+                    "export unknown account"),
+                   (("export", ledger, "--format", "csv", "-o", f"{work}/missing/x.csv"), "unwritable output"),
+                   (("import", ledger), "no csv"),
+                   (("import", ledger, f"{work}/big5.csv"), "not UTF-8"),
+                   (("import", plain, source, "--write"), "not a ledger file name"),
+                   (("import", ledger, source, "--bogus"), "import option")]:
+    code, out, err = run(*args)
+    check(what, code == 2 and out == "" and err.startswith("kelvaro-cli: "), (code, out, err))
+check("nothing exported on failure", not os.path.exists(f"{work}/x.csv"))
+check("plain file untouched", read(plain, "rb") == before)
+
 for failure in failures:
     print(failure)
 print(f"{0 if failures else 1} passed, {1 if failures else 0} failed")

@@ -1,6 +1,9 @@
 #include "ledger/ledger_codec.h"
+#include "ledger/plist.h"
 #include "support/variant_compare.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
 
@@ -50,14 +53,14 @@ QVariantMap fullLedger()
                          {QStringLiteral("Lock"), qint64(5)},
                          {QStringLiteral("Done"), true},
                          {x, utc(2000, 1, 1)}},
-             // "Amount" of an unexpected kind stays as it was.
+             // "Amount" and "Color" of an unexpected kind stay as they were.
              QVariantMap{{QStringLiteral("Date"), utc(2026, 1, 6)},
                          {QStringLiteral("Account1"), QStringLiteral("E-餐飲")},
                          {QStringLiteral("Account2"), QStringLiteral("A-現金")},
                          {QStringLiteral("Amount"), QStringLiteral("12")},
                          {QStringLiteral("Note1"), QString()},
                          {QStringLiteral("Note2"), QString()},
-                         {QStringLiteral("Color"), qint64(0)},
+                         {QStringLiteral("Color"), true},
                          {QStringLiteral("Done"), qint64(0)}},
          }},
         {QStringLiteral("DateScope"),
@@ -80,6 +83,37 @@ QVariantMap fullLedger()
     };
 }
 
+QByteArray ledgerDocument(const QByteArray& body)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n" + body
+         + "</dict>\n</plist>\n";
+}
+
+// A file of the ledger folder, read and written as the program does.
+class LedgerFile {
+public:
+    QString path() const { return m_dir.filePath(QStringLiteral("ledger.plist")); }
+    void write(const QByteArray& xml) const
+    {
+        QFile file(path());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(xml);
+    }
+    LedgerCodec::FileResult read(const QByteArray& xml) const
+    {
+        write(xml);
+        return LedgerCodec::readLedgerFile(path());
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+QString difference(const Ledger& a, const Ledger& b)
+{
+    return plistDifference(LedgerCodec::toVariant(a), LedgerCodec::toVariant(b));
+}
+
 }  // namespace
 
 class TestLedgerCodec final : public QObject {
@@ -92,6 +126,170 @@ private slots:
         const Ledger ledger = LedgerCodec::ledgerFromVariant(original);
         const QString difference = plistDifference(LedgerCodec::toVariant(ledger), original);
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    }
+
+    void aKeyThatComesAgainReplacesTheFirst_data()
+    {
+        // Each file means the dictionary beside it, whether its records are read key by key
+        // (as a file is) or as a whole (as the ledgers that ship with the program are).
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QVariantMap>("meaning");
+        const QString mainData = QStringLiteral("MainData"), note1 = QStringLiteral("Note1");
+        const QString amount = QStringLiteral("Amount");
+        const QByteArray a = "<array><dict><key>Note1</key><string>A</string></dict></array>\n";
+        const QByteArray b = "<array><dict><key>Note1</key><string>B</string></dict></array>\n";
+        const QVariantList justB{QVariantMap{{note1, QStringLiteral("B")}}};
+        const auto record = [](const QByteArray& keys) -> QByteArray {
+            return "<key>MainData</key><array><dict>" + keys + "</dict></array>";
+        };
+        QTest::newRow("records twice") << QByteArray("<key>MainData</key>" + a + "<key>MainData</key>" + b)
+                                       << QVariantMap{{mainData, justB}};
+        QTest::newRow("records, then a text")
+            << QByteArray("<key>MainData</key>" + a + "<key>MainData</key><string>x</string>")
+            << QVariantMap{{mainData, QStringLiteral("x")}};
+        QTest::newRow("a text, then records")
+            << QByteArray("<key>MainData</key><string>x</string><key>MainData</key>" + b)
+            << QVariantMap{{mainData, justB}};
+        QTest::newRow("records, then none") << QByteArray("<key>MainData</key>" + a + "<key>MainData</key><array/>")
+                                            << QVariantMap{{mainData, QVariantList()}};
+        QTest::newRow("records, then records not read one by one")
+            << QByteArray("<key>MainData</key>" + a + "<key>MainData</key><array >" + b.mid(7))
+            << QVariantMap{{mainData, justB}};
+        QTest::newRow("a record's amount, then a text there")
+            << record("<key>Amount</key><real>5</real><key>Amount</key><string>x</string>")
+            << QVariantMap{{mainData, QVariantList{QVariantMap{{amount, QStringLiteral("x")}}}}};
+        QTest::newRow("a text for the amount, then an amount")
+            << record("<key>Amount</key><string>x</string><key>Amount</key><real>5</real>")
+            << QVariantMap{{mainData, QVariantList{QVariantMap{{amount, 5.0}}}}};
+        QTest::newRow("a date, then a text there")
+            << record("<key>Date</key><date>2026-01-05T04:00:00Z</date><key>Date</key><string>x</string>")
+            << QVariantMap{{mainData, QVariantList{QVariantMap{{QStringLiteral("Date"), QStringLiteral("x")}}}}};
+        QTest::newRow("a flag, then a text there")
+            << record("<key>Done</key><true/><key>Done</key><string>x</string>")
+            << QVariantMap{{mainData, QVariantList{QVariantMap{{QStringLiteral("Done"), QStringLiteral("x")}}}}};
+        QTest::newRow("an unknown key twice")
+            << record("<key>x</key><integer>1</integer><key>x</key><integer>2</integer>")
+            << QVariantMap{{mainData, QVariantList{QVariantMap{{QStringLiteral("x"), qint64(2)}}}}};
+        QTest::newRow("a colour of another kind")
+            << record("<key>Color</key><true/>")
+            << QVariantMap{{mainData, QVariantList{QVariantMap{{QStringLiteral("Color"), true}}}}};
+        QTest::newRow("a key that only differs by a leading U+FEFF")
+            << record("<key>\xEF\xBB\xBFNote1</key><string>x</string><key>Note1</key><string>y</string>")
+            << QVariantMap{{mainData, QVariantList{QVariantMap{{QString(QChar(0xFEFF) + note1), QStringLiteral("x")},
+                                                               {note1, QStringLiteral("y")}}}}};
+        QTest::newRow("the note twice") << QByteArray(
+            "<key>Note</key><string>a</string><key>Note</key><string>b</string>")
+                                        << QVariantMap{{QStringLiteral("Note"), QStringLiteral("b")}};
+    }
+
+    void aKeyThatComesAgainReplacesTheFirst()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QVariantMap, meaning);
+        const QByteArray xml = ledgerDocument(body);
+        const Ledger expected = LedgerCodec::ledgerFromVariant(meaning);
+        LedgerFile file;
+        const LedgerCodec::FileResult streamed = file.read(xml);
+        QVERIFY2(streamed.ledger, qPrintable(streamed.error));
+        QString d = difference(*streamed.ledger, expected);
+        QVERIFY2(d.isEmpty(), qPrintable(d));
+        const Plist::ReadResult whole = Plist::read(xml);
+        QVERIFY2(whole, qPrintable(whole.error));
+        d = difference(LedgerCodec::ledgerFromVariant(*whole.value), expected);
+        QVERIFY2(d.isEmpty(), qPrintable(d));
+    }
+
+    void elementsThatAreNoDictionaryStayWhereTheyWere()
+    {
+        // Records, accounts and date scopes are dictionaries; anything else in their arrays
+        // is no record, account or scope: the program never sees it, and a save writes it
+        // back in its place.
+        const QByteArray record1 =
+            "<dict><key>Account1</key><string>E-餐飲</string><key>Account2</key><string>A-現金</string>"
+            "<key>Amount</key><real>80</real><key>Color</key><integer>0</integer>"
+            "<key>Note1</key><string>午餐</string><key>Note2</key><string></string></dict>\n";
+        QByteArray record2 = record1;
+        record2.replace("午餐", "晚餐");
+        QByteArray record3 = record1;
+        record3.replace("<dict>", "<dict><key>a</key><string>b</string>");
+        const QByteArray xml = ledgerDocument(
+            "<key>Accounts</key><array><string>舊的帳戶</string>"
+            "<dict><key>Name</key><string>現金</string><key>Type</key><string>A-</string></dict>"
+            "<array><string>x</string></array>"
+            "<dict><key>Name</key><string>餐飲</string><key>Type</key><string>E-</string></dict><true/></array>\n"
+            "<key>DateScope</key><array><dict><key>Name</key><string>一月</string></dict><integer>3</integer></array>\n"
+            "<key>MainData</key><array>\n<integer>7</integer>\n"
+            + record1 + "<string>x</string><data>AAE=</data>\n" + record2 + record3
+            + "</array>\n"
+              "<key>Note</key><string></string><key>Amount Format1</key><integer>0</integer>"
+              "<key>Amount Format2</key><integer>1</integer><key>Amount Format3</key><integer>1</integer>\n");
+        const Plist::ReadResult original = Plist::read(xml);
+        QVERIFY2(original, qPrintable(original.error));
+
+        LedgerFile file;
+        const LedgerCodec::FileResult read = file.read(xml);
+        QVERIFY2(read.ledger, qPrintable(read.error));
+        const Ledger& ledger = *read.ledger;
+        QCOMPARE(ledger.accounts.size(), 2);
+        QCOMPARE(ledger.accounts.at(1).fullName(), QStringLiteral("E-餐飲"));
+        QCOMPARE(ledger.dateScope.size(), 1);
+        QCOMPARE(ledger.mainData.size(), 3);
+        QCOMPARE(ledger.mainData.at(1).note1, QStringLiteral("晚餐"));
+        QCOMPARE(ledger.mainData.at(2).extra.value(QStringLiteral("a")), QVariant(QStringLiteral("b")));
+
+        QVERIFY(LedgerCodec::writeLedgerFile(file.path(), ledger));
+        const Plist::ReadResult written = Plist::readFile(file.path());
+        QVERIFY2(written, qPrintable(written.error));
+        QString d = plistDifference(*written.value, *original.value);
+        QVERIFY2(d.isEmpty(), qPrintable(d));
+        // Read as a whole, the same.
+        d = plistDifference(LedgerCodec::toVariant(LedgerCodec::ledgerFromVariant(*original.value)), *original.value);
+        QVERIFY2(d.isEmpty(), qPrintable(d));
+
+        // Once the records before them are gone, they come after the rest, in their order.
+        Ledger emptied = ledger;
+        emptied.mainData.clear();
+        emptied.accounts.removeFirst();
+        const QVariantMap saved = LedgerCodec::toVariant(emptied);
+        d = plistDifference(saved.value(QStringLiteral("MainData")),
+                            QVariantList{qint64(7), QStringLiteral("x"), QByteArray("\0\1", 2)});
+        QVERIFY2(d.isEmpty(), qPrintable(d));
+        QCOMPARE(saved.value(QStringLiteral("Accounts")).toList().size(), 4);
+        QCOMPARE(saved.value(QStringLiteral("Accounts")).toList().at(0), QVariant(QStringLiteral("舊的帳戶")));
+    }
+
+    void anAccountNameMayStartWithU_FEFF()
+    {
+        // U+FEFF is part of the name, so the records that name the account still find it.
+        const QString name = QChar(0xFEFF) + QStringLiteral("現金");
+        const QByteArray xml = ledgerDocument(
+            "<key>Accounts</key><array><dict><key>Name</key><string>\xEF\xBB\xBF現金</string>"
+            "<key>Type</key><string>A-</string></dict></array>\n"
+            "<key>MainData</key><array><dict><key>Account1</key><string>A-\xEF\xBB\xBF現金</string></dict></array>\n");
+        LedgerFile file;
+        const LedgerCodec::FileResult read = file.read(xml);
+        QVERIFY2(read.ledger, qPrintable(read.error));
+        QCOMPARE(read.ledger->accounts.at(0).name, name);
+        QCOMPARE(read.ledger->mainData.at(0).account1, read.ledger->accounts.at(0).fullName());
+    }
+
+    void aTextFileCannotHoldIsNotSaved()
+    {
+        // A control character that came in from elsewhere fails the save; the file stays.
+        LedgerFile file;
+        const QByteArray old = ledgerDocument("<key>Note</key><string>舊</string>\n");
+        file.write(old);
+        Ledger ledger;
+        Record record;
+        record.note2 = QStringLiteral("貼上的") + QChar(0x01);
+        ledger.mainData = {Record(), record};
+        SaveError error;
+        QVERIFY(!LedgerCodec::writeLedgerFile(file.path(), ledger, &error));
+        QCOMPARE(error.kind, SaveError::Kind::CannotWrite);
+        QVERIFY2(error.detail.contains(u"U+0001"), qPrintable(error.detail));
+        const LedgerCodec::FileResult kept = LedgerCodec::readLedgerFile(file.path());
+        QVERIFY(kept.ledger);
+        QCOMPARE(kept.ledger->note, QStringLiteral("舊"));
     }
 
     void readsTypedFields()

@@ -1,4 +1,6 @@
 #include "ledger/LedgerDocument.h"
+#include "ledger/backups.h"
+#include "ledger/ledger_codec.h"
 #include "support/ledger_builder.h"
 
 #include <QFile>
@@ -30,12 +32,121 @@ struct Fixture {
     }
 };
 
+// Another program (a synchronisation tool, say) writes its own version of the file.
+void replaceOnDisk(const LedgerFolder& folder, const QString& name, qsizetype records)
+{
+    Ledger theirs = twoRecords();
+    while (theirs.mainData.size() < records)
+        theirs.mainData.append(theirs.mainData.constFirst());
+    QVERIFY(LedgerCodec::writeLedgerFile(*folder.ledgerFile(name), theirs, static_cast<QString*>(nullptr)));
+}
+
+qsizetype recordsOnDisk(const LedgerFolder& folder, const QString& name)
+{
+    const LedgerCodec::FileResult read = LedgerCodec::readLedgerFile(*folder.ledgerFile(name));
+    return read.ledger ? read.ledger->mainData.size() : -1;
+}
+
 }  // namespace
 
 class TestLedgerDocument final : public QObject {
     Q_OBJECT
 
 private slots:
+    void aFileChangedByAnotherProgramIsNotOverwritten_data()
+    {
+        QTest::addColumn<bool>("inBackground");
+        QTest::newRow("now") << false;
+        QTest::newRow("in the background") << true;
+    }
+
+    void aFileChangedByAnotherProgramIsNotOverwritten()
+    {
+        QFETCH(bool, inBackground);
+        Fixture f;
+        LedgerDocument& d = f.document;
+        QVERIFY(d.save(nullptr));
+        d.addRecord(makeRecord(noon(2026, 12, 3), QStringLiteral("E-餐飲"), QStringLiteral("A-現金"), 5));
+        replaceOnDisk(f.folder, d.name(), 4);
+        QCOMPARE(d.diskChange(), DiskChange::Changed);
+
+        SaveError error;
+        if (inBackground) {
+            QSignalSpy finished(&d, &LedgerDocument::saveFinished);
+            d.saveInBackground();
+            d.waitForSave();
+            QCOMPARE(finished.size(), 1);
+            QCOMPARE(finished.at(0).at(0).toBool(), false);
+            error = finished.at(0).at(1).value<SaveError>();
+        } else {
+            QVERIFY(!d.save(&error));
+        }
+        QCOMPARE(error.kind, SaveError::Kind::ChangedOnDisk);
+        QCOMPARE(recordsOnDisk(f.folder, d.name()), 4);
+        QVERIFY(d.isEdited());
+
+        // Overwriting on purpose keeps their version as a backup.
+        QVERIFY(d.save(&error, LedgerDocument::SaveMode::Overwrite));
+        QCOMPARE(recordsOnDisk(f.folder, d.name()), 3);
+        const QList<Backups::Entry> backups = Backups::list(f.folder.path(), d.name());
+        QVERIFY(!backups.isEmpty());
+        QCOMPARE(LedgerCodec::readLedgerFile(backups.constFirst().path).ledger->mainData.size(), 4);
+        // What was just written is the document's own again.
+        QCOMPARE(d.diskChange(), DiskChange::None);
+        d.setNote(QStringLiteral("再改"));
+        QVERIFY(d.save(&error));
+    }
+
+    void deletedCreatedAndTouchedFiles()
+    {
+        Fixture f;
+        LedgerDocument& d = f.document;
+        // No file yet: one that appears is somebody else's.
+        QCOMPARE(d.diskChange(), DiskChange::None);
+        replaceOnDisk(f.folder, d.name(), 2);
+        QCOMPARE(d.diskChange(), DiskChange::Created);
+        SaveError error;
+        QVERIFY(!d.save(&error));
+        QCOMPARE(error.kind, SaveError::Kind::ChangedOnDisk);
+
+        QVERIFY(d.save(&error, LedgerDocument::SaveMode::Overwrite));
+        // Touched, the same contents: no change.
+        const QString path = *d.filePath();
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
+        }
+        QCOMPARE(d.diskChange(), DiskChange::None);
+        QVERIFY(d.save(&error));
+        // Deleted: the save does not silently bring it back.
+        QVERIFY(QFile::remove(path));
+        QCOMPARE(d.diskChange(), DiskChange::Deleted);
+        QVERIFY(!d.save(&error));
+        QCOMPARE(error.kind, SaveError::Kind::ChangedOnDisk);
+        QVERIFY(!QFile::exists(path));
+    }
+
+    void savingAsAnotherNameLeavesTheOldFile()
+    {
+        Fixture f;
+        LedgerDocument& d = f.document;
+        QVERIFY(d.save(nullptr));
+        replaceOnDisk(f.folder, d.name(), 5);
+        d.setNote(QStringLiteral("我的"));
+        SaveError error;
+        QVERIFY(d.saveAs(QStringLiteral("帳本 (衝突)"), &error));
+        QCOMPARE(d.name(), QStringLiteral("帳本 (衝突)"));
+        QVERIFY(!d.isEdited());
+        QCOMPARE(recordsOnDisk(f.folder, QStringLiteral("帳本")), 5);
+        QCOMPARE(recordsOnDisk(f.folder, QStringLiteral("帳本 (衝突)")), 2);
+        // A name that is taken is not written over either.
+        replaceOnDisk(f.folder, QStringLiteral("別人的"), 7);
+        QVERIFY(!d.saveAs(QStringLiteral("別人的"), &error));
+        QCOMPARE(d.name(), QStringLiteral("帳本 (衝突)"));
+        QCOMPARE(recordsOnDisk(f.folder, QStringLiteral("別人的")), 7);
+    }
+
     void identitiesFollowTheirRecords()
     {
         Fixture f;

@@ -180,6 +180,95 @@ private slots:
         }
     }
 
+    void namesTheFileSystemCannotHoldAreRefused_data()
+    {
+        QTest::addColumn<int>("bytes");
+        QTest::addColumn<bool>("allowed");
+        // With ".plist" and the save's temporary suffix, a file name must stay within the
+        // file system's 255 bytes, and keep doing so on every later save.
+        QTest::newRow("200 bytes") << 200 << true;
+        QTest::newRow("233 bytes") << 233 << true;
+        QTest::newRow("234 bytes") << 234 << false;
+        QTest::newRow("245 bytes") << 245 << false;
+    }
+
+    void namesTheFileSystemCannotHoldAreRefused()
+    {
+        QFETCH(int, bytes);
+        QFETCH(bool, allowed);
+        const LedgerFolder folder(m_path);
+        // Three bytes a character, as Chinese names take.
+        const QString name = QString(bytes / 3, u'帳') + QString(bytes % 3, u'x');
+        QCOMPARE(name.toUtf8().size(), bytes);
+        QCOMPARE(folder.checkName(name) == LedgerFolder::NameProblem::TooLong, !allowed);
+        SaveError error;
+        for (int save = 0; save < 2; ++save) {
+            QCOMPARE(folder.saveLedger(name, ledgerWithOneRecord(), &error), allowed);
+            if (!allowed)
+                QCOMPARE(error.kind, SaveError::Kind::NameTooLong);
+        }
+        // A folder part of the name is held to the same limit.
+        QCOMPARE(folder.checkName(name + QStringLiteral("/x")) == LedgerFolder::NameProblem::None, bytes <= 239);
+    }
+
+    void aNameInTheOtherUnicodeFormFindsItsFile()
+    {
+        // "é" composed and decomposed: a folder synchronised with another system may hold
+        // either, and the ledger list the other.
+        const QString composed = QStringLiteral("Caf\u00e9 帳本");
+        const QString decomposed = QStringLiteral("Cafe\u0301 帳本");
+        const LedgerFolder folder(m_path);
+        writeLedger(m_path + u'/' + decomposed + QStringLiteral(".plist"), ledgerWithOneRecord());
+        const LedgerFolder::LoadResult loaded = folder.loadLedger(composed, ledgerWithNote(QStringLiteral("預設")));
+        QCOMPARE(loaded.source, LedgerFolder::LoadResult::Source::File);
+        QCOMPARE(loaded.ledger.mainData.size(), 1);
+        // Saving writes that same file, not a second one beside it.
+        QVERIFY(folder.saveLedger(composed, ledgerWithNote(QStringLiteral("改過")), static_cast<SaveError*>(nullptr)));
+        QCOMPARE(QDir(m_path).entryList({QStringLiteral("*.plist")}).size(), 1);
+        // And the list does not take it in twice.
+        const QList<LedgerListEntry> listed{{composed, 1, std::nullopt, {}}};
+        QVERIFY(folder.writeLedgerList(listed));
+        QCOMPARE(names(folder.setUpLedgerList(std::nullopt)), QStringList{composed + QStringLiteral(":1")});
+    }
+
+    void conflictCopies_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("copy");
+        QTest::newRow("plain") << QStringLiteral("家用") << false;
+        QTest::newRow("a word alike") << QStringLiteral("copy of budget") << false;
+        QTest::newRow("Dropbox") << QStringLiteral("家用 (Mei's conflicted copy 2026-12-01)") << true;
+        QTest::newRow("Nextcloud") << QStringLiteral("家用 (conflicted copy 2026-12-01 101500)") << true;
+        QTest::newRow("Syncthing") << QStringLiteral("家用.sync-conflict-20261201-101500-ABCDEFG") << true;
+        QTest::newRow("in Chinese") << QStringLiteral("家用 (小美 的衝突複本 2026-12-01)") << true;
+        QTest::newRow("our own") << QStringLiteral("家用 (衝突 2026-12-01 1015)") << true;
+        QTest::newRow("in a sub-folder") << QStringLiteral("舊/家用 (conflicted copy)") << true;
+    }
+
+    void conflictCopies()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, copy);
+        QCOMPARE(LedgerFolder::isConflictCopyName(name), copy);
+    }
+
+    void conflictNamesFitAndDoNotTakeAnExistingFile()
+    {
+        const LedgerFolder folder(m_path);
+        const QDateTime now(QDate(2026, 12, 18), QTime(9, 5));
+        QCOMPARE(folder.conflictName(QStringLiteral("家用"), now), QStringLiteral("家用 (衝突 2026-12-18 0905)"));
+        QVERIFY(folder.saveLedger(QStringLiteral("家用 (衝突 2026-12-18 0905)"), {}, static_cast<SaveError*>(nullptr)));
+        QCOMPARE(folder.conflictName(QStringLiteral("家用"), now), QStringLiteral("家用 (衝突 2026-12-18 0905 2)"));
+        // A long name is shortened so that the copy can be saved, never cut inside a
+        // character outside the basic plane.
+        const QString longName = QString(60, u'帳') + QStringLiteral("😀😀😀😀😀😀😀😀😀😀😀😀");
+        const QString shortened = folder.conflictName(longName, now);
+        QCOMPARE(folder.checkName(shortened), LedgerFolder::NameProblem::None);
+        QVERIFY(shortened.endsWith(QStringLiteral(" (衝突 2026-12-18 0905)")));
+        QVERIFY(longName.startsWith(shortened.chopped(QStringLiteral(" (衝突 2026-12-18 0905)").size())));
+        QCOMPARE(QString::fromUtf8(shortened.toUtf8()), shortened);
+    }
+
     void unreadableLedgerIsMovedAsideNotOverwritten()
     {
         const LedgerFolder folder(m_path);

@@ -113,6 +113,16 @@ private slots:
         QTest::newRow("empty data") << QVariant(QByteArray());
         QTest::newRow("array root") << QVariant(QVariantList{true, qint64(-1), QStringLiteral("x")});
         QTest::newRow("date before 1970") << QVariant(QDateTime(QDate(1911, 1, 1), QTime(0, 0, 0), QTimeZone::utc()));
+        // A leading U+FEFF is text like any other; only the file's first bytes can be a byte-order mark.
+        const QString feff(QChar(0xFEFF));
+        QTest::newRow("leading U+FEFF") << QVariant(feff + QStringLiteral("現金"));
+        QTest::newRow("two leading U+FEFF") << QVariant(feff + feff);
+        QTest::newRow("leading U+FEFF in a long text") << QVariant(feff + QString(80, u'長'));
+        QTest::newRow("leading U+FEFF in a key")
+            << QVariant(QVariantMap{{QString(feff + QStringLiteral("MainData")), true}});
+        QTest::newRow("characters beside the ones XML refuses")
+            << QVariant(QStringLiteral("\t\n") + QChar(0x20) + QChar(0xD7FF) + QChar(0xE000) + QChar(0xFFFD)
+                        + QStringLiteral("\U0010FFFF"));
     }
 
     void roundTrip()
@@ -124,14 +134,47 @@ private slots:
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
     }
 
-    void writesWhatXmlCannotCarryAsReadableText()
+    void refusesToWriteWhatXmlCannotCarry_data()
     {
-        // Control characters cannot appear in XML 1.0: they are left out rather than
-        // producing a file that no reader accepts.
-        const QString text = QStringLiteral("a") + QChar(0x01) + QStringLiteral("b") + QChar(0xFFFF) + u'c';
-        const Plist::ReadResult read = Plist::read(Plist::write(text));
-        QVERIFY2(read, qPrintable(read.error));
-        QCOMPARE(read.value->toString(), QStringLiteral("abc"));
+        // No XML 1.0 document can hold these characters, not even as references: writing
+        // them anyway would make a file that no reader accepts, leaving them out a file that
+        // reads back as something else (a key "MainData" + U+0001 turning into "MainData").
+        QTest::addColumn<QVariant>("value");
+        const auto text = [](char16_t c) -> QString { return QStringLiteral("a") + QChar(c) + u'b'; };
+        QTest::newRow("NUL") << QVariant(text(0x0000));
+        QTest::newRow("U+0001") << QVariant(text(0x0001));
+        QTest::newRow("U+000B") << QVariant(text(0x000B));
+        QTest::newRow("U+001F") << QVariant(text(0x001F));
+        QTest::newRow("U+FFFE") << QVariant(text(0xFFFE));
+        QTest::newRow("U+FFFF") << QVariant(text(0xFFFF));
+        QTest::newRow("lone high surrogate") << QVariant(text(0xD800));
+        QTest::newRow("lone low surrogate") << QVariant(text(0xDC00));
+        QTest::newRow("high surrogate at the end") << QVariant(QStringLiteral("ab") + QChar(0xDBFF));
+        QTest::newRow("in a key") << QVariant(
+            QVariantMap{{QString(QStringLiteral("MainData") + QChar(0x01)), QVariantList()},
+                        {QStringLiteral("MainData"), QVariantList()}});
+        QTest::newRow("deep in a list") << QVariant(QVariantList{QVariantMap{{QStringLiteral("Note"), text(0x08)}}});
+        QTest::newRow("in a string list") << QVariant(QStringList{QStringLiteral("x"), text(0x0C)});
+    }
+
+    void refusesToWriteWhatXmlCannotCarry()
+    {
+        QFETCH(QVariant, value);
+        QString error;
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(!Plist::write(&buffer, value, &error));
+        QVERIFY2(error.contains(u"U+"), qPrintable(error));
+        QVERIFY(Plist::write(value).isEmpty());
+        // The file that was there stays.
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("keep.plist"));
+        QVERIFY(Plist::writeFile(path, QVariant(QStringLiteral("old"))));
+        SaveError failure;
+        QVERIFY(!Plist::writeFile(path, value, &failure));
+        QCOMPARE(failure.kind, SaveError::Kind::CannotWrite);
+        QVERIFY(!failure.detail.isEmpty());
+        QCOMPARE(Plist::readFile(path).value->toString(), QStringLiteral("old"));
     }
 
     void readsFormsOtherWritersUse_data()
@@ -168,6 +211,33 @@ private slots:
             << QVariant(QVariantMap{{QStringLiteral("k"), qint64(2)}});
         QTest::newRow("data with line breaks")
             << QByteArray("<data>\n\tAAEC\n\tAw==\n</data>") << QVariant(QByteArray("\x00\x01\x02\x03", 4));
+        QTest::newRow("duplicate key of another kind, last wins")
+            << QByteArray("<dict><key>k</key><array/><key>j</key><true/><key>k</key><string>s</string></dict>")
+            << QVariant(QVariantMap{{QStringLiteral("j"), true}, {QStringLiteral("k"), QStringLiteral("s")}});
+        const QString feff(QChar(0xFEFF));
+        QTest::newRow("leading U+FEFF in a string")
+            << QByteArray("<string>\xEF\xBB\xBFx</string>") << QVariant(feff + u'x');
+        QTest::newRow("leading U+FEFF as a reference")
+            << QByteArray("<string>&#xFEFF;x</string>") << QVariant(feff + u'x');
+        QTest::newRow("leading U+FEFF in a key") << QByteArray("<dict><key>\xEF\xBB\xBFk</key><true/></dict>")
+                                                 << QVariant(QVariantMap{{QString(feff + u'k'), true}});
+        QTest::newRow("allowed controls and their neighbours as references")
+            << QByteArray("<string>&#9;&#10;&#13;&#x20;&#xD7FF;&#xE000;&#xFFFD;&#x10FFFF;</string>")
+            << QVariant(QStringLiteral("\t\n\r ") + QChar(0xD7FF) + QChar(0xE000) + QChar(0xFFFD)
+                        + QStringLiteral("\U0010FFFF"));
+    }
+
+    void aByteOrderMarkOnlyStartsTheFile()
+    {
+        // The file's mark goes; the same bytes at the start of the first text stay.
+        const QByteArray xml = "\xEF\xBB\xBF<plist><string>\xEF\xBB\xBF\xEF\xBB\xBFx</string></plist>";
+        const Plist::ReadResult read = Plist::read(xml);
+        QVERIFY2(read, qPrintable(read.error));
+        QCOMPARE(read.value->toString(), QString(QChar(0xFEFF)) + QChar(0xFEFF) + u'x');
+        // A second mark before the document is no mark but text where none may be.
+        const Plist::ReadResult twice = Plist::read("\xEF\xBB\xBF\xEF\xBB\xBF<plist><true/></plist>");
+        QVERIFY(!twice);
+        QCOMPARE(twice.code, Plist::ReadError::Malformed);
     }
 
     void readsFormsOtherWritersUse()
@@ -203,6 +273,32 @@ private slots:
         QTest::newRow("unterminated comment") << document("<!-- x") << E::Malformed << 3;
         QTest::newRow("undeclared entity") << document("<string>&nbsp;</string>") << E::Malformed << 3;
         QTest::newRow("bad character reference") << document("<string>&#0;</string>") << E::Malformed << 3;
+        // Characters XML 1.0 does not allow, as bytes or as references, in texts and keys.
+        QTest::newRow("NUL in a string") << document(QByteArray("<string>a\0b</string>", 20)) << E::Malformed << 3;
+        QTest::newRow("U+0001 in a string") << document("<string>a\x01</string>") << E::Malformed << 3;
+        QTest::newRow("U+0008 in a string") << document("<string>\x08</string>") << E::Malformed << 3;
+        QTest::newRow("U+000B in a string") << document("<string>\x0B</string>") << E::Malformed << 3;
+        QTest::newRow("U+000C in a string") << document("<string>\x0C</string>") << E::Malformed << 3;
+        QTest::newRow("U+000E in a string") << document("<string>\x0E</string>") << E::Malformed << 3;
+        QTest::newRow("U+001F in a long string")
+            << document("<string>" + QByteArray(100, 'x') + "\x1F</string>") << E::Malformed << 3;
+        QTest::newRow("U+0001 in a key") << document(
+            "<dict><key>MainData\x01</key><array/><key>MainData</key><array/></dict>")
+                                         << E::Malformed << 3;
+        QTest::newRow("U+0001 beside a reference") << document("<string>&amp;\x01</string>") << E::Malformed << 3;
+        QTest::newRow("U+0001 in CDATA") << document("<string><![CDATA[\x01]]></string>") << E::Malformed << 3;
+        QTest::newRow("U+0001 in a comment") << document("<!-- \x01 --><true/>") << E::Malformed << 3;
+        QTest::newRow("U+0001 on a later line")
+            << document("<array>\n<string>a</string>\n<string>\x01</string></array>") << E::Malformed << 5;
+        QTest::newRow("U+FFFE in a string") << document("<string>\xEF\xBF\xBE</string>") << E::Malformed << 3;
+        QTest::newRow("U+FFFF in a key") << document("<dict><key>\xEF\xBF\xBF</key><true/></dict>") << E::Malformed
+                                         << 3;
+        QTest::newRow("reference to U+0001") << document("<string>&#1;</string>") << E::Malformed << 3;
+        QTest::newRow("reference to U+001F in a key")
+            << document("<dict><key>a&#x1F;</key><true/></dict>") << E::Malformed << 3;
+        QTest::newRow("reference to U+FFFE") << document("<string>&#xFFFE;</string>") << E::Malformed << 3;
+        QTest::newRow("reference to U+FFFF") << document("<string>&#65535;</string>") << E::Malformed << 3;
+        QTest::newRow("reference to a lone surrogate") << document("<string>&#xD800;</string>") << E::Malformed << 3;
         QTest::newRow("wrong root") << QByteArray("<html><body/></html>") << E::NotAPropertyList << 1;
         QTest::newRow("two values") << document("<true/><false/>") << E::NotAPropertyList << 3;
         QTest::newRow("unknown element") << document("<number>1</number>") << E::NotAPropertyList << 3;
@@ -299,6 +395,21 @@ private slots:
         QTest::newRow("not UTF-8 in a long text") << QByteArray(good + "<dict>\n<key>Note1</key><string>"
                                                                 + QByteArray(80, 'x') + "\xc3</string></dict>" + close)
                                                   << E::NotUtf8 << 5;
+        QTest::newRow("U+0001 in a short key")
+            << QByteArray(good + "<dict>\n<key>Note1\x01</key><string>x</string></dict>" + close) << E::Malformed << 5;
+        QTest::newRow("U+0001 in a long key")
+            << QByteArray(good + "<dict>\n<key>" + QByteArray(40, 'k') + "\x01</key><string>x</string></dict>" + close)
+            << E::Malformed << 5;
+        QTest::newRow("U+0001 in a text")
+            << QByteArray(good + "<dict>\n<key>Note1</key><string>\x01</string></dict>" + close) << E::Malformed << 5;
+        QTest::newRow("U+001F in a long text") << QByteArray(good + "<dict>\n<key>Note1</key><string>"
+                                                             + QByteArray(80, 'x') + "\x1F</string></dict>" + close)
+                                               << E::Malformed << 5;
+        QTest::newRow("U+FFFF in a text")
+            << QByteArray(good + "<dict>\n<key>Note1</key><string>\xEF\xBF\xBF</string></dict>" + close) << E::Malformed
+            << 5;
+        QTest::newRow("reference to U+0001 in a text")
+            << QByteArray(good + "<dict>\n<key>Note1</key><string>&#1;</string></dict>" + close) << E::Malformed << 5;
     }
 
     void streamedRecordsReportWhereTheyFail()
@@ -306,7 +417,8 @@ private slots:
         QFETCH(QByteArray, records);
         QFETCH(Plist::ReadError, code);
         QFETCH(int, line);
-        const Plist::StreamedArray streamed{QStringLiteral("Rows"), [](QVariant&&) {},
+        const Plist::StreamedArray streamed{QStringLiteral("Rows"),
+                                            [](QVariant&&) {},
                                             [](Plist::Cursor& cursor) {
                                                 QByteArrayView key;
                                                 QString text;
@@ -316,7 +428,8 @@ private slots:
                                                     else
                                                         cursor.readDateMSecs();
                                                 }
-                                            }};
+                                            },
+                                            {}};
         const Plist::ReadResult read = Plist::read("<plist><dict><key>Rows</key>\n<array>\n" + records, &streamed);
         QVERIFY(!read);
         QCOMPARE(read.code, code);

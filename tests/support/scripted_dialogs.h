@@ -10,18 +10,38 @@ class ScriptedDialogs final : public Dialogs {
 public:
     QQueue<int> alertAnswers;  // button index per alert; 0 when the queue is empty
     QQueue<QString> pathAnswers;
+    QQueue<int> rowAnswers;  // row per list; -1 (cancel) when the queue is empty
     QList<Alert> alerts;
+    QList<RowChoice> rowChoices;
     QList<QUrl> openedUrls;
+    // Save panels with a choice of type: the path comes from pathAnswers, the type from
+    // here (the panel's own choice when the queue is empty).
+    QQueue<int> typeAnswers;
+    QList<SavePanel> savePanels;
 
     int alert(QWidget*, const Alert& alert) override
     {
         alerts.append(alert);
         return alertAnswers.isEmpty() ? 0 : alertAnswers.dequeue();
     }
+    int chooseRow(QWidget*, const RowChoice& choice) override
+    {
+        rowChoices.append(choice);
+        return rowAnswers.isEmpty() ? -1 : rowAnswers.dequeue();
+    }
     QString openFile(QWidget*, const QString&, const QString&) override { return nextPath(); }
     QString saveFile(QWidget*, const QString&, const QString&, const QString&) override { return nextPath(); }
     QString chooseFolder(QWidget*, const QString&) override { return nextPath(); }
     void openUrl(const QUrl& url) override { openedUrls.append(url); }
+    std::optional<SaveChoice> saveFileOfType(QWidget*, const SavePanel& panel) override
+    {
+        savePanels.append(panel);
+        const QString path = nextPath();
+        const int type = typeAnswers.isEmpty() ? panel.type : typeAnswers.dequeue();
+        if (path.isEmpty())
+            return std::nullopt;
+        return SaveChoice{path, type};
+    }
 
 private:
     QString nextPath() { return pathAnswers.isEmpty() ? QString() : pathAnswers.dequeue(); }

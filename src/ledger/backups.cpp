@@ -1,0 +1,106 @@
+#include "backups.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
+
+#include <algorithm>
+
+namespace Backups {
+
+namespace {
+
+const QString TimeFormat = QStringLiteral("yyyyMMdd-HHmmss");
+
+// "20261218-093015.plist.bak", or "20261218-093015-2.plist.bak" for a second backup in
+// the same second.
+std::optional<QDateTime> timeOfName(const QString& fileName)
+{
+    static const QRegularExpression pattern(QStringLiteral("^(\\d{8}-\\d{6})(?:-(\\d+))?\\.plist\\.bak$"));
+    const QRegularExpressionMatch match = pattern.match(fileName);
+    if (!match.hasMatch())
+        return std::nullopt;
+    const QDateTime time = QDateTime::fromString(match.captured(1), TimeFormat);
+    if (!time.isValid())
+        return std::nullopt;
+    return time;
+}
+
+}  // namespace
+
+QString folderFor(const QString& ledgerFolder, const QString& ledgerName)
+{
+    return ledgerFolder + u'/' + FolderName + u'/' + ledgerName;
+}
+
+QList<Entry> list(const QString& ledgerFolder, const QString& ledgerName)
+{
+    QList<Entry> entries;
+    const QFileInfoList files = QDir(folderFor(ledgerFolder, ledgerName)).entryInfoList(QDir::Files | QDir::Hidden);
+    for (const QFileInfo& info : files) {
+        if (const std::optional<QDateTime> time = timeOfName(info.fileName()))
+            entries.append({info.filePath(), *time, info.lastModified(), info.size()});
+    }
+    // Names sort as their times do, and a "-2" after the same second comes later.
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        if (a.time != b.time)
+            return a.time > b.time;
+        return a.path.size() != b.path.size() ? a.path.size() > b.path.size() : a.path > b.path;
+    });
+    return entries;
+}
+
+QList<qsizetype> toRemove(const QList<QDateTime>& newestFirst, const QDateTime& now)
+{
+    QList<qsizetype> removed;
+    const QDate firstDailyDay = now.date().addDays(-(KeepDaily - 1));
+    QSet<QDate> daysKept;
+    for (qsizetype i = 0; i < newestFirst.size(); ++i) {
+        const QDate day = newestFirst.at(i).date();
+        const bool daily = day >= firstDailyDay && !daysKept.contains(day);
+        if (daily)
+            daysKept.insert(day);
+        if (i >= KeepNewest && !daily)
+            removed.append(i);
+    }
+    return removed;
+}
+
+QString keep(const QString& ledgerFolder, const QString& ledgerName, const QString& file, const QDateTime& now,
+             QString* error)
+{
+    const QString folder = folderFor(ledgerFolder, ledgerName);
+    if (!QDir().mkpath(folder)) {
+        if (error)
+            *error = QStringLiteral("cannot create the folder %1").arg(folder);
+        return {};
+    }
+    const QString stem = folder + u'/' + now.toString(TimeFormat);
+    QString target = stem + Suffix;
+    for (int i = 2; QFileInfo::exists(target); ++i)
+        target = stem + u'-' + QString::number(i) + Suffix;
+    QFile source(file);
+    if (!source.copy(target)) {
+        if (error)
+            *error = source.errorString();
+        return {};
+    }
+    // The copy carries the time its contents were written, which is what a list of
+    // versions shows.
+    QFile copy(target);
+    if (copy.open(QIODevice::ReadWrite))
+        copy.setFileTime(QFileInfo(file).lastModified(), QFileDevice::FileModificationTime);
+
+    const QList<Entry> entries = list(ledgerFolder, ledgerName);
+    QList<QDateTime> times;
+    times.reserve(entries.size());
+    for (const Entry& entry : entries)
+        times.append(entry.time);
+    for (const qsizetype i : toRemove(times, now))
+        QFile::remove(entries.at(i).path);
+    return target;
+}
+
+}  // namespace Backups

@@ -1,0 +1,153 @@
+#include "DownloadController.h"
+
+#include "app/Dialogs.h"
+#include "app/ErrorText.h"
+#include "ledger/LedgerDocument.h"
+#include "online/DownModel.h"
+#include "online/csv_import.h"
+#include "ui_MainWindow.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QUndoStack>
+
+namespace {
+
+// An import that takes longer than this shows how far it is.
+constexpr qint64 kProgressAfterMs = 500;
+constexpr int kProgressSteps = 1000;
+
+const QString kOk = QStringLiteral("好");
+
+}  // namespace
+
+DownloadController::DownloadController(Ui::MainWindow& ui, QWidget* window, LedgerDocument& document,
+                                       const AmountFormat& format, Dialogs& dialogs, QUndoStack& undo, QObject* parent)
+    : QObject(parent), m_list(ui.TableView_Down), m_add(ui.MainDown_Add), m_progress(ui.MainDown_Running),
+      m_recordList(ui.TableView_MainDataShow), m_window(window), m_document(document), m_dialogs(dialogs), m_undo(undo)
+{
+    m_model = new DownModel(&m_rows, &format, this);
+    m_model->setSelectedToggled([this](int row, bool on) { toggleSelected(row, on); });
+    m_list->setModel(m_model);
+    m_list->verticalHeader()->hide();
+    m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    QHeaderView* header = m_list->horizontalHeader();
+    header->resizeSection(DownModel::Selected, 24);
+    header->resizeSection(DownModel::Date, 90);
+    header->resizeSection(DownModel::Amount, 80);
+    header->resizeSection(DownModel::State, 60);
+    header->setSectionResizeMode(DownModel::Note, QHeaderView::Stretch);
+
+    connect(ui.MainDown_Add, &QPushButton::clicked, this, &DownloadController::MainDown_Add);
+    connect(ui.MainDown_Import, &QPushButton::clicked, this, &DownloadController::MainDown_Import);
+    connect(ui.MainDown_SelAll, &QPushButton::clicked, this, &DownloadController::MainDown_SelAll);
+    connect(ui.MainDown_SelAllCancel, &QPushButton::clicked, this, &DownloadController::MainDown_SelAllCancel);
+}
+
+void DownloadController::setRows(QList<DownRow> rows)
+{
+    m_rows = std::move(rows);
+    m_model->reload();
+}
+
+void DownloadController::setAddEnabled(bool enabled)
+{
+    m_add->setEnabled(enabled);
+}
+
+void DownloadController::redraw()
+{
+    m_list->viewport()->update();
+}
+
+void DownloadController::toggleSelected(int row, bool on)
+{
+    m_rows[row].selected = on;
+    m_model->rowChanged(row);
+}
+
+void DownloadController::MainDown_SelAll()
+{
+    selectAllRows(m_rows, true);
+    m_model->reload();
+}
+
+void DownloadController::MainDown_SelAllCancel()
+{
+    selectAllRows(m_rows, false);
+    m_model->reload();
+}
+
+void DownloadController::MainDown_Import()
+{
+    emit showRequested();
+    const QString path = m_dialogs.openFile(m_window, QStringLiteral("匯入 CSV 檔案"),
+                                            QStringLiteral("CSV 檔案 (*.csv *.CSV)"));
+    if (!path.isEmpty()) {
+        // A long import shows how far it is, without handling any other event meanwhile.
+        QElapsedTimer clock;
+        clock.start();
+        const CsvImport::Progress progress = [this, &clock](qint64 done, qint64 total) {
+            if (clock.elapsed() < kProgressAfterMs || total <= 0)
+                return;
+            if (m_progress->isHidden()) {
+                m_progress->setRange(0, kProgressSteps);
+                m_progress->show();
+            }
+            m_progress->setValue(int(done * kProgressSteps / total));
+            m_progress->repaint();
+        };
+        CsvImport::Result read = CsvImport::readFile(path, progress);
+        if (!m_progress->isHidden()) {
+            m_progress->hide();
+            m_progress->setRange(0, 0);  // back to the spinning indicator of a download
+        }
+        if (!read) {
+            // The list keeps what it showed.
+            qWarning("%s: %s", qUtf8Printable(path), qUtf8Printable(read.detail));
+            m_dialogs.alert(m_window,
+                            {QStringLiteral("檔案「%1」無法匯入。").arg(QFileInfo(path).fileName()),
+                             ErrorText::describe(read.error, read.line) + QStringLiteral("下載列表與帳本都沒有更動。"),
+                             {kOk}});
+            return;
+        }
+        setRows(std::move(read.rows));
+    }
+    setAddEnabled(true);
+}
+
+bool DownloadController::keepBackupFirst()
+{
+    // Nothing to add, nothing to keep.
+    const bool adds = std::any_of(m_rows.cbegin(), m_rows.cend(), [](const DownRow& row) {
+        return row.selected && row.state != DownRow::State::Error;
+    });
+    if (!adds)
+        return true;
+    QString reason;
+    if (m_document.keepBackup(&reason))
+        return true;
+    const int answer = m_dialogs.alert(
+        m_window, {QStringLiteral("帳本檔案無法先備份。"),
+                   QStringLiteral("加入記錄之前，帳本檔案無法複製到備份資料夾（%1）。仍要加入嗎？").arg(reason),
+                   {QStringLiteral("加入"), QStringLiteral("取消")}});
+    return answer == 0;
+}
+
+void DownloadController::MainDown_Add()
+{
+    if (!keepBackupFirst())
+        return;
+    DownAddition addition = addDownRows(m_document.accounts(), m_rows);
+    m_document.appendRecords(std::move(addition.records), std::move(addition.accounts));
+    m_model->reload();
+    m_document.setEdited(true);
+    m_dialogs.alert(m_window,
+                    {QStringLiteral("加入完成！"),
+                     QStringLiteral("成功加入 %1 筆記錄， %2 筆未加入").arg(addition.added).arg(addition.notAdded),
+                     {kOk}});
+    m_recordList->setFocus();
+    // Undo steps name records by identity; they could not undo the added ones.
+    m_undo.clear();
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "accounts/amount_format.h"
+#include "online/down_rows.h"
+
+#include <QObject>
+
+class Dialogs;
+class DownModel;
+class LedgerDocument;
+class QProgressBar;
+class QPushButton;
+class QTableView;
+class QUndoStack;
+class QWidget;
+
+namespace Ui {
+class MainWindow;
+}
+
+// The download page: the download list `Down` with its check boxes, reading a CSV file
+// into it, and adding the ticked rows to the ledger.
+class DownloadController final : public QObject {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(DownloadController)
+
+public:
+    DownloadController(Ui::MainWindow& ui, QWidget* window, LedgerDocument& document, const AmountFormat& format,
+                       Dialogs& dialogs, QUndoStack& undo, QObject* parent = nullptr);
+
+    const QList<DownRow>& Down() const { return m_rows; }
+    // Puts checked rows (of a download, say) in place of the list.
+    void setRows(QList<DownRow> rows);
+    void setAddEnabled(bool enabled);
+    // Shows the rows again in the amount format.
+    void redraw();
+
+    // The page's commands.
+    void MainDown_Import();
+    void MainDown_Add();
+    void MainDown_SelAll();
+    void MainDown_SelAllCancel();
+
+signals:
+    // The download page should come to the front.
+    void showRequested();
+
+private:
+    void toggleSelected(int row, bool on);
+    bool keepBackupFirst();
+
+    QTableView* m_list;
+    QPushButton* m_add;
+    QProgressBar* m_progress;
+    QWidget* m_recordList;
+    QWidget* m_window;
+    LedgerDocument& m_document;
+    Dialogs& m_dialogs;
+    QUndoStack& m_undo;
+    QList<DownRow> m_rows;
+    DownModel* m_model;
+};

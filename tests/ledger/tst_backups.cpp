@@ -1,0 +1,147 @@
+#include "ledger/backups.h"
+#include "ledger/ledger_codec.h"
+#include "ledger/ledger_folder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+Ledger ledgerWithNote(const QString& note)
+{
+    Ledger ledger;
+    ledger.note = note;
+    return ledger;
+}
+
+QString noteIn(const QString& path)
+{
+    const LedgerCodec::FileResult read = LedgerCodec::readLedgerFile(path);
+    return read.ledger ? read.ledger->note : QStringLiteral("(unreadable)");
+}
+
+const QDateTime kNow(QDate(2026, 12, 18), QTime(10, 30));
+
+}  // namespace
+
+class TestBackups final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void whichBackupsAreKept_data()
+    {
+        QTest::addColumn<QList<int>>("hoursAgo");  // newest first
+        QTest::addColumn<QList<qsizetype>>("removed");
+        QTest::newRow("a few") << QList<int>{0, 1, 2} << QList<qsizetype>{};
+        QList<int> sameDay;
+        for (int i = 0; i < 25; ++i)
+            sameDay.append(0);  // 25 saves within the hour
+        QTest::newRow("the newest 20 of one day") << sameDay << QList<qsizetype>{20, 21, 22, 23, 24};
+        // One a day for 40 days: the newest 20, then one a day up to 30 days back.
+        QList<int> daily;
+        for (int day = 0; day < 40; ++day)
+            daily.append(day * 24);
+        QTest::newRow("one a day") << daily << QList<qsizetype>{30, 31, 32, 33, 34, 35, 36, 37, 38, 39};
+        // 30 saves today and one old one from each of two earlier days.
+        QList<int> busy(30, 0);
+        busy << 24 << 26 << 24 * 40;
+        QList<qsizetype> busyRemoved{20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 31, 32};
+        QTest::newRow("a busy day and older ones") << busy << busyRemoved;
+    }
+
+    void whichBackupsAreKept()
+    {
+        QFETCH(QList<int>, hoursAgo);
+        QFETCH(QList<qsizetype>, removed);
+        QList<QDateTime> times;
+        for (const int hours : hoursAgo)
+            times.append(kNow.addSecs(-3600LL * hours));
+        QCOMPARE(Backups::toRemove(times, kNow), removed);
+    }
+
+    void everySaveKeepsThePreviousFile()
+    {
+        QTemporaryDir dir;
+        const LedgerFolder folder(dir.path());
+        LedgerFolder::SaveOptions options;
+        options.now = kNow;
+        // The first save has nothing to keep.
+        QVERIFY(folder.saveLedger(QStringLiteral("家用"), ledgerWithNote(QStringLiteral("一")), options).saved);
+        QVERIFY(Backups::list(dir.path(), QStringLiteral("家用")).isEmpty());
+        QVERIFY(folder.saveLedger(QStringLiteral("家用"), ledgerWithNote(QStringLiteral("二")), options).saved);
+        QVERIFY(folder.saveLedger(QStringLiteral("家用"), ledgerWithNote(QStringLiteral("三")), options).saved);
+        const QList<Backups::Entry> backups = Backups::list(dir.path(), QStringLiteral("家用"));
+        QCOMPARE(backups.size(), 2);
+        // Two in the same second are both kept, the newer listed first.
+        QCOMPARE(noteIn(backups.at(0).path), QStringLiteral("二"));
+        QCOMPARE(noteIn(backups.at(1).path), QStringLiteral("一"));
+        QVERIFY(backups.at(1).path.endsWith(QStringLiteral("/.backups/家用/20261218-103000.plist.bak")));
+        QCOMPARE(backups.at(0).size, QFileInfo(backups.at(0).path).size());
+        // The backups are no ledgers.
+        QCOMPARE(folder.findLedgerNames(), QStringList{QStringLiteral("家用")});
+    }
+
+    void aFailedBackupDoesNotStopTheSave()
+    {
+        QTemporaryDir dir;
+        const LedgerFolder folder(dir.path());
+        QVERIFY(folder.saveLedger(QStringLiteral("家用"), ledgerWithNote(QStringLiteral("一")),
+                                  static_cast<SaveError*>(nullptr)));
+        // A file where the backup folder should be.
+        QFile blocker(dir.filePath(Backups::FolderName));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        const LedgerFolder::SaveOutcome outcome = folder.saveLedger(
+            QStringLiteral("家用"), ledgerWithNote(QStringLiteral("二")), LedgerFolder::SaveOptions{});
+        QVERIFY(outcome.saved);
+        QVERIFY(!outcome.backupError.isEmpty());
+        QCOMPARE(noteIn(*folder.ledgerFile(QStringLiteral("家用"))), QStringLiteral("二"));
+    }
+
+    void filesNotNamedByTheProgramAreLeftAlone()
+    {
+        QTemporaryDir dir;
+        const QString backups = Backups::folderFor(dir.path(), QStringLiteral("家用"));
+        QVERIFY(QDir().mkpath(backups));
+        for (const QString& name : {QStringLiteral("notes.txt"), QStringLiteral("20261318-000000.plist.bak")}) {
+            QFile file(backups + u'/' + name);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        const LedgerFolder folder(dir.path());
+        LedgerFolder::SaveOptions options;
+        for (int i = 0; i < 25; ++i) {
+            options.now = kNow.addSecs(i);
+            QVERIFY(folder.saveLedger(QStringLiteral("家用"), ledgerWithNote(QString::number(i)), options).saved);
+        }
+        QCOMPARE(Backups::list(dir.path(), QStringLiteral("家用")).size(), Backups::KeepNewest);
+        QVERIFY(QFile::exists(backups + QStringLiteral("/notes.txt")));
+        QVERIFY(QFile::exists(backups + QStringLiteral("/20261318-000000.plist.bak")));
+    }
+
+    void restoringKeepsTheCurrentFileFirst()
+    {
+        QTemporaryDir dir;
+        const LedgerFolder folder(dir.path());
+        LedgerFolder::SaveOptions options;
+        options.now = kNow;
+        QVERIFY(folder.saveLedger(QStringLiteral("家用"), ledgerWithNote(QStringLiteral("舊")), options).saved);
+        options.now = kNow.addSecs(60);
+        QVERIFY(folder.saveLedger(QStringLiteral("家用"), ledgerWithNote(QStringLiteral("新")), options).saved);
+        const QString old = Backups::list(dir.path(), QStringLiteral("家用")).constFirst().path;
+        SaveError error;
+        QVERIFY(folder.restoreBackup(QStringLiteral("家用"), old, kNow.addSecs(120), &error));
+        QCOMPARE(noteIn(*folder.ledgerFile(QStringLiteral("家用"))), QStringLiteral("舊"));
+        const QList<Backups::Entry> backups = Backups::list(dir.path(), QStringLiteral("家用"));
+        QCOMPARE(backups.size(), 2);
+        QCOMPARE(noteIn(backups.constFirst().path), QStringLiteral("新"));
+        // A backup that is gone restores nothing and changes nothing.
+        QVERIFY(!folder.restoreBackup(QStringLiteral("家用"), dir.filePath(QStringLiteral("gone.bak")), kNow, &error));
+        QCOMPARE(error.kind, SaveError::Kind::CannotWrite);
+        QCOMPARE(noteIn(*folder.ledgerFile(QStringLiteral("家用"))), QStringLiteral("舊"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBackups)
+#include "tst_backups.moc"

@@ -1,0 +1,287 @@
+// The download page with a CSV file, and the export commands, driven through the window.
+#include "online/DownModel.h"
+#include "online/DownloadController.h"
+#include "reports/ExportController.h"
+#include "support/controller_fixture.h"
+#include "support/ledger_builder.h"
+
+#include <QDirIterator>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <QUndoStack>
+
+namespace {
+
+Ledger smallLedger()
+{
+    Ledger ledger;
+    ledger.accounts = {makeAccount(QStringLiteral("A-現金"), 1000), makeAccount(QStringLiteral("E-餐飲"))};
+    ledger.mainData = {makeRecord(noon(2026, 12, 1), QStringLiteral("E-餐飲"), QStringLiteral("A-現金"), 80)};
+    ledger.dateScope = {fixedScope(QStringLiteral("2026/12"), noon(2026, 12, 1), noon(2026, 12, 31))};
+    return ledger;
+}
+
+// A record on a new expense account, an opening balance of a new asset, and a row whose
+// second account is an income.
+const QByteArray kCsv = "日期,科目1,科目2,金額,明細,備註,發票\n"
+                        "2026/12/05,E-交通,A-現金,120,捷運,,AB12345678\n"
+                        "2026/12/01,A-郵局,Equity,5000,初值,,\n"
+                        "2026/12/06,E-餐飲,I-薪資,30,,,\n";
+
+QString writeFile(const ControllerFixture& f, const QString& name, const QByteArray& bytes)
+{
+    const QString path = f.dir.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QAction* action(MyController& c, const QString& name)
+{
+    return c.mainWindow()->findChild<QAction*>(name);
+}
+
+void click(QWidget* widget)
+{
+    QTest::mouseClick(widget, Qt::LeftButton);
+}
+
+}  // namespace
+
+class TestDownloadPage final : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<ControllerFixture> f;
+
+    MyController& start()
+    {
+        f = std::make_unique<ControllerFixture>();
+        f->defaultLedgerOverride = smallLedger();
+        MyController& c = f->start();
+        c.showMainWindow();
+        return c;
+    }
+    QTableView* list() const { return f->widget<QTableView>(QStringLiteral("TableView_Down")); }
+    QPushButton* button(const QString& name) const { return f->widget<QPushButton>(name); }
+    QVariant cell(int row, int column, int role = Qt::DisplayRole) const
+    {
+        return list()->model()->index(row, column).data(role);
+    }
+    void importFile(const QString& path)
+    {
+        f->dialogs.pathAnswers.enqueue(path);
+        click(button(QStringLiteral("MainDown_Import")));
+    }
+
+private slots:
+    void cleanup() { f.reset(); }
+
+    void importAndAdd()
+    {
+        MyController& c = start();
+        QVERIFY(!button(QStringLiteral("MainDown_Add"))->isEnabled());
+        c.undoStack()->push(new QUndoCommand(QStringLiteral("earlier")));
+        importFile(writeFile(*f, QStringLiteral("down.csv"), kCsv));
+
+        QCOMPARE(f->widget<QTabWidget>(QStringLiteral("Main_Tab"))->currentWidget()->objectName(),
+                 QStringLiteral("down"));
+        QCOMPARE(list()->model()->rowCount(), 3);
+        QCOMPARE(cell(0, DownModel::Selected, Qt::CheckStateRole), QVariant(Qt::Checked));
+        QCOMPARE(cell(1, DownModel::Selected, Qt::CheckStateRole), QVariant(Qt::Checked));
+        QCOMPARE(cell(2, DownModel::Selected, Qt::CheckStateRole), QVariant(Qt::Unchecked));
+        QCOMPARE(cell(0, DownModel::State), QVariant(QString()));
+        QCOMPARE(cell(2, DownModel::State), QVariant(QStringLiteral("錯誤")));
+        QCOMPARE(cell(0, DownModel::Date), QVariant(QStringLiteral("2026/12/05")));
+        QCOMPARE(cell(0, DownModel::Note), QVariant(QStringLiteral("捷運")));
+        QVERIFY(button(QStringLiteral("MainDown_Add"))->isEnabled());
+        QVERIFY(!c.document().isEdited());
+
+        click(button(QStringLiteral("MainDown_Add")));
+        QCOMPARE(f->dialogs.alerts.size(), 1);
+        QCOMPARE(f->dialogs.alerts.last().message, QStringLiteral("加入完成！"));
+        QCOMPARE(f->dialogs.alerts.last().informativeText, QStringLiteral("成功加入 2 筆記錄， 1 筆未加入"));
+        const LedgerDocument& document = c.document();
+        QCOMPARE(document.records().size(), 2);
+        QCOMPARE(document.records().last().payNum.value_or(QString()), QStringLiteral("AB12345678"));
+        QCOMPARE(document.accounts().at(1).fullName(), QStringLiteral("A-郵局"));
+        QCOMPARE(document.accounts().at(1).initialAmount(), 5000.0);
+        QCOMPARE(document.accounts().last().fullName(), QStringLiteral("E-交通"));
+        QVERIFY(document.isEdited());
+        QCOMPARE(c.undoStack()->count(), 0);
+        // The lists show the new accounts and record.
+        QVERIFY(c.TableViewRowForAccountShow(QStringLiteral("A-郵局")) >= 0);
+        QVERIFY(c.TableViewRowForAccountShow(QStringLiteral("E-交通")) >= 0);
+        QCOMPARE(cell(0, DownModel::State), QVariant(QStringLiteral("已加入")));
+        QCOMPARE(cell(0, DownModel::Selected, Qt::CheckStateRole), QVariant(Qt::Unchecked));
+
+        // Nothing is ticked any more: a second add adds nothing.
+        click(button(QStringLiteral("MainDown_Add")));
+        QCOMPARE(f->dialogs.alerts.last().informativeText, QStringLiteral("成功加入 0 筆記錄， 3 筆未加入"));
+        QCOMPARE(document.records().size(), 2);
+    }
+
+    void checkBoxes()
+    {
+        MyController& c = start();
+        importFile(writeFile(*f, QStringLiteral("down.csv"), kCsv));
+        QAbstractItemModel* model = list()->model();
+        // A row marked "錯誤" takes no tick by hand.
+        QVERIFY(!(model->flags(model->index(2, DownModel::Selected)) & Qt::ItemIsUserCheckable));
+        QVERIFY(!model->setData(model->index(2, DownModel::Selected), Qt::Checked, Qt::CheckStateRole));
+        QVERIFY(model->setData(model->index(0, DownModel::Selected), Qt::Unchecked, Qt::CheckStateRole));
+        QVERIFY(!c.download().Down().at(0).selected);
+
+        click(button(QStringLiteral("MainDown_SelAll")));
+        for (const DownRow& row : c.download().Down())
+            QVERIFY(row.selected);
+        click(button(QStringLiteral("MainDown_SelAllCancel")));
+        for (const DownRow& row : c.download().Down())
+            QVERIFY(!row.selected);
+        click(button(QStringLiteral("MainDown_SelAll")));
+        click(button(QStringLiteral("MainDown_Add")));
+        QCOMPARE(f->dialogs.alerts.last().informativeText, QStringLiteral("成功加入 2 筆記錄， 1 筆未加入"));
+    }
+
+    // A file that is no CSV text changes neither the list nor the ledger.
+    void brokenFile()
+    {
+        MyController& c = start();
+        importFile(writeFile(*f, QStringLiteral("down.csv"), kCsv));
+        const QList<DownRow> before = c.download().Down();
+        importFile(writeFile(*f, QStringLiteral("big5.csv"), "2026/12/05,E-\xA5\xE6\xB3\x71,A-現金,120,,,\n"));
+        QCOMPARE(f->dialogs.alerts.size(), 1);
+        QCOMPARE(f->dialogs.alerts.last().message, QStringLiteral("檔案「big5.csv」無法匯入。"));
+        QVERIFY(f->dialogs.alerts.last().informativeText.contains(QStringLiteral("UTF-8")));
+        QVERIFY(f->dialogs.alerts.last().informativeText.contains(QStringLiteral("第 1 行")));
+        QCOMPARE(c.download().Down().size(), before.size());
+        QCOMPARE(c.download().Down().at(0).account1, before.at(0).account1);
+        QCOMPARE(c.document().records().size(), 1);
+        QVERIFY(!c.document().isEdited());
+
+        // A cancelled panel keeps the list too, and leaves the add button usable.
+        click(button(QStringLiteral("MainDown_Import")));
+        QCOMPARE(c.download().Down().size(), before.size());
+        QVERIFY(button(QStringLiteral("MainDown_Add"))->isEnabled());
+    }
+
+    // The ledger's file is kept among the backups before the records go in.
+    void backupBeforeAdding()
+    {
+        MyController& c = start();
+        QVERIFY(c.saveData());
+        importFile(writeFile(*f, QStringLiteral("down.csv"), kCsv));
+        click(button(QStringLiteral("MainDown_Add")));
+        QDirIterator backups(f->ledgerFolder() + QStringLiteral("/.backups"), QDir::Files,
+                             QDirIterator::Subdirectories);
+        QVERIFY(backups.hasNext());
+    }
+
+    void importFromTheMenu()
+    {
+        MyController& c = start();
+        f->dialogs.pathAnswers.enqueue(writeFile(*f, QStringLiteral("down.csv"), kCsv));
+        QAction* import = action(c, QStringLiteral("actionImport"));
+        QVERIFY(import);
+        QVERIFY(c.mainWindow()->menuBar()->findChild<QMenu*>(QStringLiteral("menuFile"))->actions().contains(import));
+        import->trigger();
+        QCOMPARE(c.download().Down().size(), 3);
+    }
+
+    void exports()
+    {
+        MyController& c = start();
+        QMenu* menu = c.mainWindow()->findChild<QMenu*>(QStringLiteral("Menu_Export"));
+        QVERIFY(menu);
+        QCOMPARE(menu->actions().size(), 3);
+
+        // The ledger, all dates, as transfer CSV.
+        const QString ledgerCsv = f->dir.filePath(QStringLiteral("ledger.csv"));
+        f->dialogs.pathAnswers.enqueue(ledgerCsv);
+        action(c, QStringLiteral("actionExport2"))->trigger();
+        QCOMPARE(f->dialogs.savePanels.last().proposedName, QStringLiteral("所有日期"));
+        QCOMPARE(f->dialogs.savePanels.last().types.size(), 2);
+        QCOMPARE(f->dialogs.savePanels.last().type, 0);
+        QCOMPARE(readFile(ledgerCsv), QByteArray("2026/12/01,A-現金,Equity,1000,初值,,\n"
+                                                 "2026/12/01,E-餐飲,A-現金,80,,,\n"));
+
+        // The record list as HTML; the panel offers HTML first from now on.
+        const QString listHtml = f->dir.filePath(QStringLiteral("list.html"));
+        f->dialogs.pathAnswers.enqueue(listHtml);
+        f->dialogs.typeAnswers.enqueue(1);
+        action(c, QStringLiteral("actionExport1"))->trigger();
+        QCOMPARE(f->dialogs.savePanels.last().proposedName, QStringLiteral("所有日期 A-現金"));
+        QVERIFY(readFile(listHtml).contains("<td>E-餐飲</td><td>-80</td><td>920</td>"));
+        QCOMPARE(c.exporter().ExportView_FileType(), 1);
+
+        // The record list's records, transfer CSV only; a scope's "/" does not make a folder.
+        c.dateScopes().setPosition(2);
+        c.Main_DateScope();
+        const QString transfer = f->dir.filePath(QStringLiteral("transfer.csv"));
+        f->dialogs.pathAnswers.enqueue(transfer);
+        action(c, QStringLiteral("actionExport3"))->trigger();
+        QCOMPARE(f->dialogs.savePanels.last().proposedName, QStringLiteral("2026-12 A-現金"));
+        QCOMPARE(f->dialogs.savePanels.last().types.size(), 1);
+        QCOMPARE(readFile(transfer), QByteArray("2026/12/01,E-餐飲,A-現金,80,,,\n"));
+
+        f->dialogs.pathAnswers.enqueue(QString());  // cancelled
+        action(c, QStringLiteral("actionExport2"))->trigger();
+        QCOMPARE(f->dialogs.savePanels.last().type, 1);
+        QVERIFY(f->dialogs.alerts.isEmpty());
+        QVERIFY(!c.document().isEdited());
+    }
+
+    void failedExport()
+    {
+        MyController& c = start();
+        f->dialogs.pathAnswers.enqueue(f->dir.filePath(QStringLiteral("missing/ledger.csv")));
+        c.Menu_Export2();
+        QCOMPARE(f->dialogs.alerts.size(), 1);
+        QCOMPARE(f->dialogs.alerts.last().message, QStringLiteral("無法匯出到「ledger.csv」！"));
+        QVERIFY(!f->dialogs.alerts.last().informativeText.isEmpty());
+    }
+
+    // The real panel: the name's extension follows the chosen type.
+    void savePanel()
+    {
+        QtDialogs dialogs;
+        QString shownName, nameAfterChoice;
+        QTimer::singleShot(0, [&] {
+            auto* panel = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            QVERIFY(panel);
+            auto* name = panel->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            QVERIFY(name);
+            shownName = name->text();
+            panel->selectNameFilter(QStringLiteral("HTML 檔案 (*.html)"));
+            nameAfterChoice = name->text();
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+        const std::optional<Dialogs::SaveChoice> choice = dialogs.saveFileOfType(
+            nullptr, {QStringLiteral("匯出"),
+                      QStringLiteral("報表"),
+                      {{QStringLiteral("CSV 檔案"), QStringLiteral("csv")},
+                       {QStringLiteral("HTML 檔案"), QStringLiteral("html")}},
+                      0});
+        QCOMPARE(shownName, QStringLiteral("報表.csv"));
+        QCOMPARE(nameAfterChoice, QStringLiteral("報表.html"));
+        QVERIFY(choice);
+        QCOMPARE(QFileInfo(choice->path).fileName(), QStringLiteral("報表.html"));
+        QCOMPARE(choice->type, 1);
+    }
+};
+
+QTEST_MAIN(TestDownloadPage)
+#include "tst_download_page.moc"
