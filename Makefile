@@ -37,7 +37,7 @@ fuzz:
 	  -DKELVARO_FUZZ=ON -DBUILD_TESTING=OFF -DKELVARO_BENCH=OFF
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target plist_fuzzer
 	mkdir -p $(FUZZ_BUILD)/corpus $(FUZZ_BUILD)/findings
-	cp -n fuzz/corpus/plist/* $(FUZZ_BUILD)/corpus/
+	cp fuzz/corpus/plist/* $(FUZZ_BUILD)/corpus/
 	TZ=Asia/Taipei $(FUZZ_BUILD)/fuzz/plist_fuzzer -max_total_time=$(FUZZ_SECONDS) -timeout=10 \
 	  -dict=fuzz/plist.dict -artifact_prefix=$(FUZZ_BUILD)/findings/ $(FUZZ_BUILD)/corpus
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
@@ -29,9 +30,12 @@ int main(int argc, char* argv[])
             std::fprintf(stderr, "cannot read %s\n", qPrintable(path));
             return 1;
         }
+        // In memory of exactly the input's size, as the fuzzer hands it over, so that a
+        // build with AddressSanitizer sees a read past its end.
         const QByteArray bytes = file.readAll();
+        const std::vector<uint8_t> input(bytes.cbegin(), bytes.cend());
         std::fprintf(stderr, "%s\n", qPrintable(QDir::current().relativeFilePath(path)));
-        LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()));
+        LLVMFuzzerTestOneInput(input.data(), input.size());
     }
     std::printf("%lld inputs checked\n", static_cast<long long>(files.size()));
     return files.isEmpty() ? 1 : 0;

@@ -1,5 +1,6 @@
 #include "AccountsShowModel.h"
 
+#include "ui/cell_roles.h"
 #include "ui/display_text.h"
 
 #include <QBrush>
@@ -17,6 +18,31 @@ QVariant AccountsShowModel::data(const QModelIndex& index, int role) const
         return cellToolTip(row.name, accountsRowTooltip(row));
     if (role == Qt::ToolTipRole)
         return row.isAccount() ? cellData(accountsRowTooltip(row), role) : QVariant();
+    switch (role) {
+    case CellRole::Row:
+        switch (row.kind) {
+        case AccountsRow::Kind::Header:
+            return int(RowKind::Header);
+        case AccountsRow::Kind::Separator:
+            return int(RowKind::Separator);
+        case AccountsRow::Kind::Account:
+            return int(RowKind::Account);
+        }
+        break;
+    case CellRole::Budget:
+        return row.budget ? QVariant(*row.budget) : QVariant();
+    case CellRole::AccountType:
+        if (row.kind == AccountsRow::Kind::Header) {
+            for (int t = 0; t < 4; ++t) {
+                if (row.typeName == QStringView(kTypeNames[t]))
+                    return t;
+            }
+            return -1;
+        }
+        return typeIndex(row.type);
+    default:
+        break;
+    }
     if (row.kind == AccountsRow::Kind::Separator)
         return {};
     const bool header = row.kind == AccountsRow::Kind::Header;
@@ -73,8 +99,16 @@ Qt::ItemFlags AccountsShowModel::flags(const QModelIndex& index) const
     return flags;
 }
 
+QString AccountsShowModel::columnKey(int column)
+{
+    static const char16_t* const kKeys[] = {u"State", u"Name", u"Amount"};
+    return column >= 0 && column < ColumnCount ? QString::fromUtf16(kKeys[column]) : QString();
+}
+
 QVariant AccountsShowModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
+    if (orientation == Qt::Horizontal && role == CellRole::ColumnKey)
+        return columnKey(section);
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return {};
     static const char16_t* const kTitles[] = {u"", u"科目", u"金額"};

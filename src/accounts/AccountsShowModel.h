@@ -13,6 +13,7 @@ class AccountsShowModel final : public RowArrayModel<AccountsRow, 3> {
 public:
     enum Column { State, Name, Amount, ColumnCount };
     enum Role { RawRole = Qt::UserRole + 1 };
+    static QString columnKey(int column);
 
     using RowArrayModel::RowArrayModel;
 

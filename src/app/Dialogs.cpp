@@ -1,9 +1,13 @@
 #include "Dialogs.h"
 
+#include "ui/display_text.h"
+
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -96,9 +100,20 @@ QString QtDialogs::chooseFolder(QWidget* parent, const QString& caption)
     return QFileDialog::getExistingDirectory(parent, caption);
 }
 
-void QtDialogs::openUrl(const QUrl& url)
+void Dialogs::openUrl(const QUrl& url)
 {
-    QDesktopServices::openUrl(url);
+    if (startBrowser(url))
+        return;
+    alert(QApplication::activeWindow(),
+          {QStringLiteral("無法開啟網頁瀏覽器。"),
+           QStringLiteral("找不到可以開啟網頁的瀏覽器。請自行在瀏覽器中開啟這個網址：\n%1")
+               .arg(displayText(url.toString(), DisplayLength::ToolTip)),
+           {QStringLiteral("好")}});
+}
+
+bool Dialogs::startBrowser(const QUrl& url)
+{
+    return QDesktopServices::openUrl(url);
 }
 
 namespace {
@@ -128,6 +143,11 @@ std::optional<Dialogs::SaveChoice> Dialogs::saveFileOfType(QWidget* parent, cons
             choice.type = int(i);
     }
     return choice;
+}
+
+bool Dialogs::moveToTrash(const QString& path)
+{
+    return QFile::moveToTrash(path);
 }
 
 std::optional<Dialogs::SaveChoice> QtDialogs::saveFileOfType(QWidget* parent, const SavePanel& panel)

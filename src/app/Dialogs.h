@@ -56,10 +56,16 @@ public:
     virtual QString saveFile(QWidget* parent, const QString& caption, const QString& suggestedPath,
                              const QString& filter) = 0;
     virtual QString chooseFolder(QWidget* parent, const QString& caption) = 0;
-    virtual void openUrl(const QUrl& url) = 0;
+    // Opens the address in the default browser. When no browser can be started, an alert
+    // over the active window says so and shows the address.
+    virtual void openUrl(const QUrl& url);
+    // Hands the address to the desktop; false when no browser could be started.
+    virtual bool startBrowser(const QUrl& url);
     // Nothing when the user cancelled. Without its own panel, saveFile() asks, and the
     // path's extension tells the type.
     virtual std::optional<SaveChoice> saveFileOfType(QWidget* parent, const SavePanel& panel);
+    // Moves a file to the desktop's trash; false when there is none or the move failed.
+    virtual bool moveToTrash(const QString& path);
 };
 
 // Message boxes, the platform's file panels and the default browser.
@@ -71,6 +77,5 @@ public:
     QString saveFile(QWidget* parent, const QString& caption, const QString& suggestedPath,
                      const QString& filter) override;
     QString chooseFolder(QWidget* parent, const QString& caption) override;
-    void openUrl(const QUrl& url) override;
     std::optional<SaveChoice> saveFileOfType(QWidget* parent, const SavePanel& panel) override;
 };

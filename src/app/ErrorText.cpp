@@ -1,5 +1,6 @@
 #include "ErrorText.h"
 
+#include "ledger/ledger_list.h"
 #include "online/csv_import.h"
 
 namespace ErrorText {
@@ -56,15 +57,51 @@ QString describe(CsvImport::Error error, int line)
     case Error::CannotOpen:
         return QStringLiteral("檔案無法開啟。");
     case Error::TooLarge:
-        return QStringLiteral("檔案太大，不是可以匯入的 CSV 檔案。");
+        return QStringLiteral("檔案太大，無法當作記錄匯入。");
     case Error::NotUtf8:
-        return QStringLiteral("檔案不是 UTF-8 編碼的文字%1，請先以 UTF-8 另存。").arg(at(line));
+        return QStringLiteral("檔案使用不支援的文字編碼%1，請先在原來的程式中另存為萬國碼文字。").arg(at(line));
     case Error::NulByte:
-        return QStringLiteral("檔案含有二進位資料%1，不是 CSV 文字檔。").arg(at(line));
+        return QStringLiteral("檔案含有二進位資料%1，不是文字檔。").arg(at(line));
     case Error::LineTooLong:
-        return QStringLiteral("檔案中有一行過長%1，不是可以匯入的 CSV 檔案。").arg(at(line));
+        return QStringLiteral("檔案中有一行過長%1，無法當作記錄匯入。").arg(at(line));
     }
     return QStringLiteral("檔案無法讀取。");
+}
+
+QString describe(const LedgerList::Outcome& outcome)
+{
+    using Problem = LedgerFolder::NameProblem;
+    using Refusal = LedgerList::Outcome::Refusal;
+    switch (outcome.refusal) {
+    case Refusal::None:
+        return {};
+    case Refusal::Listed:
+        return QStringLiteral("清單中已經有這個名稱的帳本；只差在大小寫或字元組合方式的名稱，也算同名。");
+    case Refusal::FileExists:
+        return QStringLiteral("帳本資料夾中已經有同名的檔案（只差在大小寫也算），不會覆蓋它。");
+    case Refusal::FileError:
+        return QStringLiteral("帳本檔案無法拷貝或改名，請確認資料夾可以寫入，且磁碟還有空間。");
+    case Refusal::BadName:
+        break;
+    }
+    switch (outcome.problem) {
+    case Problem::None:
+    case Problem::Empty:
+        return QStringLiteral("帳本名稱不能是空白的。");
+    case Problem::Reserved:
+        return QStringLiteral("「DataBase」和「PayNum」是帳本資料夾自用的檔名，不能作為帳本名稱。");
+    case Problem::OutsideFolder:
+        return QStringLiteral("帳本名稱指向帳本資料夾以外的位置。");
+    case Problem::TooLong:
+        return QStringLiteral("帳本名稱太長，檔案系統無法以它作為檔名，請改用較短的名稱。");
+    case Problem::Separator:
+        return QStringLiteral("帳本名稱不能含有「/」或「\\」。");
+    case Problem::LeadingDot:
+        return QStringLiteral("帳本名稱不能以「.」開頭，這樣的檔案會被隱藏。");
+    case Problem::ControlCharacter:
+        return QStringLiteral("帳本名稱不能含有換行、定位字元等控制字元。");
+    }
+    return QStringLiteral("帳本名稱不正確。");
 }
 
 QString describe(const SaveError& error)
@@ -82,6 +119,23 @@ QString describe(const SaveError& error)
         return QStringLiteral("檔案無法寫入，請確認資料夾可以寫入，且磁碟還有空間。");
     }
     return QStringLiteral("檔案無法儲存。");
+}
+
+QString describe(ReadAmount::Error error)
+{
+    using Error = ReadAmount::Error;
+    switch (error) {
+    case Error::None:
+    case Error::Empty:
+        return {};
+    case Error::Unreadable:
+        return QStringLiteral("請輸入數字或算式，例如 120、1,280.50 或 100+50。");
+    case Error::DivisionByZero:
+        return QStringLiteral("算式中有除以 0 的地方。");
+    case Error::TooLarge:
+        return QStringLiteral("算出的數目太大，無法當作金額。");
+    }
+    return {};
 }
 
 }  // namespace ErrorText

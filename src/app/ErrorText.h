@@ -2,11 +2,15 @@
 
 #include "ledger/ledger_error.h"
 #include "ledger/plist.h"
+#include "records/amount_expression.h"
 
 #include <QString>
 
 namespace CsvImport {
 enum class Error;
+}
+namespace LedgerList {
+struct Outcome;
 }
 
 // What the interface says when a file could not be read or saved: one short sentence in
@@ -22,8 +26,15 @@ QString describe(LedgerError error, int line = 0);
 // Why a CSV file could not be imported. Empty for None.
 QString describe(CsvImport::Error error, int line = 0);
 
+// Why the ledger sheet refused a new, copied or renamed ledger's name. Empty when nothing
+// was refused.
+QString describe(const LedgerList::Outcome& outcome);
+
 // Why a file could not be saved; the system's reason stays in `error.detail`. Empty for
 // SaveError::Kind::None.
 QString describe(const SaveError& error);
+
+// Why a typed amount could not be stored, and what the field takes. Empty for None.
+QString describe(ReadAmount::Error error);
 
 }  // namespace ErrorText

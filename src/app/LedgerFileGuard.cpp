@@ -9,7 +9,6 @@
 #include "ledger/ledger_folder.h"
 
 #include <QFileInfo>
-#include <QLocale>
 #include <QSettings>
 
 namespace {
@@ -18,6 +17,15 @@ namespace {
 const QString kToldConflictCopies = QStringLiteral("Reported Conflict Copies");
 // How long the file has to stay still before it is looked at.
 constexpr int kSettleMs = 700;
+
+QString fileSize(qint64 bytes)
+{
+    if (bytes < 1024)
+        return QStringLiteral("%1 B").arg(bytes);
+    if (bytes < 1024 * 1024)
+        return QStringLiteral("%1 KB").arg(double(bytes) / 1024, 0, 'f', 1);
+    return QStringLiteral("%1 MB").arg(double(bytes) / (1024 * 1024), 0, 'f', 1);
+}
 
 QString quoted(const QStringList& names)
 {
@@ -185,11 +193,9 @@ std::optional<QString> LedgerFileGuard::chooseBackup() const
         {},
         {},
         QStringLiteral("還原")};
-    const QLocale locale(QLocale::Chinese, QLocale::Taiwan);
     for (const Backups::Entry& backup : backups) {
         const LedgerCodec::FileResult read = LedgerCodec::readLedgerFile(backup.path);
-        choice.rows.append({backup.written.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")),
-                            locale.formattedDataSize(backup.size, 1, QLocale::DataSizeTraditionalFormat),
+        choice.rows.append({backup.written.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")), fileSize(backup.size),
                             read.ledger ? QString::number(read.ledger->mainData.size()) : QStringLiteral("無法讀取")});
         choice.enabled.append(read.ledger.has_value());
     }

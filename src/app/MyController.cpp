@@ -9,7 +9,9 @@
 #include "ledger/LedgerDocument.h"
 #include "ledger/resources.h"
 #include "online/DownloadController.h"
+#include "records/DeleteByDateController.h"
 #include "records/EntryFormController.h"
+#include "records/JournalController.h"
 #include "records/RecordListController.h"
 #include "reports/ExportController.h"
 #include "ui_MainWindow.h"
@@ -154,6 +156,7 @@ void MyController::showMainData()
     const DateFilter filter = m_scopes->currentFilter();
     const AccountsRow* chosen = m_accounts->accountshowSelectedRow();
     m_records->showMainData({m_accounts->Accounts_Show(), chosen, filter, preferences().searchScope});
+    m_journal->refresh();
     if (chosen && currentTab() == TabId::Info)
         showChart(chosen->account);
 }
@@ -180,17 +183,8 @@ void MyController::showRecordStep(Step step, const std::function<RecordId()>& ch
         if (step == Step::Changed)
             m_records->clearRecordSelection();
         if ((step == Step::Added || step == Step::Changed) && index >= 0) {
-            // The lists follow the record: its dates, then its paying account.
-            if (m_scopes->widenFilterFor(m_document->records().at(index).day()))
-                request(AccountsList | RecordList);
             const Record& record = m_document->records().at(index);
-            const AccountsRow* chosen = accountshowSelectedRow();
-            const bool touchesChosen = chosen
-                                    && (chosen->account == record.account1 || chosen->account == record.account2);
-            if (const int paying = touchesChosen ? -1 : TableViewRowForAccountShow(record.account2); paying >= 0) {
-                selectAccountRow(paying);
-                m_accounts->scrollToRow(paying);
-            }
+            followRecord(record.day(), record.account1, record.account2);
             select = index;
         }
     }
@@ -222,6 +216,39 @@ void MyController::showRecordStep(Step step, const std::function<RecordId()>& ch
         ui->TableView_MainDataShow->setFocus();
         break;
     }
+}
+
+void MyController::followRecord(int day, const QString& account1, const QString& account2)
+{
+    // The lists follow the record: its dates, then its paying account.
+    if (m_scopes->widenFilterFor(day))
+        request(AccountsList | RecordList);
+    const AccountsRow* chosen = accountshowSelectedRow();
+    const bool touchesChosen = chosen && (chosen->account == account1 || chosen->account == account2);
+    if (const int paying = touchesChosen ? -1 : TableViewRowForAccountShow(account2); paying >= 0) {
+        selectAccountRow(paying);
+        m_accounts->scrollToRow(paying);
+    }
+}
+
+void MyController::showMassChange(const std::function<void()>& change, const MassFollowUp& followUp)
+{
+    {
+        const Batch batch(*this);
+        change();
+        if (followUp.day) {
+            // Records added from the form: the form keeps what it shows, so the selection
+            // goes with the rebuild rather than through the form.
+            followRecord(*followUp.day, followUp.account1, followUp.account2);
+            request(RecordList);
+        } else {
+            m_records->clearRecordSelection();
+        }
+        if (followUp.scroll)
+            request(ScrollRecords);
+    }
+    m_form->setRecordButtonsEnabled(false);
+    initIES();
 }
 
 void MyController::selectRecord(int idx)
@@ -342,7 +369,8 @@ void MyController::settingsApplied(bool accounts, bool dateScopes)
 
 void MyController::preferencesChanged()
 {
-    if (m_records->applyRowHeight(preferences().rowHeight))
+    // A search follows the search-scope preference at once.
+    if (m_records->applyRowHeight(preferences().rowHeight) || !m_records->searchString().isEmpty())
         request(RecordList);
     m_form->applyPreferences();
     showEditedMark();
@@ -459,6 +487,16 @@ void MyController::MainEdit_Delete()
 void MyController::chooseType()
 {
     m_form->chooseType();
+}
+
+void MyController::Menu_OpenDel()
+{
+    m_deleteByDate->Menu_OpenDel();
+}
+
+void MyController::Menu_Journal()
+{
+    m_journal->Menu_Journal();
 }
 
 void MyController::showEntryFormForNewRecord()

@@ -15,12 +15,16 @@ class AccountsListController;
 class Clock;
 class CredentialStore;
 class DateScopeController;
+class DeleteByDateController;
 class Dialogs;
 class DownloadController;
 class EntryFormController;
 class ExportController;
+class JournalController;
 class LedgerDocument;
 class LedgerFileGuard;
+class LedgerSheetController;
+class LockController;
 class MainWindowFrame;
 class PreferencesPanel;
 class QDialog;
@@ -116,6 +120,10 @@ public:
     void MainEdit_Delete();
     void chooseType();
     void showEntryFormForNewRecord();
+    // "依日期刪除記錄…".
+    void Menu_OpenDel();
+    // "所有記錄…": the journal of every record.
+    void Menu_Journal();
 
     // Gives every record its day again when the system's time zone changed; a timer and
     // the program's activation call it.
@@ -142,9 +150,13 @@ public:
     EntryFormController& form() const { return *m_form; }
     DownloadController& download() const { return *m_download; }
     ExportController& exporter() const { return *m_export; }
+    JournalController& journal() const { return *m_journal; }
     DateScopeController& dateScopes() const { return *m_scopes; }
+    DeleteByDateController& deleteByDate() const { return *m_deleteByDate; }
     SettingsPanel& settings() const { return *m_settingsPanel; }
     PreferencesPanel& preferencesPanel() const { return *m_preferencesPanel; }
+    LedgerSheetController& ledgerSheet() const { return *m_ledgerSheet; }
+    LockController& lock() const { return *m_lock; }
     const Preferences& preferences() const;
     QUndoStack* undoStack() const { return m_undo; }
     const AmountFormat& amountFormat() const { return m_amountFormat; }
@@ -188,6 +200,9 @@ private:
 
     // What follows from one controller's change in the others.
     void showRecordStep(Step step, const std::function<RecordId()>& change) override;
+    void showMassChange(const std::function<void()>& change, const MassFollowUp& followUp) override;
+    // The lists show a record of this day and these accounts, as after adding it.
+    void followRecord(int day, const QString& account1, const QString& account2);
     void accountChosen();
     void filterChanged();
     void searchChanged();
@@ -225,6 +240,9 @@ private:
     bool settleConflict();
     // Loads the open ledger's file again, dropping what was not saved.
     void reopenLedger();
+    // The ledger sheet's switch to another ledger, and the open ledger's new name.
+    void openLedger(const QString& name);
+    void openLedgerRenamed(const QString& name);
     void noteSaved();
     bool askToSaveBeforeClosing();
     void alert(const QString& message, const QString& informative);
@@ -256,8 +274,12 @@ private:
     AccountsListController* m_accounts = nullptr;
     RecordListController* m_records = nullptr;
     EntryFormController* m_form = nullptr;
+    DeleteByDateController* m_deleteByDate = nullptr;
     DownloadController* m_download = nullptr;
     ExportController* m_export = nullptr;
+    JournalController* m_journal = nullptr;
     QMenu* m_exportMenu = nullptr;
     LedgerFileGuard* m_fileGuard = nullptr;
+    LedgerSheetController* m_ledgerSheet = nullptr;
+    LockController* m_lock = nullptr;
 };

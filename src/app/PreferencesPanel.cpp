@@ -2,7 +2,9 @@
 
 #include "app/CredentialStore.h"
 #include "app/Dialogs.h"
+#include "ledger/ledger_folder.h"
 #include "ui/SegmentedControl.h"
+#include "ui_PrefPasswdWindow.h"
 #include "ui_PrefWindow.h"
 
 #include <QDialog>
@@ -15,22 +17,30 @@ const QString kStartTabs[] = {TabId::Info, TabId::Edit, TabId::Note};
 PreferencesPanel::PreferencesPanel(QWidget* window, QSettings& settings, CredentialStore& credentials, Dialogs& dialogs,
                                    const WebSite& webSite, QObject* parent)
     : QObject(parent), m_settings(settings), m_credentials(credentials), m_dialogs(dialogs), m_webSite(webSite),
-      m_preferences(Preferences::load(settings))
+      m_preferences(Preferences::load(settings)), m_folderInUse(m_preferences.dropbox), m_lockPassword(settings)
 {
     PrefWindow = new QDialog(window);
     prefUi = std::make_unique<Ui::PrefWindow>();
     prefUi->setupUi(PrefWindow);
+    PrefPasswdWindow = new QDialog(PrefWindow);
+    prefPasswdUi = std::make_unique<Ui::PrefPasswdWindow>();
+    prefPasswdUi->setupUi(PrefPasswdWindow);
+    PrefPasswdWindow->setWindowModality(Qt::WindowModal);
     showPreferences();
     restoreWebServiceLogin();
 
     connect(prefUi->Pref_Done, &QPushButton::clicked, this, &PreferencesPanel::Pref_Done);
     connect(PrefWindow, &QDialog::rejected, this, &PreferencesPanel::storePreferences);
-    connect(prefUi->PrefDropbox_Open, &QPushButton::clicked, this, [this] {
-        const QString folder = m_dialogs.chooseFolder(PrefWindow, QStringLiteral("選擇帳本資料夾的位置"));
-        if (!folder.isEmpty())
-            prefUi->PrefDropbox_Path->setText(folder);
+    connect(prefUi->Pref_OpenPasswd, &QPushButton::clicked, this, &PreferencesPanel::Pref_OpenPasswd);
+    connect(prefPasswdUi->PrefPasswd_Done, &QPushButton::clicked, this, &PreferencesPanel::PrefPasswd_Done);
+    connect(prefPasswdUi->PrefPasswd_Close, &QPushButton::clicked, this, &PreferencesPanel::PrefPasswd_Close);
+    // Esc and the window's close button leave the sheet as 取消 does, its fields emptied.
+    connect(PrefPasswdWindow, &QDialog::rejected, this, [this] {
+        prefPasswdUi->PrefPasswd_Password1->clear();
+        prefPasswdUi->PrefPasswd_Password2->clear();
     });
-    connect(prefUi->PrefDropbox_Recovery, &QPushButton::clicked, prefUi->PrefDropbox_Path, &QLineEdit::clear);
+    connect(prefUi->PrefDropbox_Open, &QPushButton::clicked, this, &PreferencesPanel::PrefDropbox_Open);
+    connect(prefUi->PrefDropbox_Recovery, &QPushButton::clicked, this, &PreferencesPanel::PrefDropbox_Recovery);
     connect(prefUi->PrefDropbox_Help, &QPushButton::clicked, this,
             [this] { m_dialogs.openUrl(m_webSite.address(QStringLiteral("display.php?file=k07_01_13"))); });
 }
@@ -39,9 +49,96 @@ PreferencesPanel::~PreferencesPanel() = default;
 
 void PreferencesPanel::setLockPasswordSet(bool set)
 {
+    m_lockPasswordSet = set;
     prefUi->Pref_OpenPasswd->setText(set ? QStringLiteral("刪除密碼") : QStringLiteral("設定密碼"));
-    // Greyed until the lock-password panel exists.
-    prefUi->Pref_OpenPasswd->setEnabled(false);
+}
+
+void PreferencesPanel::Pref_OpenPasswd()
+{
+    prefPasswdUi->PrefPasswd_Password1->clear();
+    prefPasswdUi->PrefPasswd_Password2->clear();
+    PrefPasswdWindow->setWindowTitle(prefUi->Pref_OpenPasswd->text());
+    prefPasswdUi->PrefPasswd_Hint->setText(
+        m_lockPasswordSet ? QStringLiteral("請輸入目前的密碼兩次，以刪除它。")
+                          : QStringLiteral("設定之後，每次啟動 Kelvaro 都要先輸入這個密碼，才會開啟帳本。"));
+    PrefPasswdWindow->open();
+    prefPasswdUi->PrefPasswd_Password1->setFocus();
+}
+
+void PreferencesPanel::PrefPasswd_Done()
+{
+    const QString p1 = prefPasswdUi->PrefPasswd_Password1->text();
+    const QString p2 = prefPasswdUi->PrefPasswd_Password2->text();
+    if (p1.isEmpty() || p2.isEmpty()) {
+        passwordAlert(QStringLiteral("請輸入密碼！"), QStringLiteral("輸入尚未完成。"));
+        return;
+    }
+    if (p1 != p2) {
+        passwordAlert(QStringLiteral("兩次密碼輸入的不一樣！"), QStringLiteral("請重新輸入。"));
+        return;
+    }
+    if (m_lockPasswordSet) {
+        if (m_lockPassword.isSet() && !m_lockPassword.matches(p1)) {
+            passwordAlert(QStringLiteral("密碼錯誤！"), QStringLiteral("請重新輸入。"));
+            return;
+        }
+        if (!m_lockPassword.remove())
+            passwordAlert(QStringLiteral("偏好設定無法寫入。"), QStringLiteral("下次啟動時可能仍會要求輸入密碼。"));
+        setLockPasswordSet(false);
+    } else {
+        if (!m_lockPassword.set(p1)) {
+            passwordAlert(QStringLiteral("無法設定密碼。"),
+                          QStringLiteral("密碼的檢查值無法產生或寫入偏好設定，沒有設定任何密碼。"));
+            m_lockPassword.remove();
+            return;
+        }
+        setLockPasswordSet(true);
+    }
+    prefPasswdUi->PrefPasswd_Password1->clear();
+    prefPasswdUi->PrefPasswd_Password2->clear();
+    PrefPasswdWindow->accept();
+}
+
+void PreferencesPanel::PrefPasswd_Close()
+{
+    PrefPasswdWindow->reject();
+}
+
+void PreferencesPanel::passwordAlert(const QString& message, const QString& informative)
+{
+    m_dialogs.alert(PrefPasswdWindow, {message, informative, {QStringLiteral("好")}});
+}
+
+void PreferencesPanel::PrefDropbox_Open()
+{
+    const QString before = prefUi->PrefDropbox_Path->text();
+    const QString folder = m_dialogs.chooseFolder(PrefWindow, QStringLiteral("選擇帳本資料夾的位置"));
+    if (folder.isEmpty())
+        return;
+    prefUi->PrefDropbox_Path->setText(folder);
+    tellFolderChange(before);
+}
+
+void PreferencesPanel::PrefDropbox_Recovery()
+{
+    const QString before = prefUi->PrefDropbox_Path->text();
+    prefUi->PrefDropbox_Path->clear();
+    tellFolderChange(before);
+}
+
+void PreferencesPanel::tellFolderChange(const QString& before)
+{
+    const QString chosen = prefUi->PrefDropbox_Path->text();
+    if (chosen == before || chosen == m_folderInUse)
+        return;
+    const QString next = LedgerFolder::pathFor(chosen);
+    m_dialogs.alert(PrefWindow,
+                    {chosen.isEmpty() ? QStringLiteral("下次啟動時，帳本會改回從預設位置「%1」讀取。").arg(next)
+                                      : QStringLiteral("下次啟動時，帳本會改從「%1」讀取。").arg(next),
+                     QStringLiteral("目前的帳本不會被搬移，這次執行仍使用「%1」。若要在新位置繼續使用它們，"
+                                    "請在結束 Kelvaro 之後，自行把其中的檔案拷貝過去。")
+                         .arg(LedgerFolder::pathFor(m_folderInUse)),
+                     {QStringLiteral("好")}});
 }
 
 void PreferencesPanel::showPreferences()

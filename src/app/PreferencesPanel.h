@@ -2,6 +2,7 @@
 
 #include "app/Preferences.h"
 #include "app/WebSite.h"
+#include "ledger/lock_password.h"
 
 #include <QObject>
 
@@ -13,8 +14,9 @@ class QDialog;
 class QWidget;
 
 namespace Ui {
+class PrefPasswdWindow;
 class PrefWindow;
-}
+}  // namespace Ui
 
 // The preferences panel: shows the preferences, stores them when it closes, and keeps the
 // web-service password in the credential store.
@@ -31,10 +33,19 @@ public:
     // Whether a web-service user name and password are stored.
     bool hasWebServiceLogin() const { return m_hasLogin; }
     QDialog* prefWindow() const { return PrefWindow; }
+    QDialog* prefPasswdWindow() const { return PrefPasswdWindow; }
+    // Titles the lock-password button after whether a password is set.
     void setLockPasswordSet(bool set);
 
     void Menu_OpenPref();
     void Pref_Done();
+    // The lock password: its sheet sets one, or deletes the one set.
+    void Pref_OpenPasswd();
+    void PrefPasswd_Done();
+    void PrefPasswd_Close();
+    // The synchronised-folder choice.
+    void PrefDropbox_Open();
+    void PrefDropbox_Recovery();
 
 signals:
     void preferencesChanged();
@@ -45,6 +56,9 @@ private:
     void restoreWebServiceLogin();
     void storePreferences();
     void storeWebServiceLogin();
+    // Says where the ledgers are read from at the next start, when the choice changed.
+    void tellFolderChange(const QString& before);
+    void passwordAlert(const QString& message, const QString& informative);
 
     QSettings& m_settings;
     CredentialStore& m_credentials;
@@ -52,6 +66,11 @@ private:
     const WebSite& m_webSite;
     Preferences m_preferences;
     bool m_hasLogin = false;
+    const QString m_folderInUse;  // the folder choice this run reads its ledgers from
+    LockPasswordStore m_lockPassword;
+    bool m_lockPasswordSet = false;
     QDialog* PrefWindow;
     std::unique_ptr<Ui::PrefWindow> prefUi;
+    QDialog* PrefPasswdWindow;
+    std::unique_ptr<Ui::PrefPasswdWindow> prefPasswdUi;
 };

@@ -1,27 +1,23 @@
 #include "SingleInstance.h"
 
-#include <QCryptographicHash>
-#include <QDir>
+#include "ledger/folder_claim.h"
+
+#include <QCoreApplication>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
-#include <QStandardPaths>
 
 namespace {
 const QByteArray kActivate = QByteArrayLiteral("activate\n");
+// How long a command-line write may hold the folder before the program gives up.
+constexpr int kCommandWaitMs = 10000;
 }  // namespace
 
 SingleInstance::SingleInstance(const QString& ledgerFolder, QObject* parent) : QObject(parent)
 {
-    // The same folder, however it is written, gives the same key.
-    const QString folder = QDir::cleanPath(QDir(ledgerFolder).absolutePath());
-    m_key = QStringLiteral("kelvaro-")
-          + QString::fromLatin1(QCryptographicHash::hash(folder.toUtf8(), QCryptographicHash::Sha256).toHex().left(24));
-    QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (runtime.isEmpty())
-        runtime = QDir::tempPath();
-    QDir().mkpath(runtime);
-    m_lock = std::make_unique<QLockFile>(runtime + u'/' + m_key + QStringLiteral(".lock"));
+    // The same lock as the command-line companion's writes take.
+    m_key = FolderClaim::key(ledgerFolder);
+    m_lock = std::make_unique<QLockFile>(FolderClaim::lockPath(ledgerFolder));
     m_lock->setStaleLockTime(0);  // held as long as its process lives, however long that is
 }
 
@@ -39,11 +35,21 @@ bool SingleInstance::claim()
             socket.disconnectFromServer();
             return false;
         }
-        // Nobody answers: the lock outlived its program (its number now belongs to
-        // another process). Starting is better than refusing for ever.
-        m_lock->removeStaleLockFile();
-        if (!m_lock->tryLock(0))
-            return false;
+        // Nobody answers. A command-line write holds the folder for a moment; it is
+        // waited for, never pushed aside.
+        qint64 pid = 0;
+        QString host;
+        QString holder;
+        if (m_lock->getLockInfo(&pid, &host, &holder) && holder != QCoreApplication::applicationName()) {
+            if (!m_lock->tryLock(kCommandWaitMs))
+                return false;
+        } else {
+            // The lock outlived its program (its number now belongs to another process).
+            // Starting is better than refusing for ever.
+            m_lock->removeStaleLockFile();
+            if (!m_lock->tryLock(0))
+                return false;
+        }
     }
     // A server left behind by a crashed run would refuse to listen.
     QLocalServer::removeServer(m_key);

@@ -6,12 +6,14 @@
 #include "app/Dialogs.h"
 #include "app/ErrorText.h"
 #include "app/LedgerFileGuard.h"
+#include "app/LedgerSheetController.h"
 #include "app/MainWindowFrame.h"
 #include "app/PreferencesPanel.h"
 #include "ledger/LedgerDocument.h"
 #include "ledger/clock.h"
 #include "ledger/keys.h"
 #include "records/RecordListController.h"
+#include "ui/display_text.h"
 #include "ui_MainWindow.h"
 
 #include <QMenu>
@@ -20,8 +22,9 @@
 #include <cmath>
 
 namespace {
-// How many items of the action menu are fixed; ledger items follow.
-constexpr int kFixedActionItems = 10;
+constexpr int kTitle = DisplayLength::Title;
+// The property that marks the action menu's ledger items.
+constexpr char kLedgerItem[] = "ledgerItem";
 }  // namespace
 
 void MyController::loadData()
@@ -190,50 +193,58 @@ void MyController::showEditedMark()
     MainWindow->setWindowModified(m_document->isEdited() && !preferences().autoSave);
 }
 
-void MyController::Main_OpenDataBase() {}
+void MyController::Main_OpenDataBase()
+{
+    m_ledgerSheet->Main_OpenDataBase();
+}
 
 void MyController::Main_OpenAs(const QString& name)
 {
-    if (!preferences().autoSave && MainWindow->isWindowModified()) {
-        const int answer = m_services.dialogs->alert(
-            MainWindow.get(), {QStringLiteral("開啟其他帳本前，要儲存目前帳本所作的更動嗎？"),
-                               QStringLiteral("若不儲存，您所作的更動將會遺失。"),
-                               {QStringLiteral("儲存"), QStringLiteral("取消"), QStringLiteral("不儲存")}});
-        if (answer == 1)
-            return;
-        if (answer == 0 && !saveData())
-            return;  // a failed save keeps the ledger open with its changes
-    } else if (preferences().autoSave && m_document->isEdited() && !saveData()) {
-        return;
-    }
+    m_ledgerSheet->Main_OpenAs(name);
+}
 
+void MyController::openLedger(const QString& name)
+{
     m_ledgerName = name;
     reopenLedger();
+}
+
+void MyController::openLedgerRenamed(const QString& name)
+{
+    m_ledgerName = name;
+    setWindowTitleForLedger();
+    m_fileGuard->watchOpenLedger();
 }
 
 void MyController::setWindowTitleForLedger()
 {
     // "[*]" is where the window shows its unsaved-changes mark.
     if (m_folder->isDefault())
-        MainWindow->setWindowTitle(QStringLiteral("Kelvaro 凱瓦帳簿 - %1[*]").arg(m_ledgerName));
+        MainWindow->setWindowTitle(QStringLiteral("Kelvaro 凱瓦帳簿 - %1[*]").arg(displayText(m_ledgerName, kTitle)));
     else
-        MainWindow->setWindowTitle(QStringLiteral("Kelvaro 凱瓦帳簿 - %1 (%2)[*]").arg(m_ledgerName, m_chosenFolder));
+        MainWindow->setWindowTitle(QStringLiteral("Kelvaro 凱瓦帳簿 - %1 (%2)[*]")
+                                       .arg(displayText(m_ledgerName, kTitle), displayText(m_chosenFolder, kTitle)));
 }
 
 void MyController::rebuildLedgerMenu()
 {
+    // The ledger items follow the fixed ones, whose number changes as commands are added.
     const QList<QAction*> actions = m_actionMenu->actions();
-    for (qsizetype i = actions.size() - 1; i >= kFixedActionItems; --i) {
-        m_actionMenu->removeAction(actions.at(i));
-        delete actions.at(i);
+    for (QAction* action : actions) {
+        if (action->property(kLedgerItem).toBool())
+            delete action;
     }
-    m_actionMenu->addSeparator();
+    m_actionMenu->addSeparator()->setProperty(kLedgerItem, true);
     const QIcon icon(QStringLiteral(":/images/database.svg"));
     for (const LedgerListEntry& entry : DataBase) {
         if (entry.name == m_ledgerName)
             continue;
-        const QString entryName = entry.name;
-        QAction* item = m_actionMenu->addAction(icon, entryName);
-        connect(item, &QAction::triggered, this, [this, entryName] { Main_OpenAs(entryName); });
+        // The title is text, not a mnemonic: "&" shows as itself. The item opens the
+        // ledger named in its data.
+        QString title = displayText(entry.name, kTitle);
+        QAction* item = m_actionMenu->addAction(icon, title.replace(u'&', QStringLiteral("&&")));
+        item->setData(entry.name);
+        item->setProperty(kLedgerItem, true);
+        connect(item, &QAction::triggered, this, [this, item] { Main_OpenAs(item->data().toString()); });
     }
 }

@@ -3,9 +3,11 @@
 
 #include "accounts/DateScopeController.h"
 #include "app/Dialogs.h"
+#include "app/LockController.h"
 #include "app/MainWindowFrame.h"
 #include "app/Preferences.h"
 #include "ledger/LedgerDocument.h"
+#include "ui/KVSplitView.h"
 #include "ui_MainWindow.h"
 
 #include <QFile>
@@ -55,8 +57,11 @@ void MyController::requestQuit()
 
 void MyController::applicationWillTerminate()
 {
+    // A run that ended at the password panel opened nothing and has nothing to remember.
+    if (m_lock->isLocked())
+        return;
     QSettings& settings = *m_services.settings;
-    settings.setValue(PrefKey::MainView1Frame, float(ui->Main_View1->width()));
+    settings.setValue(PrefKey::MainView1Frame, float(ui->Main_SplitView->leftWidth()));
     settings.setValue(PrefKey::MainWindowGeometry, MainWindow->saveGeometry());
     settings.setValue(PrefKey::ContentSplitter, m_contentSplitter->saveState());
     settings.setValue(PrefKey::LastDataBase, m_ledgerName);
@@ -70,6 +75,11 @@ void MyController::applicationWillTerminate()
 
 bool MyController::applicationShouldHandleReopen(bool hasVisibleWindows)
 {
+    if (m_lock->isLocked()) {
+        // Only the password panel, never the window behind it.
+        m_lock->raisePanel();
+        return false;
+    }
     if (!hasVisibleWindows) {
         MainWindow->show();
         MainWindow->raise();

@@ -7,6 +7,8 @@
 #include "app/Dialogs.h"
 #include "app/ErrorText.h"
 #include "app/LedgerFileGuard.h"
+#include "app/LedgerSheetController.h"
+#include "app/LockController.h"
 #include "app/MainWindowFrame.h"
 #include "app/Preferences.h"
 #include "app/PreferencesPanel.h"
@@ -14,7 +16,9 @@
 #include "ledger/clock.h"
 #include "ledger/keys.h"
 #include "online/DownloadController.h"
+#include "records/DeleteByDateController.h"
 #include "records/EntryFormController.h"
+#include "records/JournalController.h"
 #include "records/RecordListController.h"
 #include "reports/ExportController.h"
 #include "ui/KVSplitView.h"
@@ -78,7 +82,9 @@ void MyController::init()
         alert(QStringLiteral("帳本資料夾「%1」不存在。").arg(m_chosenFolder),
               QStringLiteral("請確認它所在的磁碟已連接，或在偏好設定中改回預設位置。在那之前，帳本無法儲存。"));
     }
-    m_fileGuard->reportConflictCopies(DataBase);
+    // Nothing of the ledgers shows before the lock password, not even their names.
+    if (!m_lock->isLocked())
+        m_fileGuard->reportConflictCopies(DataBase);
     if (invoices.unreadable != LedgerError::None) {
         qWarning("%s: %s", qUtf8Printable(LedgerFileName::InvoiceList), qUtf8Printable(invoices.unreadableError));
         alert(QStringLiteral("發票清單「%1」無法讀取。").arg(LedgerFileName::InvoiceList),
@@ -102,8 +108,16 @@ void MyController::createControllers()
     m_form = new EntryFormController(*ui, window, *m_document, *m_undo, *this,
                                      {clock, dialogs, preferences(), m_amountFormat, m_webSite}, this);
     m_form->setSelectedRecords([this] { return m_records->selectedRecords(); });
+    m_records->setRecordEditView(this);
+    m_deleteByDate = new DeleteByDateController(window, *m_document, *m_undo, *this, dialogs, clock, this);
     m_fileGuard = new LedgerFileGuard(window, *m_document, *m_folder, dialogs, clock, *m_services.settings, this);
     connect(m_fileGuard, &LedgerFileGuard::reloadRequested, this, &MyController::reopenLedger);
+    m_lock = new LockController(window, *m_services.settings, this);
+    m_ledgerSheet = new LedgerSheetController(
+        {window, *m_document, DataBase, *m_folder, dialogs, *m_services.settings, preferences()},
+        {[this] { return saveData(); }, [this](const QString& name) { openLedger(name); },
+         [this](const QString& name) { openLedgerRenamed(name); }, [this] { rebuildLedgerMenu(); }},
+        this);
 
     connect(m_document, &LedgerDocument::changed, this, &MyController::documentChanged);
     connect(m_document, &LedgerDocument::editedChanged, this, &MyController::showEditedMark);
@@ -128,6 +142,19 @@ void MyController::createControllers()
     m_download = new DownloadController(*ui, window, *m_document, m_amountFormat, dialogs, *m_undo, this);
     connect(m_download, &DownloadController::showRequested, this, [this] { showTab(TabId::Down); });
     m_export = new ExportController(window, *m_document, dialogs, clock, this);
+    m_journal = new JournalController(
+        window, *m_document, m_amountFormat,
+        [this]() -> JournalController::Context {
+            const AccountsRow* chosen = accountshowSelectedRow();
+            return {m_scopes->currentFilter(), m_records->searchString(), chosen ? chosen->account : QString()};
+        },
+        this);
+    // A record opened in the journal is shown as a chosen search result is.
+    connect(m_journal, &JournalController::recordChosen, this, [this](int idx) {
+        searchResultChosen(idx);
+        MainWindow->raise();
+        MainWindow->activateWindow();
+    });
     connect(m_preferencesPanel, &PreferencesPanel::webServiceLoginChanged, this,
             &MyController::setDownloadButtonsEnabled);
 }
@@ -144,6 +171,7 @@ void MyController::awakeFromNib()
     connectMenus();
     m_records->applyRowHeight(preferences().rowHeight);
     splitContent();
+    ui->Main_SplitView->splitPanes();
 
     const QSettings& settings = *m_services.settings;
     if (!MainWindow->restoreGeometry(settings.value(PrefKey::MainWindowGeometry).toByteArray())) {
@@ -152,11 +180,8 @@ void MyController::awakeFromNib()
             MainWindow->resize(MainWindow->size().boundedTo(screen->availableGeometry().size()));
     }
     m_contentSplitter->restoreState(settings.value(PrefKey::ContentSplitter).toByteArray());
-    if (settings.contains(PrefKey::MainView1Frame)) {
-        const int width = qRound(settings.value(PrefKey::MainView1Frame).toFloat());
-        if (width > ui->Main_SplitView->leftMargin())
-            ui->Main_View1->setFixedWidth(width);
-    }
+    if (settings.contains(PrefKey::MainView1Frame))
+        ui->Main_SplitView->setLeftWidth(settings.value(PrefKey::MainView1Frame).toDouble());
     selectStartTab();
     setDownloadButtonsEnabled(m_preferencesPanel->hasWebServiceLogin());
 
@@ -179,9 +204,8 @@ void MyController::awakeFromNib()
         m_ledgerName = kDefaultLedgerName;  // a stored name that leads outside the folder
 
     watchTimeZone();
-    const bool locked = settings.contains(PrefKey::LockPassword);
-    m_preferencesPanel->setLockPasswordSet(locked);
-    if (locked)
+    m_preferencesPanel->setLockPasswordSet(m_lock->isLocked());
+    if (m_lock->isLocked())
         return;  // the ledger opens once the lock password is given
     openingSequence();
 }
@@ -211,8 +235,16 @@ void MyController::splitContent()
 void MyController::applicationWillFinishLaunching()
 {
     // The ledger was held back in awakeFromNib; the password panel opens it.
-    if (m_services.settings->contains(PrefKey::LockPassword))
-        openingSequence();
+    if (!m_lock->isLocked())
+        return;
+    if (!m_lock->runPasswordPanel()) {
+        // Closed without the password: the run ends, and nothing of it is stored.
+        m_terminating = true;
+        emit terminated();
+        return;
+    }
+    m_fileGuard->reportConflictCopies(DataBase);
+    openingSequence();
 }
 
 void MyController::connectMenus()
@@ -238,7 +270,6 @@ void MyController::connectMenus()
     connect(ui->actionSave, &QAction::triggered, this, &MyController::Main_Save);
     connect(ui->actionOpenPref, &QAction::triggered, this, &MyController::Menu_OpenPref);
     connect(ui->actionOpenDataBase, &QAction::triggered, this, &MyController::Main_OpenDataBase);
-    ui->actionOpenDataBase->setEnabled(false);
     connect(ui->actionCloseWindow, &QAction::triggered, MainWindow.get(), &QWidget::close);
     connect(ui->actionQuit, &QAction::triggered, this, &MyController::requestQuit);
     connect(ui->actionSearch, &QAction::triggered, this, [this] { ui->Main_Search->setFocus(); });
@@ -262,6 +293,8 @@ void MyController::openingSequence()
 
 void MyController::showMainWindow()
 {
+    if (m_lock->isLocked())
+        return;  // the run ended at the password panel
     MainWindow->show();
 }
 
@@ -346,7 +379,6 @@ void MyController::buildActionMenu()
     face->setVisible(false);
     ui->Main_Action->setIcon(face->icon());
     QAction* openLedgers = m_actionMenu->addAction(QStringLiteral("帳本管理…"));
-    openLedgers->setEnabled(false);  // the ledger sheet arrives with ledger management
     connect(openLedgers, &QAction::triggered, this, &MyController::Main_OpenDataBase);
     connect(m_actionMenu->addAction(QStringLiteral("設定…")), &QAction::triggered, this, &MyController::Main_OpenSet);
     connect(m_actionMenu->addAction(QStringLiteral("偏好設定…")), &QAction::triggered, this,
@@ -373,9 +405,14 @@ void MyController::buildActionMenu()
         connect(action, &QAction::triggered, this, item.command);
     }
     m_actionMenu->addMenu(m_exportMenu);
+    QAction* deleteByDate = m_actionMenu->addAction(QStringLiteral("依日期刪除記錄…"));
+    deleteByDate->setObjectName(QStringLiteral("actionDeleteByDate"));
+    connect(deleteByDate, &QAction::triggered, this, &MyController::Menu_OpenDel);
+    QAction* journal = m_actionMenu->addAction(QStringLiteral("所有記錄…"));
+    journal->setObjectName(QStringLiteral("actionJournal"));
+    connect(journal, &QAction::triggered, this, &MyController::Menu_Journal);
     // Filled in as their windows arrive.
-    for (const QString& title :
-         {QStringLiteral("依日期刪除記錄…"), QStringLiteral("收支表視窗…"), QStringLiteral("統一發票對獎…")})
+    for (const QString& title : {QStringLiteral("收支表視窗…"), QStringLiteral("統一發票對獎…")})
         m_actionMenu->addAction(title)->setEnabled(false);
     ui->Main_Action->setMenu(m_actionMenu);
 }

@@ -8,6 +8,7 @@
 //   kelvaro-cli export LEDGER.plist --format csv|html|transfer [--account FULLNAME] [--scope K]
 //                      [--today YYYY-MM-DD] [--future] -o FILE
 //   kelvaro-cli import LEDGER.plist FILE.csv [--write]
+//   kelvaro-cli delete-by-date LEDGER.plist --choice 0-4 --date1 YYYY-MM-DD [--date2 YYYY-MM-DD] [--write]
 //
 // export writes what the program's export commands write: without --account the ledger in
 // the date scope (csv and transfer both give the transfer CSV), with it the record list of
@@ -15,13 +16,18 @@
 // import prints the download list a CSV file gives, as checked for adding, and how many of
 // its rows an add would take; --write adds them and saves the ledger as the program does,
 // unless the program has the ledger's folder open.
+// delete-by-date prints what the delete-by-date panel would delete (choices in the panel's
+// order: before, after, on the first date, inside the range, outside it) and every
+// account's initial amount after the fold; --write deletes and saves as the program does.
 #include "accounts/balances.h"
+#include "ledger/LedgerDocument.h"
 #include "ledger/folder_claim.h"
 #include "ledger/keys.h"
 #include "ledger/ledger_codec.h"
 #include "ledger/ledger_folder.h"
 #include "ledger/plist.h"
 #include "online/csv_import.h"
+#include "records/delete_by_date.h"
 #include "records/record_list.h"
 #include "reports/export.h"
 
@@ -45,7 +51,9 @@ const char* const kUsage =
     "                           [--future] [--search TEXT] [--search-scope]\n"
     "       kelvaro-cli export LEDGER.plist --format csv|html|transfer [--account FULLNAME] [--scope K]\n"
     "                          [--today YYYY-MM-DD] [--future] -o FILE\n"
-    "       kelvaro-cli import LEDGER.plist FILE.csv [--write]\n";
+    "       kelvaro-cli import LEDGER.plist FILE.csv [--write]\n"
+    "       kelvaro-cli delete-by-date LEDGER.plist --choice 0-4 --date1 YYYY-MM-DD [--date2 YYYY-MM-DD]\n"
+    "                                  [--write]\n";
 
 int fail(const QString& message)
 {
@@ -66,6 +74,9 @@ struct Options {
     QString output;
     QString csv;  // import
     bool write = false;
+    std::optional<int> choice;  // delete-by-date
+    QDate date1;
+    QDate date2;
 };
 
 // Fills `options` or returns why the arguments are wrong.
@@ -78,7 +89,9 @@ QString parse(const QStringList& args, Options& options)
     const bool records = options.command == u"records";
     const bool exporting = options.command == u"export";
     const bool importing = options.command == u"import";
-    if (options.command != u"info" && options.command != u"balances" && !records && !exporting && !importing)
+    const bool deleting = options.command == u"delete-by-date";
+    if (options.command != u"info" && options.command != u"balances" && !records && !exporting && !importing
+        && !deleting)
         return QStringLiteral("unknown command \"%1\"").arg(options.command);
     qsizetype first = 3;
     if (importing) {
@@ -96,6 +109,27 @@ QString parse(const QStringList& args, Options& options)
         };
         if (options.command == u"info")
             return QStringLiteral("info takes no options");
+        if (deleting) {
+            if (arg == u"--write") {
+                options.write = true;
+            } else if (arg == u"--choice") {
+                const std::optional<QString> text = value();
+                bool ok = false;
+                const int choice = text ? text->toInt(&ok) : -1;
+                if (!ok || choice < 0 || choice >= kDeleteChoices)
+                    return QStringLiteral("--choice needs 0 to 4: before, after, on the date, inside, outside");
+                options.choice = choice;
+            } else if (arg == u"--date1" || arg == u"--date2") {
+                const std::optional<QString> text = value();
+                const QDate day = text ? QDate::fromString(*text, Qt::ISODate) : QDate();
+                if (!day.isValid())
+                    return QStringLiteral("%1 needs a date written YYYY-MM-DD").arg(arg);
+                (arg == u"--date1" ? options.date1 : options.date2) = day;
+            } else {
+                return QStringLiteral("unknown option \"%1\"").arg(arg);
+            }
+            continue;
+        }
         if (importing) {
             if (arg != u"--write")
                 return QStringLiteral("unknown option \"%1\"").arg(arg);
@@ -141,6 +175,18 @@ QString parse(const QStringList& args, Options& options)
         } else {
             return QStringLiteral("unknown option \"%1\"").arg(arg);
         }
+    }
+    if (deleting) {
+        if (!options.choice)
+            return QStringLiteral("delete-by-date needs --choice 0-4");
+        if (!options.date1.isValid())
+            return QStringLiteral("delete-by-date needs --date1 YYYY-MM-DD");
+        const bool range = *options.choice == int(DeleteChoice::Inside)
+                        || *options.choice == int(DeleteChoice::Outside);
+        if (range && !options.date2.isValid())
+            return QStringLiteral("choices 3 and 4 need --date2 YYYY-MM-DD, the end of the range");
+        if (range && options.date1 > options.date2)
+            return QStringLiteral("the first date comes after the second; nothing is deleted");
     }
     if (records && options.account.isEmpty())
         return QStringLiteral("records needs --account FULLNAME");
@@ -323,6 +369,63 @@ int runImport(const Options& options, Ledger ledger)
     return 0;
 }
 
+int runDeleteByDate(const Options& options, const Ledger& ledger)
+{
+    const DeleteChoice choice = DeleteChoice(*options.choice);
+    const int first = dayNumberOf(options.date1);
+    const int second = dayNumberOf(options.date2);
+    DeleteByDatePlan plan = planDeleteByDate({ledger.mainData, ledger.accounts, choice, first, second});
+    QList<double> amounts = initialAmountsAfter(ledger.accounts, plan);
+    qsizetype kept = ledger.mainData.size() - plan.deleted.size();
+
+    if (options.write && !plan.deleted.isEmpty()) {
+        const std::optional<LedgerPlace> place = ledgerPlace(options.file);
+        if (!place)
+            return fail(QStringLiteral("%1 is not named as a ledger file (NAME.plist)").arg(options.file));
+        FolderClaim claim(place->folder);
+        if (heldByTheProgram(place->folder) || !claim.tryClaim())
+            return fail(QStringLiteral("Kelvaro has the folder of %1 open; close it first").arg(options.file));
+        // The deletion the panel makes, saved by the program's own save, which checks the
+        // file on disk and keeps the one it replaces among the backups.
+        const LedgerFolder folder(place->folder);
+        LedgerDocument document;
+        document.setFolder(&folder);
+        const LedgerFolder::LoadResult loaded = document.load(place->name, std::nullopt);
+        if (loaded.source != LedgerFolder::LoadResult::Source::File || !loaded.writable)
+            return fail(QStringLiteral("cannot read %1: %2").arg(options.file, loaded.unreadableError));
+        plan = planDeleteByDate({document.records(), document.accounts(), choice, first, second});
+        QString backupError;
+        if (!document.keepBackup(&backupError))
+            return fail(
+                QStringLiteral("cannot keep a backup of %1 before deleting: %2").arg(options.file, backupError));
+        QList<RecordId> ids;
+        ids.reserve(plan.deleted.size());
+        for (const int index : plan.deleted)
+            ids.append(document.idAt(index));
+        QList<LedgerDocument::InitialAmount> changed;
+        for (const auto& [row, amount] : plan.amounts)
+            changed.append({row, amount});
+        document.takeRecords(ids, changed);
+        SaveError error;
+        if (!document.save(&error))
+            return fail(QStringLiteral("cannot write %1: %2").arg(options.file, error.detail));
+        noteCount(folder, place->name, document.records().size());
+        amounts.clear();
+        for (const Account& account : document.accounts())
+            amounts.append(account.initialAmount());
+        kept = document.records().size();
+    }
+    QJsonArray accounts;
+    for (qsizetype k = 0; k < ledger.accounts.size() && k < amounts.size(); ++k) {
+        accounts.append(QJsonObject{{QStringLiteral("Account"), ledger.accounts.at(k).fullName()},
+                                    {QStringLiteral("Amount"), amounts.at(k)}});
+    }
+    print({{QStringLiteral("deleted"), plan.deleted.size()},
+           {QStringLiteral("kept"), kept},
+           {QStringLiteral("accounts"), accounts}});
+    return 0;
+}
+
 int runExport(const Options& options, const Ledger& ledger, const QList<Account>& accounts, const AccountsList& list,
               const DateFilter& filter, const AmountFormat& format)
 {
@@ -380,6 +483,8 @@ int run(const Options& options)
 
     if (options.command == u"import")
         return runImport(options, ledger);
+    if (options.command == u"delete-by-date")
+        return runDeleteByDate(options, ledger);
 
     QList<Account> accounts = ledger.accounts;
     for (Account& account : accounts) {

@@ -1,11 +1,14 @@
 #include "LedgerDocument.h"
 
 #include "ledger/clock.h"
+#include "ledger/file_text.h"
 #include "records/entry_form.h"
 
 #include <QThread>
 
 #include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
 
 // What the worker writes and what it reports; the main thread reads the result only once
 // the worker has finished.
@@ -83,6 +86,18 @@ bool LedgerDocument::saveAs(const QString& name, SaveError* error)
     m_writable = wasWritable;
     m_diskStamp = oldStamp;
     return false;
+}
+
+void LedgerDocument::fileRenamed(const QString& name)
+{
+    waitForSave();
+    m_name = name;
+}
+
+void LedgerDocument::fileRemoved()
+{
+    waitForSave();
+    m_diskStamp = {};
 }
 
 void LedgerDocument::saved(const LedgerFolder::SaveOutcome& outcome, const QString& name)
@@ -198,8 +213,9 @@ RecordId LedgerDocument::addRecord(const Record& record)
 {
     const RecordId id = m_nextId++;
     m_ledger.mainData.append(record);
+    FileText::clean(m_ledger.mainData.last());
     m_ids.append(id);
-    m_index.insert(m_ids.size() - 1, record);
+    m_index.insert(m_ids.size() - 1, m_ledger.mainData.last());
     announce(Records);
     return id;
 }
@@ -219,7 +235,8 @@ bool LedgerDocument::changeRecord(RecordId id, const Record& record)
     if (index < 0)
         return false;
     m_ledger.mainData[index] = record;
-    m_index.replace(index, record);
+    FileText::clean(m_ledger.mainData[index]);
+    m_index.replace(index, m_ledger.mainData.at(index));
     announce(Records);
     return true;
 }
@@ -263,6 +280,7 @@ void LedgerDocument::changeRecords(const QList<int>& indices, const std::functio
         return;
     for (const int index : indices) {
         change(m_ledger.mainData[index]);
+        FileText::clean(m_ledger.mainData[index]);
         m_index.replace(index, m_ledger.mainData.at(index));
     }
     announce(Records);
@@ -270,6 +288,10 @@ void LedgerDocument::changeRecords(const QList<int>& indices, const std::functio
 
 void LedgerDocument::appendRecords(QList<Record> records, QList<Account> accounts)
 {
+    for (Record& record : records)
+        FileText::clean(record);
+    for (Account& account : accounts)
+        FileText::clean(account);
     Changes what;
     if (accounts.size() != m_ledger.accounts.size()) {
         what |= Accounts;
@@ -303,6 +325,172 @@ void LedgerDocument::appendRecords(QList<Record> records, QList<Account> account
     }
     if (what)
         announce(what);
+}
+
+// Many records at once. A few records are followed in the keys one by one; many make
+// the keys anew, which costs one pass over the ledger instead of one for each record.
+namespace {
+constexpr qsizetype kKeysOneByOne = 64;
+}
+
+std::vector<int> LedgerDocument::positionsOf(const QList<RecordId>& ids) const
+{
+    std::unordered_map<RecordId, qsizetype> wanted;
+    wanted.reserve(size_t(ids.size()));
+    for (qsizetype k = 0; k < ids.size(); ++k)
+        wanted.emplace(ids.at(k), k);
+    std::vector<int> positions(size_t(ids.size()), -1);
+    for (int i = 0; i < m_ids.size() && !wanted.empty(); ++i) {
+        if (const auto found = wanted.find(m_ids.at(i)); found != wanted.end()) {
+            positions[size_t(found->second)] = i;
+            wanted.erase(found);
+        }
+    }
+    return positions;
+}
+
+bool LedgerDocument::setInitialAmounts(const QList<InitialAmount>& amounts)
+{
+    bool any = false;
+    for (const InitialAmount& amount : amounts) {
+        if (amount.row < 0 || amount.row >= m_ledger.accounts.size())
+            continue;
+        m_ledger.accounts[amount.row].amount = amount.amount;
+        any = true;
+    }
+    return any;
+}
+
+QList<LedgerDocument::InitialAmount> LedgerDocument::initialAmounts(const QList<int>& rows) const
+{
+    QList<InitialAmount> amounts;
+    amounts.reserve(rows.size());
+    for (const int row : rows) {
+        if (row >= 0 && row < m_ledger.accounts.size())
+            amounts.append({row, m_ledger.accounts.at(row).amount});
+    }
+    return amounts;
+}
+
+QList<RecordId> LedgerDocument::addRecords(const QList<Record>& records)
+{
+    QList<RecordId> ids;
+    if (records.isEmpty())
+        return ids;
+    ids.reserve(records.size());
+    m_ledger.mainData.reserve(m_ledger.mainData.size() + records.size());
+    for (const Record& record : records) {
+        m_ledger.mainData.append(record);
+        FileText::clean(m_ledger.mainData.last());
+        m_ids.append(m_nextId);
+        ids.append(m_nextId++);
+        m_index.insert(m_ids.size() - 1, m_ledger.mainData.last());
+    }
+    announce(Records);
+    return ids;
+}
+
+QList<LedgerDocument::PlacedRecord> LedgerDocument::takeRecords(const QList<RecordId>& ids,
+                                                                const QList<InitialAmount>& amounts)
+{
+    const std::unordered_set<RecordId> wanted(ids.cbegin(), ids.cend());
+    QList<PlacedRecord> taken;
+    taken.reserve(ids.size());
+    const qsizetype count = m_ledger.mainData.size();
+    qsizetype kept = 0;
+    for (qsizetype i = 0; i < count; ++i) {
+        const RecordId id = m_ids.at(i);
+        if (wanted.contains(id)) {
+            taken.append({int(i), id, std::move(m_ledger.mainData[i])});
+            continue;
+        }
+        if (kept != i) {
+            m_ledger.mainData[kept] = std::move(m_ledger.mainData[i]);
+            m_ids[kept] = id;
+        }
+        ++kept;
+    }
+    Changes what;
+    if (!taken.isEmpty()) {
+        m_ledger.mainData.resize(kept);
+        m_ids.resize(kept);
+        if (taken.size() <= kKeysOneByOne) {
+            for (auto it = taken.crbegin(); it != taken.crend(); ++it)
+                m_index.remove(it->index);
+        } else {
+            m_index = RecordIndex::build(m_ledger.mainData);
+        }
+        what |= Records;
+    }
+    if (setInitialAmounts(amounts))
+        what |= AccountValues;
+    if (what)
+        announce(what);
+    return taken;
+}
+
+void LedgerDocument::putRecords(const QList<PlacedRecord>& records, const QList<InitialAmount>& amounts)
+{
+    Changes what;
+    if (!records.isEmpty()) {
+        // One pass that lays the records in the ledger and the returning ones side by side.
+        const qsizetype count = m_ledger.mainData.size() + records.size();
+        QList<Record> merged;
+        QList<RecordId> ids;
+        merged.reserve(count);
+        ids.reserve(count);
+        qsizetype from = 0;
+        const auto keepUntil = [&](qsizetype position) {
+            for (; from < m_ledger.mainData.size() && merged.size() < position; ++from) {
+                merged.append(std::move(m_ledger.mainData[from]));
+                ids.append(m_ids.at(from));
+            }
+        };
+        QList<int> placedAt;  // where each returning record went, for the keys
+        placedAt.reserve(records.size());
+        for (const PlacedRecord& placed : records) {
+            keepUntil(placed.index);
+            placedAt.append(int(merged.size()));
+            merged.append(placed.record);
+            ids.append(placed.id);
+        }
+        keepUntil(count);
+        m_ledger.mainData = std::move(merged);
+        m_ids = std::move(ids);
+        if (records.size() <= kKeysOneByOne) {
+            for (qsizetype k = 0; k < records.size(); ++k)
+                m_index.insert(placedAt.at(k), records.at(k).record);
+        } else {
+            m_index = RecordIndex::build(m_ledger.mainData);
+        }
+        what |= Records;
+    }
+    if (setInitialAmounts(amounts))
+        what |= AccountValues;
+    if (what)
+        announce(what);
+}
+
+QList<std::pair<RecordId, Record>> LedgerDocument::replaceRecords(const QList<std::pair<RecordId, Record>>& records)
+{
+    QList<RecordId> ids;
+    ids.reserve(records.size());
+    for (const auto& [id, record] : records)
+        ids.append(id);
+    const std::vector<int> positions = positionsOf(ids);
+    QList<std::pair<RecordId, Record>> before;
+    before.reserve(records.size());
+    for (qsizetype k = 0; k < records.size(); ++k) {
+        const int index = positions[size_t(k)];
+        if (index < 0)
+            continue;
+        before.append({records.at(k).first, std::exchange(m_ledger.mainData[index], records.at(k).second)});
+        FileText::clean(m_ledger.mainData[index]);
+        m_index.replace(index, m_ledger.mainData.at(index));
+    }
+    if (!before.isEmpty())
+        announce(Records);
+    return before;
 }
 
 void LedgerDocument::setDone(const QList<int>& indices, bool done)
@@ -364,7 +552,7 @@ void LedgerDocument::deleteAccount(int row)
 std::optional<QString> LedgerDocument::renameAccount(int row, const QString& name)
 {
     std::optional<QString> refused = ::renameAccount(m_ledger.accounts, m_ledger.mainData, m_ledger.dateScope, row,
-                                                     name);
+                                                     FileText::cleaned(name));
     if (!refused) {
         m_index = RecordIndex::build(m_ledger.mainData);
         announce(Accounts | Records | Budgets);
@@ -386,7 +574,7 @@ void LedgerDocument::setAccountHidden(int row, bool hidden)
 
 void LedgerDocument::setAccountMemo(int row, const QString& memo)
 {
-    m_ledger.accounts[row].note1 = memo;
+    m_ledger.accounts[row].note1 = FileText::cleaned(memo);
     announce(AccountValues);
 }
 
@@ -410,14 +598,14 @@ int LedgerDocument::addNote(int accountRow, const QString& note)
     Account& account = m_ledger.accounts[accountRow];
     if (!account.notes)
         account.notes = QList<NoteEntry>();
-    account.notes->append({note, {}});
+    account.notes->append({FileText::cleaned(note), {}});
     announce(AccountValues);
     return int(account.notes->size()) - 1;
 }
 
 void LedgerDocument::setNoteText(int accountRow, int noteRow, const QString& note)
 {
-    (*m_ledger.accounts[accountRow].notes)[noteRow].note = note;
+    (*m_ledger.accounts[accountRow].notes)[noteRow].note = FileText::cleaned(note);
     announce(AccountValues);
 }
 
@@ -440,13 +628,18 @@ bool LedgerDocument::moveNote(int accountRow, int from, int to)
 
 void LedgerDocument::insertDateScope(int row, const DateScope& scope)
 {
-    m_ledger.dateScope.insert(std::clamp<qsizetype>(row, 0, m_ledger.dateScope.size()), scope);
+    DateScope cleanScope = scope;
+    FileText::clean(cleanScope.name);
+    m_ledger.dateScope.insert(std::clamp<qsizetype>(row, 0, m_ledger.dateScope.size()), cleanScope);
     announce(DateScopes);
 }
 
 void LedgerDocument::appendDateScopes(const QList<DateScope>& scopes)
 {
-    m_ledger.dateScope.append(scopes);
+    for (DateScope scope : scopes) {
+        FileText::clean(scope.name);
+        m_ledger.dateScope.append(scope);
+    }
     announce(DateScopes);
 }
 
@@ -458,7 +651,7 @@ void LedgerDocument::removeDateScope(int row)
 
 void LedgerDocument::setDateScopeName(int row, const QString& name)
 {
-    m_ledger.dateScope[row].name = name;
+    m_ledger.dateScope[row].name = FileText::cleaned(name);
     announce(DateScopes);
 }
 
@@ -531,9 +724,10 @@ void LedgerDocument::refreshDays()
 
 void LedgerDocument::setNote(const QString& note)
 {
-    if (note == m_ledger.note)
+    const QString text = FileText::cleaned(note);
+    if (text == m_ledger.note)
         return;
-    m_ledger.note = note;
+    m_ledger.note = text;
     announce(Note);
 }
 

@@ -11,6 +11,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class Clock;
 class QThread;
@@ -65,6 +66,11 @@ public:
     void saveInBackground();
     // The ledger takes another name (its file is not yet written) and is saved under it.
     bool saveAs(const QString& name, SaveError* error);
+    // The ledger's file now has the name `name` (the user renamed the ledger): the document
+    // follows it and keeps its changes.
+    void fileRenamed(const QString& name);
+    // The user removed the ledger's file: a later save writes it anew without asking.
+    void fileRemoved();
     // Compares the file on disk with what was last read or written; `now`, when given,
     // receives the file's stamp as it is now.
     DiskChange diskChange(FileStamp* now = nullptr) const;
@@ -115,6 +121,32 @@ public:
     // need in place of the current one (new accounts, initial amounts): one change for all.
     void appendRecords(QList<Record> records, QList<Account> accounts);
 
+    // Changes of many records at once, each one change. A placed record is a record with
+    // its identity and its position in records().
+    struct PlacedRecord {
+        int index = 0;
+        RecordId id = 0;
+        Record record;
+    };
+    // An account's initial amount by the account's row; none when the account has no
+    // "Amount" of its own.
+    struct InitialAmount {
+        int row = 0;
+        std::optional<double> amount;
+    };
+    // Appends the records, each under a new identity, and returns the identities.
+    QList<RecordId> addRecords(const QList<Record>& records);
+    // Takes out the records that have these identities and sets the initial amounts.
+    // Returns what it took, by ascending position.
+    QList<PlacedRecord> takeRecords(const QList<RecordId>& ids, const QList<InitialAmount>& amounts = {});
+    // Puts records that takeRecords took back where they were, under their identities,
+    // and sets the initial amounts.
+    void putRecords(const QList<PlacedRecord>& records, const QList<InitialAmount>& amounts = {});
+    // Replaces the records that have these identities and returns them as they were.
+    QList<std::pair<RecordId, Record>> replaceRecords(const QList<std::pair<RecordId, Record>>& records);
+    // The initial amounts of these rows as they are now.
+    QList<InitialAmount> initialAmounts(const QList<int>& rows) const;
+
     // Accounts, as the settings panel edits them; rows are positions in accounts().
     int addAccount(int typePosition);
     void deleteAccount(int row);
@@ -164,6 +196,10 @@ signals:
 
 private:
     void announce(Changes what);
+    // Where the records with these identities are, in the same order; -1 for one that is gone.
+    std::vector<int> positionsOf(const QList<RecordId>& ids) const;
+    // False when no initial amount was set.
+    bool setInitialAmounts(const QList<InitialAmount>& amounts);
     void finishSave();
     void saved(const LedgerFolder::SaveOutcome& outcome, const QString& name);
 

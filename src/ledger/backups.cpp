@@ -28,6 +28,20 @@ std::optional<QDateTime> timeOfName(const QString& fileName)
     return time;
 }
 
+bool sameContents(const QString& a, const QString& b)
+{
+    QFile first(a);
+    QFile second(b);
+    if (!first.open(QIODevice::ReadOnly) || !second.open(QIODevice::ReadOnly))
+        return false;
+    constexpr qint64 kChunk = 1 << 20;
+    while (!first.atEnd() || !second.atEnd()) {
+        if (first.read(kChunk) != second.read(kChunk))
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 QString folderFor(const QString& ledgerFolder, const QString& ledgerName)
@@ -77,6 +91,13 @@ QString keep(const QString& ledgerFolder, const QString& ledgerName, const QStri
             *error = QStringLiteral("cannot create the folder %1").arg(folder);
         return {};
     }
+    // A file kept a moment ago (a command keeps one before it starts, then the save
+    // keeps the same file) is not kept twice: the copies carry their file's time.
+    const QFileInfo current(file);
+    const QList<Entry> earlier = list(ledgerFolder, ledgerName);
+    if (!earlier.isEmpty() && earlier.constFirst().size == current.size()
+        && earlier.constFirst().written == current.lastModified() && sameContents(earlier.constFirst().path, file))
+        return earlier.constFirst().path;
     const QString stem = folder + u'/' + now.toString(TimeFormat);
     QString target = stem + Suffix;
     for (int i = 2; QFileInfo::exists(target); ++i)

@@ -13,6 +13,8 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <algorithm>
+
 #include <unistd.h>
 
 namespace {
@@ -143,9 +145,7 @@ bool LedgerFolder::sameName(const QString& a, const QString& b)
 {
     // Folding can undo a composition, hence the second normalisation.
     const auto folded = [](const QString& name) {
-        return name.normalized(QString::NormalizationForm_C)
-            .toCaseFolded()
-            .normalized(QString::NormalizationForm_C);
+        return name.normalized(QString::NormalizationForm_C).toCaseFolded().normalized(QString::NormalizationForm_C);
     };
     return a == b || folded(a) == folded(b);
 }

@@ -779,6 +779,22 @@ public:
         return ok() ? std::move(value) : std::nullopt;
     }
 
+    // The <key> element inside a dictionary, where the reader stands (past white space
+    // and comments, and not at the dictionary's end tag): its text.
+    std::optional<QString> readKey()
+    {
+        if (atEnd() || *m_p != '<')
+            return fail(misplaced(), QStringLiteral("text inside dict")), std::nullopt;
+        const std::optional<StartTag> keyTag = readStartTag();
+        if (!keyTag)
+            return std::nullopt;
+        if (tagOf(keyTag->name) != Tag::Key)
+            return fail(ReadError::NotAPropertyList,
+                        QStringLiteral("<%1> where a dict key was expected").arg(QString::fromUtf8(keyTag->name))),
+                   std::nullopt;
+        return keyTag->empty ? QString() : readText("key");
+    }
+
     const QString& internKey(const QString& key)
     {
         auto it = m_keys.constFind(key);
@@ -860,16 +876,7 @@ public:
                 readEndTag("dict");
                 return ok() ? std::optional<QVariant>(std::move(map)) : std::nullopt;
             }
-            if (atEnd() || *m_p != '<')
-                return fail(misplaced(), QStringLiteral("text inside dict")), std::nullopt;
-            const std::optional<StartTag> keyTag = readStartTag();
-            if (!keyTag)
-                return std::nullopt;
-            if (tagOf(keyTag->name) != Tag::Key)
-                return fail(ReadError::NotAPropertyList,
-                            QStringLiteral("<%1> where a dict key was expected").arg(QString::fromUtf8(keyTag->name))),
-                       std::nullopt;
-            const std::optional<QString> keyText = keyTag->empty ? QString() : readText("key");
+            const std::optional<QString> keyText = readKey();
             if (!keyText)
                 return std::nullopt;
             const QString key = internKey(*keyText);
@@ -1003,7 +1010,9 @@ public:
     const char* readPlainKey(QByteArrayView* key) const
     {
 #if defined(__SSE2__)
-        if (m_end - m_p < 64)  // room for every load below
+        // Room for every load below, and for the nine bytes plainKindAt looks at where the
+        // value starts: at most 56 bytes on.
+        if (m_end - m_p < 72)
             return nullptr;
         const char* p = spaceEnd(m_p);
         if (!p || std::memcmp(p, "<key>", 5) != 0)
@@ -1033,64 +1042,6 @@ public:
         Q_UNUSED(key);
         return nullptr;
 #endif
-    }
-
-    bool readPlainElement(Tag tag, QByteArrayView* text)
-    {
-        switch (tag) {
-        case Tag::Key:
-            return readPlainElement("key", text);
-        case Tag::String:
-            return readPlainElement("string", text);
-        case Tag::Integer:
-            return readPlainElement("integer", text);
-        case Tag::Real:
-            return readPlainElement("real", text);
-        case Tag::Date:
-            return readPlainElement("date", text);
-        default:
-            return false;
-        }
-    }
-
-    // The text of a simple element at the cursor: its bytes when plain, else decoded.
-    bool readElementText(Tag expected, QByteArrayView* bytes, QString* decoded, bool* plain)
-    {
-        if (readPlainElement(expected, bytes)) {
-            *plain = true;
-            return checkText(bytes->data(), bytes->data() + bytes->size());
-        }
-        const char* at = m_p;
-        const std::optional<StartTag> start = readStartTag();
-        if (!start)
-            return false;
-        if (tagOf(start->name) != expected) {
-            m_p = at;
-            fail(ReadError::NotAPropertyList, QStringLiteral("unexpected <%1>").arg(QString::fromUtf8(start->name)));
-            return false;
-        }
-        *plain = true;
-        if (start->empty) {
-            *bytes = QByteArrayView();
-            return true;
-        }
-        const char* text = m_p;
-        while (m_p < m_end && *m_p != '<' && *m_p != '&' && *m_p != '\r')
-            ++m_p;
-        if (startsWith("</")) {
-            *bytes = QByteArrayView(text, m_p - text);
-            if (!checkText(text, m_p))
-                return false;
-            readEndTag(start->name);
-            return ok();
-        }
-        m_p = text;
-        const std::optional<QString> full = readText(start->name);
-        if (!full)
-            return false;
-        *plain = false;
-        *decoded = *full;
-        return true;
     }
 
     // Every text the reader takes and every part it passes over that is not plain markup
@@ -1409,6 +1360,7 @@ bool Cursor::nextKeyInGeneral(QByteArrayView* key)
         m_kind = kindAt(r.m_p, r.m_end);
         return r.ok();
     }
+    // Anything else as the whole document is read, so that it fails in the same way.
     r.skipMisc();
     if (!r.ok())
         return false;
@@ -1417,14 +1369,11 @@ bool Cursor::nextKeyInGeneral(QByteArrayView* key)
         m_done = true;
         return false;
     }
-    bool plain = true;
-    QString decoded;
-    if (!r.readElementText(detail::Reader::Tag::Key, key, &decoded, &plain))
+    const std::optional<QString> text = r.readKey();
+    if (!text)
         return false;
-    if (!plain) {
-        r.m_keyBytes = decoded.toUtf8();
-        *key = r.m_keyBytes;
-    }
+    r.m_keyBytes = text->toUtf8();
+    *key = r.m_keyBytes;
     r.skipMisc();
     if (r.ok() && (r.atEnd() || *r.m_p != '<' || r.startsWith("</") || r.startsWith("<key"))) {
         r.fail(r.misplaced(), QStringLiteral("key \"%1\" has no value").arg(QString::fromUtf8(*key)));
@@ -1475,23 +1424,19 @@ bool Cursor::readString(QString* text)
 
 bool Cursor::readStringInGeneral(QString* text)
 {
-    detail::Reader& r = m_reader;
-    QByteArrayView bytes;
-    QString decoded;
-    bool plain = true;
-    if (!r.readElementText(detail::Reader::Tag::String, &bytes, &decoded, &plain))
+    std::optional<QVariant> value = readValue();
+    if (!value)
         return false;
-    if (plain)
-        return r.sharedText(bytes, text);
-    *text = std::move(decoded);
+    *text = value->toString();
     return true;
 }
 
 namespace {
 
-// The text of a number or date element, decoded only when it has to be.
-template <size_t N, typename Parse>
-auto readParsed(detail::Reader& r, const char (&name)[N], detail::Reader::Tag tag, Parse parse)
+// The text of a number or date element in the usual form, parsed; anything else is read as
+// the whole document is and converted.
+template <size_t N, typename Parse, typename Convert>
+auto readParsed(detail::Reader& r, int depth, const char (&name)[N], Parse parse, Convert convert)
     -> decltype(parse(QByteArrayView()))
 {
     QByteArrayView bytes;
@@ -1499,27 +1444,19 @@ auto readParsed(detail::Reader& r, const char (&name)[N], detail::Reader::Tag ta
     if (r.readPlainElement(name, &bytes) && r.checkText(bytes.data(), bytes.data() + bytes.size())) {
         auto value = parse(bytes);
         if (!value) {
-            r.m_p = at;
-            r.fail(ReadError::BadValue, QStringLiteral("bad value \"%1\"").arg(QString::fromUtf8(bytes).left(40)));
+            r.m_p = at + N + 1;  // where the text starts
+            r.fail(ReadError::BadValue,
+                   QStringLiteral("bad <%1> \"%2\"").arg(QLatin1StringView(name), QString::fromUtf8(bytes).left(40)));
         }
         return value;
     }
     if (!r.ok())
         return std::nullopt;
     r.m_p = at;
-    QString decoded;
-    bool plain = true;
-    if (!r.readElementText(tag, &bytes, &decoded, &plain))
+    const std::optional<QVariant> value = r.readValue(depth, false);
+    if (!value)
         return std::nullopt;
-    const QByteArray latin1 = plain ? QByteArray() : decoded.toLatin1();
-    auto value = parse(plain ? bytes : QByteArrayView(latin1));
-    if (!value) {
-        r.m_p = at;
-        r.fail(
-            ReadError::BadValue,
-            QStringLiteral("bad value \"%1\"").arg(QString::fromUtf8(plain ? bytes : QByteArrayView(latin1)).left(40)));
-    }
-    return value;
+    return convert(*value);
 }
 
 }  // namespace
@@ -1533,13 +1470,19 @@ std::optional<double> Cursor::readReal()
             return std::nullopt;
         return value->isUnsigned ? double(value->unsignedValue) : double(value->value);
     }
-    return readParsed(m_reader, "real", detail::Reader::Tag::Real, [](QByteArrayView t) { return parseReal(t); });
+    return readParsed(
+        m_reader, m_depth + 1, "real", [](QByteArrayView t) { return parseReal(t); },
+        [](const QVariant& v) { return std::optional<double>(v.toDouble()); });
 }
 
 std::optional<Integer> Cursor::readInteger()
 {
-    return readParsed(m_reader, "integer", detail::Reader::Tag::Integer,
-                      [](QByteArrayView t) { return parseInteger(t); });
+    return readParsed(
+        m_reader, m_depth + 1, "integer", [](QByteArrayView t) { return parseInteger(t); },
+        [](const QVariant& v) {
+            return std::optional<Integer>(v.typeId() == QMetaType::ULongLong ? Integer{0, v.toULongLong(), true}
+                                                                             : Integer{v.toLongLong()});
+        });
 }
 
 std::optional<bool> Cursor::readBoolean()
@@ -1561,14 +1504,17 @@ std::optional<bool> Cursor::readBoolean()
 
 std::optional<QDateTime> Cursor::readDate()
 {
-    return readParsed(m_reader, "date", detail::Reader::Tag::Date, [](QByteArrayView t) { return parseDate(t); });
+    return readParsed(
+        m_reader, m_depth + 1, "date", [](QByteArrayView t) { return parseDate(t); },
+        [](const QVariant& v) { return std::optional<QDateTime>(v.toDateTime()); });
 }
 
 std::optional<qint64> Cursor::readDateMSecs()
 {
     LastDay* last = &m_reader.m_lastDay;
-    return readParsed(m_reader, "date", detail::Reader::Tag::Date,
-                      [last](QByteArrayView t) { return parseDateMSecs(t, last); });
+    return readParsed(
+        m_reader, m_depth + 1, "date", [last](QByteArrayView t) { return parseDateMSecs(t, last); },
+        [](const QVariant& v) { return std::optional<qint64>(v.toDateTime().toMSecsSinceEpoch()); });
 }
 
 std::optional<QByteArray> Cursor::readData()

@@ -12,6 +12,8 @@
 #include <QHeaderView>
 #include <QUndoStack>
 
+#include <algorithm>
+
 namespace {
 
 // An import that takes longer than this shows how far it is.
@@ -86,20 +88,23 @@ void DownloadController::MainDown_Import()
                                             QStringLiteral("CSV 檔案 (*.csv *.CSV)"));
     if (!path.isEmpty()) {
         // A long import shows how far it is, without handling any other event meanwhile.
+        // The indicator may be spinning for a download already; then it is left to it.
         QElapsedTimer clock;
         clock.start();
-        const CsvImport::Progress progress = [this, &clock](qint64 done, qint64 total) {
-            if (clock.elapsed() < kProgressAfterMs || total <= 0)
+        bool shown = false;
+        const CsvImport::Progress progress = [this, &clock, &shown](qint64 done, qint64 total) {
+            if (clock.elapsed() < kProgressAfterMs || total <= 0 || (!shown && !m_progress->isHidden()))
                 return;
-            if (m_progress->isHidden()) {
+            if (!shown) {
                 m_progress->setRange(0, kProgressSteps);
                 m_progress->show();
+                shown = true;
             }
             m_progress->setValue(int(done * kProgressSteps / total));
             m_progress->repaint();
         };
         CsvImport::Result read = CsvImport::readFile(path, progress);
-        if (!m_progress->isHidden()) {
+        if (shown) {
             m_progress->hide();
             m_progress->setRange(0, 0);  // back to the spinning indicator of a download
         }

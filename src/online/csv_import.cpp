@@ -6,12 +6,15 @@
 #include <QHash>
 #include <QStringDecoder>
 
-#include <cstring>
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <unordered_map>
 
 namespace CsvImport {
 namespace {
 
-constexpr qsizetype kFields = 7;
 // How many lines go by between two progress reports.
 constexpr int kProgressLines = 4096;
 
@@ -25,77 +28,104 @@ bool readNumber(QStringView text, qsizetype& pos, qsizetype maxDigits, int& valu
     return pos > start;
 }
 
-// One field of `line` starting at `pos`. Afterwards `pos` is just past the comma that
-// ended it, and `more` tells whether there was one.
-QString nextField(QStringView line, qsizetype& pos, bool& more)
-{
-    const qsizetype n = line.size();
-    if (pos < n && line[pos] == u'"') {
-        QString text;
-        qsizetype at = pos + 1;
-        for (;;) {
-            const qsizetype quote = line.indexOf(u'"', at);
-            if (quote < 0)
-                break;  // not closed on this line
-            text += line.sliced(at, quote - at);
-            if (quote + 1 < n && line[quote + 1] == u'"') {
-                text += u'"';
-                at = quote + 2;
-            } else if (quote + 1 == n || line[quote + 1] == u',') {
-                more = quote + 1 < n;
-                pos = more ? quote + 2 : n;
-                return text;
-            } else {
-                // A single quote inside: older versions wrote inner quotes as they were.
-                text += u'"';
-                at = quote + 1;
+// The fields of one line, one after the other, as views of the line (or, for a quoted
+// field, of the text without its quotes, valid until the next field is read).
+class FieldReader final {
+public:
+    explicit FieldReader(QStringView line) : m_line(line)
+    {
+        if (m_line.endsWith(u'\r'))
+            m_line.chop(1);
+    }
+    bool atEnd() const { return !m_more; }
+    // The next field; an empty one once there are no more.
+    QStringView next()
+    {
+        if (!m_more)
+            return {};
+        const qsizetype n = m_line.size();
+        if (m_pos < n && m_line[m_pos] == u'"') {
+            m_unquoted.clear();
+            qsizetype at = m_pos + 1;
+            for (;;) {
+                const qsizetype quote = m_line.indexOf(u'"', at);
+                if (quote < 0)
+                    break;  // not closed on this line
+                m_unquoted += m_line.sliced(at, quote - at);
+                if (quote + 1 < n && m_line[quote + 1] == u'"') {
+                    m_unquoted += u'"';
+                    at = quote + 2;
+                } else if (quote + 1 == n || m_line[quote + 1] == u',') {
+                    m_more = quote + 1 < n;
+                    m_pos = m_more ? quote + 2 : n;
+                    return m_unquoted;
+                } else {
+                    // A single quote inside: older versions wrote inner quotes as they were.
+                    m_unquoted += u'"';
+                    at = quote + 1;
+                }
             }
         }
+        const qsizetype comma = m_line.indexOf(u',', m_pos);
+        const qsizetype end = comma < 0 ? n : comma;
+        const QStringView field = m_line.sliced(m_pos, end - m_pos);
+        m_more = comma >= 0;
+        m_pos = m_more ? comma + 1 : n;
+        return field;
     }
-    const qsizetype comma = line.indexOf(u',', pos);
-    const qsizetype end = comma < 0 ? n : comma;
-    QString text = line.sliced(pos, end - pos).toString();
-    more = comma >= 0;
-    pos = more ? comma + 1 : n;
-    return text;
-}
+
+private:
+    QStringView m_line;
+    qsizetype m_pos = 0;
+    bool m_more = true;
+    QString m_unquoted;
+};
 
 // Lines of one file share the storage of their repeated texts (accounts, common line
-// items), as records read from a ledger file do.
+// items), as records read from a ledger file do; a text seen before costs no copy.
 class TextPool final {
 public:
-    QString intern(QString text)
+    QString intern(QStringView text)
     {
         if (text.isEmpty())
             return {};
-        const auto found = m_texts.constFind(text);
-        if (found != m_texts.cend())
-            return *found;
-        m_texts.insert(text, text);
-        return text;
+        const auto found = m_texts.find(text);
+        if (found != m_texts.end())
+            return found->second;
+        QString copy = text.toString();
+        // The key looks at the stored text's characters, which never change.
+        m_texts.emplace(QStringView(copy), copy);
+        return copy;
     }
 
 private:
-    QHash<QString, QString> m_texts;
+    struct Hash {
+        size_t operator()(QStringView text) const noexcept { return qHash(text); }
+    };
+    std::unordered_map<QStringView, QString, Hash> m_texts;
 };
 
 // The day's records all get noon: only the day matters, and noon exists in every time
-// zone on every day.
+// zone on every day. Kept in UTC, as dates read from a ledger file are.
 class DayCache final {
 public:
-    QDateTime at(QDate day)
+    const QDateTime& at(QDate day)
     {
         const qint64 key = day.toJulianDay();
-        const auto found = m_days.constFind(key);
-        if (found != m_days.cend())
-            return *found;
-        const QDateTime moment(day, QTime(12, 0));
-        m_days.insert(key, moment);
-        return moment;
+        if (key == m_lastKey)
+            return *m_last;
+        auto found = m_days.find(key);
+        if (found == m_days.end())
+            found = m_days.emplace(key, QDateTime(day, QTime(12, 0)).toUTC()).first;
+        m_lastKey = key;
+        m_last = &found->second;
+        return *m_last;
     }
 
 private:
-    QHash<qint64, QDateTime> m_days;
+    std::unordered_map<qint64, QDateTime> m_days;
+    qint64 m_lastKey = std::numeric_limits<qint64>::min();
+    const QDateTime* m_last = nullptr;
 };
 
 int lineOfOffset(const QByteArray& bytes, qsizetype offset)
@@ -149,22 +179,35 @@ QDate parseDate(QStringView text)
     return QDate(year, month, day);  // invalid for month 13, February 30 or year 0
 }
 
-std::optional<double> parseAmount(const QString& text)
+std::optional<double> parseAmount(QStringView text)
 {
+    // Plain numbers, as the exports write them, are read without a detour.
+    char plain[64];
+    bool simple = !text.isEmpty() && text.size() < qsizetype(sizeof plain);
+    for (qsizetype i = 0; simple && i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        simple = (c >= u'0' && c <= u'9') || c == u'.' || c == u'-';
+        plain[i] = char(c);
+    }
+    if (simple) {
+        double value = 0;
+        const char* end = plain + text.size();
+        const auto [stop, ec] = std::from_chars(plain, end, value, std::chars_format::fixed);
+        if (ec != std::errc() || stop != end || !std::isfinite(value))
+            return std::nullopt;
+        return value;
+    }
     if (text.trimmed().isEmpty())
         return 0.0;
-    return AmountFormat().parse(text);
+    return AmountFormat().parse(text.toString());
 }
 
 QStringList splitLine(QStringView line, qsizetype maxFields)
 {
-    if (line.endsWith(u'\r'))
-        line.chop(1);
     QStringList fields;
-    qsizetype pos = 0;
-    bool more = true;
-    while (more && fields.size() < maxFields)
-        fields.append(nextField(line, pos, more));
+    FieldReader reader(line);
+    while (!reader.atEnd() && fields.size() < maxFields)
+        fields.append(reader.next().toString());
     return fields;
 }
 
@@ -174,13 +217,14 @@ Result read(QByteArray bytes, const Progress& progress)
         bytes.remove(0, 3);
     if (const qsizetype zero = bytes.indexOf('\0'); zero >= 0)
         return failure(Error::NulByte, lineOfOffset(bytes, zero), QStringLiteral("the file holds a zero byte"));
-    for (qsizetype start = 0, line = 1; start < bytes.size(); ++line) {
+    qsizetype lines = 0;
+    for (qsizetype start = 0; start < bytes.size(); ++lines) {
         qsizetype end = bytes.indexOf('\n', start);
         if (end < 0)
             end = bytes.size();
         if (end - start > kMaxLineBytes) {
-            return failure(Error::LineTooLong, int(line),
-                           QStringLiteral("line %1 is %2 bytes long").arg(line).arg(end - start));
+            return failure(Error::LineTooLong, int(lines + 1),
+                           QStringLiteral("line %1 is %2 bytes long").arg(lines + 1).arg(end - start));
         }
         start = end + 1;
     }
@@ -190,33 +234,33 @@ Result read(QByteArray bytes, const Progress& progress)
         return failure(Error::NotUtf8, firstBadUtf8Line(bytes), QStringLiteral("the file is not UTF-8 text"));
 
     Result result;
+    result.rows.reserve(lines);
     TextPool pool;
     DayCache days;
     const QStringView all(text);
-    int lines = 0;
+    qsizetype line = 0;
     for (qsizetype start = 0; start < all.size();) {
         qsizetype end = all.indexOf(u'\n', start);
         if (end < 0)
             end = all.size();
-        const QStringList fields = splitLine(all.sliced(start, end - start), kFields);
+        FieldReader fields(all.sliced(start, end - start));
         start = end + 1;
-        if (progress && ++lines % kProgressLines == 0)
-            progress(start, all.size());
+        if (progress && ++line % kProgressLines == 0)
+            progress(std::min(start, all.size()), all.size());
 
-        const QDate day = parseDate(fields.at(0));
+        const QDate day = parseDate(fields.next());
         if (!day.isValid())
             continue;
-        const auto field = [&fields, &pool](qsizetype i) { return pool.intern(fields.value(i)); };
         DownRow row;
         row.date = days.at(day);
-        row.account1 = field(1);
-        row.account2 = field(2);
-        const std::optional<double> amount = parseAmount(fields.value(3));
+        row.account1 = pool.intern(fields.next());
+        row.account2 = pool.intern(fields.next());
+        const std::optional<double> amount = parseAmount(fields.next());
         row.amount = amount.value_or(0.0);
         row.amountUnreadable = !amount;
-        row.note1 = field(4);
-        row.note2 = field(5);
-        row.payNum = field(6);
+        row.note1 = pool.intern(fields.next());
+        row.note2 = pool.intern(fields.next());
+        row.payNum = pool.intern(fields.next());
         result.rows.append(std::move(row));
     }
     checkCsvRows(result.rows);

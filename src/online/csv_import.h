@@ -66,6 +66,6 @@ QDate parseDate(QStringView text);
 
 // An amount field as the entry form reads amounts ("1,200", "１２００", "-5.5"); 0 for an
 // empty field, nothing for a field that is no amount ("abc", "nan", "1e999").
-std::optional<double> parseAmount(const QString& text);
+std::optional<double> parseAmount(QStringView text);
 
 }  // namespace CsvImport

@@ -51,6 +51,21 @@ void checkCsvRows(QList<DownRow>& rows)
     }
 }
 
+bool isValidDownloadRow(const DownRow& row)
+{
+    return row.date.isValid() && !row.amountUnreadable && isAccountName(row.account1)
+        && paysOrReceives(row.account2) && row.account1 != row.account2;
+}
+
+void checkDownloadRows(QList<DownRow>& rows)
+{
+    for (DownRow& row : rows) {
+        const bool valid = isValidDownloadRow(row);
+        row.selected = valid;
+        row.state = valid ? DownRow::State::Valid : DownRow::State::Error;
+    }
+}
+
 void selectAllRows(QList<DownRow>& rows, bool selected)
 {
     for (DownRow& row : rows)
@@ -61,15 +76,26 @@ DownAddition addDownRows(const QList<Account>& accounts, QList<DownRow>& rows)
 {
     DownAddition out;
     out.accounts = accounts;
-    QSet<QString> known;
+    QSet<QString> knownNames;
     for (const Account& account : accounts)
-        known.insert(account.fullName());
+        knownNames.insert(account.fullName());
+    // Rows read from one file share the storage of their repeated names: an address seen
+    // with a known name is that name again, found without hashing the text.
+    QSet<const void*> knownStorage;
+    const auto known = [&](const QString& name) {
+        if (knownStorage.contains(name.constData()))
+            return true;
+        if (!knownNames.contains(name))
+            return false;
+        knownStorage.insert(name.constData());
+        return true;
+    };
     out.records.reserve(rows.size());
 
     // A missing account goes after the last one of its type. Without a type prefix there
     // is no label to give it, and the row is left alone.
     const auto ensure = [&](const QString& fullName) {
-        if (known.contains(fullName))
+        if (known(fullName))
             return true;
         const int type = typeIndex(fullName);
         if (type < 0)
@@ -88,7 +114,7 @@ DownAddition addDownRows(const QList<Account>& accounts, QList<DownRow>& rows)
             }
         }
         out.accounts.insert(at, std::move(account));
-        known.insert(fullName);
+        knownNames.insert(fullName);
         out.accountsChanged = true;
         return true;
     };
@@ -97,8 +123,8 @@ DownAddition addDownRows(const QList<Account>& accounts, QList<DownRow>& rows)
         if (row.state == DownRow::State::Error || !row.selected)
             continue;
         // Both accounts are known to be creatable before either is created.
-        const bool first = typeIndex(row.account1) >= 0 || known.contains(row.account1);
-        const bool second = row.isOpeningBalance() || typeIndex(row.account2) >= 0 || known.contains(row.account2);
+        const bool first = typeIndex(row.account1) >= 0 || known(row.account1);
+        const bool second = row.isOpeningBalance() || typeIndex(row.account2) >= 0 || known(row.account2);
         if (!first || !second)
             continue;
         ensure(row.account1);

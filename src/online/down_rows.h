@@ -49,6 +49,13 @@ QString stateText(DownRow::State state);
 bool isValidCsvRow(const DownRow& row);
 void checkCsvRows(QList<DownRow>& rows);
 
+// The checks of downloaded rows: a valid row has a date and a readable amount, names a
+// first account of a known type and, as its second, an asset or liability account other
+// than the first ("Equity" is no account of the web service). Valid rows are ticked and
+// lose their state; the others get "錯誤", unticked.
+bool isValidDownloadRow(const DownRow& row);
+void checkDownloadRows(QList<DownRow>& rows);
+
 // Ticks or unticks every row; rows marked "錯誤" too, which stay out by their state.
 void selectAllRows(QList<DownRow>& rows, bool selected);
 

@@ -1,10 +1,14 @@
 #include "EntryFormController.h"
 
 #include "app/Dialogs.h"
+#include "app/ErrorText.h"
 #include "ledger/LedgerDocument.h"
 #include "ledger/clock.h"
+#include "records/InstallmentsController.h"
+#include "records/LineItemCompleter.h"
 #include "records/MultEditController.h"
 #include "records/RecordCommands.h"
+#include "records/amount_expression.h"
 #include "ui/MyImageView.h"
 #include "ui/PhotoController.h"
 #include "ui/SegmentedControl.h"
@@ -51,8 +55,7 @@ EntryFormController::EntryFormController(Ui::MainWindow& ui, QWidget* window, Le
     connect(ui.MainEdit_Calendar, &QCalendarWidget::clicked, this, &EntryFormController::MainEdit_Calendar);
     connect(ui.MainEdit_Type1, &QComboBox::activated, this, &EntryFormController::chooseType);
     connect(ui.MainEdit_Type2, &QComboBox::activated, this, &EntryFormController::chooseType);
-    connect(ui.MainEdit_Installments, &QCheckBox::toggled, this,
-            [this](bool on) { this->ui.MainEdit_New->setText(on ? QStringLiteral("分期") : QStringLiteral("新增")); });
+    connect(ui.MainEdit_Installments, &QCheckBox::toggled, this, &EntryFormController::MainEdit_Installments);
     auto* remove = new QShortcut(QKeySequence::Delete, ui.TableView_MainDataShow, nullptr, nullptr, Qt::WidgetShortcut);
     connect(remove, &QShortcut::activated, this, [this] {
         if (this->ui.MainEdit_Delete->isEnabled())
@@ -62,6 +65,10 @@ EntryFormController::EntryFormController(Ui::MainWindow& ui, QWidget* window, Le
     // Return in the one-line fields does what the default button does.
     for (QLineEdit* field : {ui.MainEdit_Amount, ui.MainEdit_Note1, ui.MainEdit_PayNum})
         connect(field, &QLineEdit::returnPressed, this, &EntryFormController::MainEdit_New);
+    // Arithmetic typed as the amount shows its result once the field is left.
+    connect(ui.MainEdit_Amount, &QLineEdit::editingFinished, this, &EntryFormController::showComputedAmount);
+    m_lineItems = new LineItemCompleter(
+        ui.MainEdit_Note1, ui.MainEdit_Amount, m_document, m_services.format, [this] { return firstAccount(); }, this);
     // Tab moves on from the remark instead of typing a tab into it.
     ui.MainEdit_Note2->setTabChangesFocus(true);
     ui.MainEdit_Note2->setTarget(this);
@@ -97,6 +104,7 @@ EntryForm EntryFormController::readEntryForm() const
     form.account1 = firstAccount();
     form.account2 = secondAccount();
     form.amountText = ui.MainEdit_Amount->text();
+    form.amountFormat = m_services.format;
     form.note1 = ui.MainEdit_Note1->text();
     form.note2 = ui.MainEdit_Note2->toPlainText();
     form.payNum = ui.MainEdit_PayNum->text();
@@ -355,25 +363,48 @@ void EntryFormController::clearAfterAdd()
 bool EntryFormController::amountIsReadable()
 {
     const QString text = ui.MainEdit_Amount->text().trimmed();
-    if (text.isEmpty() || AmountFormat().parse(text))
+    const ReadAmount read = readAmount(text, m_services.format);
+    if (read.ok() || read.error == ReadAmount::Error::Empty)
         return true;
-    m_services.dialogs.alert(m_window,
-                             {QStringLiteral("金額「%1」無法辨識。").arg(displayText(text, DisplayLength::Title)),
-                              QStringLiteral("請輸入數字，例如 120 或 1,280.50。"),
-                              {QStringLiteral("好")}});
+    const QString shown = displayText(text, DisplayLength::Title);
+    m_services.dialogs.alert(m_window, {read.error == ReadAmount::Error::Unreadable
+                                            ? QStringLiteral("金額「%1」無法辨識。").arg(shown)
+                                            : QStringLiteral("金額「%1」無法計算。").arg(shown),
+                                        ErrorText::describe(read.error),
+                                        {QStringLiteral("好")}});
     ui.MainEdit_Amount->setFocus();
     ui.MainEdit_Amount->selectAll();
     return false;
 }
 
+void EntryFormController::showComputedAmount()
+{
+    const ReadAmount read = readAmount(ui.MainEdit_Amount->text(), m_services.format);
+    if (read.ok() && read.computed)
+        ui.MainEdit_Amount->setText(m_services.format.inputText(read.value));
+}
+
+void EntryFormController::MainEdit_Installments()
+{
+    ui.MainEdit_New->setText(ui.MainEdit_Installments->isChecked() ? QStringLiteral("分期") : QStringLiteral("新增"));
+}
+
 void EntryFormController::MainEdit_New()
 {
-    if (ui.MainEdit_Installments->isChecked())
-        return;  // the installments sheet takes over here
     if (!ui.MainEdit_New->isEnabled())
         return;  // Return in the remark field follows the button
     if (!amountIsReadable())
         return;
+    if (ui.MainEdit_Installments->isChecked()) {
+        // The installments sheet makes the series; the box goes off once it is added.
+        if (!m_installments) {
+            m_installments = new InstallmentsController(m_window, m_document, m_undo, m_view, this);
+            connect(m_installments, &InstallmentsController::added, this,
+                    [this] { this->ui.MainEdit_Installments->setChecked(false); });
+        }
+        m_installments->open(readEntryForm());
+        return;
+    }
     m_undo.push(new AddRecordCommand(m_document, m_view, newRecordFromForm(readEntryForm())));
 }
 
@@ -388,10 +419,12 @@ void EntryFormController::MainEdit_Edit()
             if (answer != 0)
                 return;
         }
-        if (!m_multiEdit)
-            m_multiEdit = new MultEditController(m_window);
-        m_multiEdit->setDocument(&m_document);
-        m_multiEdit->setSelection(m_select);
+        if (!m_multiEdit) {
+            m_multiEdit = new MultEditController(m_window, m_document, m_undo, m_view, m_services.dialogs,
+                                                 m_services.clock, m_services.format);
+        }
+        m_multiEdit->setMainDataSelect(m_select);
+        m_multiEdit->setAccounts();
         m_multiEdit->setWindowTitle(QStringLiteral("編輯多筆記錄"));
         m_multiEdit->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
         m_multiEdit->setWindowModality(Qt::ApplicationModal);

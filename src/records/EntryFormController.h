@@ -13,6 +13,8 @@
 class Clock;
 class Dialogs;
 class LedgerDocument;
+class InstallmentsController;
+class LineItemCompleter;
 class MultEditController;
 class PhotoController;
 class QUndoStack;
@@ -58,8 +60,14 @@ public:
     QString firstAccount() const;
     QString secondAccount() const;
     const QList<int>& MainData_Select() const { return m_select; }
+    // What the line-item field offers while it is typed in.
+    LineItemCompleter* lineItems() const { return m_lineItems; }
+    // The installments sheet, once the add button has opened it.
+    InstallmentsController* installments() const { return m_installments; }
 
     void MainEdit_New();
+    // The installments check box: the add button opens the installments sheet instead.
+    void MainEdit_Installments();
     void MainEdit_Edit();
     void MainEdit_Delete();
     void MainEdit_Clear();
@@ -88,8 +96,11 @@ signals:
 
 private:
     EntryForm readEntryForm() const;
-    // False, after telling the user, when the typed amount is not a number.
+    // False, after telling the user, when the typed amount is neither a number nor
+    // arithmetic that gives one.
     bool amountIsReadable();
+    // Arithmetic in the amount field gives way to its result.
+    void showComputedAmount();
     void resetEntryForm();
     void clearTexts();
     void fillEntryForm(const Record& record);
@@ -107,5 +118,7 @@ private:
     double m_lockedCount = 0;
     bool m_photoChanged = true;  // false while the well shows the selected record's own photo
     MultEditController* m_multiEdit = nullptr;
+    InstallmentsController* m_installments = nullptr;
+    LineItemCompleter* m_lineItems = nullptr;
     PhotoController* m_photoWindow = nullptr;
 };

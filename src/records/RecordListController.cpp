@@ -2,7 +2,10 @@
 
 #include "app/Dialogs.h"
 #include "ledger/LedgerDocument.h"
+#include "records/RecordCommands.h"
 #include "records/RecordListModels.h"
+#include "records/search.h"
+#include "ui/DisplayTextDelegate.h"
 #include "ui_MainWindow.h"
 
 #include <QCompleter>
@@ -174,13 +177,16 @@ void RecordListController::showMainData(const Context& context)
         completer->setCompletionMode(QCompleter::PopupCompletion);
         completer->setFilterMode(Qt::MatchStartsWith);
         completer->setCaseSensitivity(Qt::CaseInsensitive);
+        // Recent searches can be whole remarks of any length.
+        completer->popup()->setItemDelegate(new DisplayTextDelegate(completer->popup()));
         m_searchField->setCompleter(completer);
         // Choosing a recent search fills the field, then searches.
         connect(completer, qOverload<const QString&>(&QCompleter::activated), this, &RecordListController::Main_Search,
                 Qt::QueuedConnection);
     }
-    qobject_cast<QStringListModel*>(completer->model())->setStringList(list.recentSearches);
-    completer->setMaxVisibleItems(int(list.recentSearches.size()));
+    const QStringList recent = recentSearchTexts(list.recentSearches);
+    qobject_cast<QStringListModel*>(completer->model())->setStringList(recent);
+    completer->setMaxVisibleItems(int(recent.size()));
 
     m_stateLine->setText(list.stateLine);
     if (auto* label = m_window->findChild<QLabel*>(QStringLiteral("toolbarLabel_DateScope2")))
@@ -434,10 +440,10 @@ void RecordListController::singleRecordAction(int tag, int r)
                              {QStringLiteral("好")}});
             return;
         }
-        m_document.swapRecords(idx, m_rows.at(neighbour).idx);
-        clearRecordSelection();
-        emit selectionChanged();
-        m_undo.clear();
+        // One step of the undo history; the view clears the selection.
+        auto* move = new MoveRecordCommand(m_document, *m_view, up ? QStringLiteral("上移") : QStringLiteral("下移"),
+                                           m_document.idAt(idx), m_document.idAt(m_rows.at(neighbour).idx));
+        m_undo.push(move);
         return;
     }
     default:

@@ -18,6 +18,7 @@ class QTableView;
 class QTextEdit;
 class QUndoStack;
 class QWidget;
+class RecordEditView;
 
 namespace Ui {
 class MainWindow;
@@ -67,6 +68,8 @@ public:
     // Returns whether the rows changed height.
     bool applyRowHeight(int segment);
     void setChosenAccount(const QString& account) { m_chosenAccount = account; }
+    // What shows a record change done or taken back.
+    void setRecordEditView(RecordEditView* view) { m_view = view; }
 
     // The search field's action.
     void Main_Search();
@@ -120,4 +123,5 @@ private:
     MainDataShowModel* m_recordsModel;
     MainDataSearchModel* m_searchModel;
     int m_clickedRow = -1;
+    RecordEditView* m_view = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "RecordListModels.h"
 
+#include "ui/cell_roles.h"
 #include "ui/display_text.h"
 
 #include <QBrush>
@@ -53,6 +54,21 @@ QString oneLine(const QString& note1, const QString& note2)
     return displayText(item + QStringLiteral("  ") + remark, DisplayLength::Cell);
 }
 
+// The line item and the first line of the remark, each cut for a note cell; only as much
+// of a long remark as a cell can show is looked at.
+QStringList noteLines(const QString& note1, const QString& note2)
+{
+    QStringView remark = QStringView(note2).left(DisplayLength::Cell + 2);
+    if (const qsizetype end = remark.indexOf(u'\n'); end >= 0)
+        remark = remark.left(end);
+    return {displayText(note1, DisplayLength::Cell), displayText(remark.toString(), DisplayLength::Cell)};
+}
+
+QVariant optionalText(const std::optional<QString>& text)
+{
+    return text ? cellData(*text, Qt::DisplayRole) : QVariant();
+}
+
 bool noteIsCut(const QString& note1, const QString& note2)
 {
     return note1.size() + (note2.isEmpty() ? 0 : 2 + note2.size()) > DisplayLength::Cell;
@@ -91,21 +107,33 @@ QVariant MainDataShowModel::data(const QModelIndex& index, int role) const
     if (!shown)
         return {};
     const RecordRow& row = *shown;
+    if (role == CellRole::Row) {
+        switch (row.kind) {
+        case RecordRow::Kind::Previous:
+            return int(RowKind::Previous);
+        case RecordRow::Kind::Budget:
+            return int(RowKind::Budget);
+        case RecordRow::Kind::Record:
+            return int(RowKind::Record);
+        }
+    }
+    // The balance brought forward and the budget show their label and amount in the two
+    // amount columns and their note in the note column. A part the row lacks is no text.
     if (row.kind == RecordRow::Kind::Previous) {
         if (role != Qt::DisplayRole)
             return {};
-        if (index.column() == Account)
+        if (index.column() == Amount1)
             return cellData(row.lastLabel, role);
         if (index.column() == Amount2)
-            return cellData(row.lastAmount.value_or(QString()), role);
+            return optionalText(row.lastAmount);
         if (index.column() == Note1)
-            return cellData(row.lastNote.value_or(QString()), role);
+            return optionalText(row.lastNote);
         return {};
     }
     if (row.kind == RecordRow::Kind::Budget) {
         if (role != Qt::DisplayRole)
             return {};
-        if (index.column() == Account)
+        if (index.column() == Amount1)
             return cellData(row.budgetLabel, role);
         if (index.column() == Amount2)
             return cellData(row.budgetAmount, role);
@@ -113,6 +141,8 @@ QVariant MainDataShowModel::data(const QModelIndex& index, int role) const
             return cellData(row.budgetNote, role);
         return {};
     }
+    if (role == CellRole::TagColor)
+        return row.color;
     if (!m_records || row.idx < 0 || row.idx >= m_records->size())
         return {};
     const QList<Record>& records = *m_records;
@@ -134,6 +164,8 @@ QVariant MainDataShowModel::data(const QModelIndex& index, int role) const
             return oneLine(row.note1(records), row.note2(records));
         if (role == RawRole)
             return row.noteText(records);
+        if (role == CellRole::NoteLines)
+            return noteLines(row.note1(records), row.note2(records));
         if (role == Qt::ToolTipRole
             && (!row.note2(records).isEmpty() || noteIsCut(row.note1(records), row.note2(records))))
             return noteToolTip(row.note1(records), row.note2(records));
@@ -165,6 +197,8 @@ bool MainDataShowModel::setData(const QModelIndex& index, const QVariant& value,
 
 QVariant MainDataShowModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
+    if (orientation == Qt::Horizontal && role == CellRole::ColumnKey)
+        return columnKey(section);
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return {};
     static const char16_t* const kTitles[] = {u"★", u"日期", u"科目", u"金額", u"累計", u"明細"};
@@ -183,6 +217,8 @@ QVariant MainDataSearchModel::data(const QModelIndex& index, int role) const
     if (!found)
         return {};
     const SearchRow& row = *found;
+    if (role == CellRole::Row)
+        return int(RowKind::Record);
     switch (index.column()) {
     case Done:
         return starData(row.done, role);
@@ -199,6 +235,8 @@ QVariant MainDataSearchModel::data(const QModelIndex& index, int role) const
             return oneLine(row.note1, row.note2);
         if (role == RawRole)
             return row.noteText();
+        if (role == CellRole::NoteLines)
+            return noteLines(row.note1, row.note2);
         if (role == Qt::ToolTipRole && noteIsCut(row.note1, row.note2))
             return noteToolTip(row.note1, row.note2);
         break;
@@ -215,6 +253,8 @@ Qt::ItemFlags MainDataSearchModel::flags(const QModelIndex& index) const
 
 QVariant MainDataSearchModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
+    if (orientation == Qt::Horizontal && role == CellRole::ColumnKey)
+        return columnKey(section);
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return {};
     static const char16_t* const kTitles[] = {u"★", u"日期", u"科目", u"付款", u"金額", u"明細"};

@@ -3,10 +3,12 @@
 #include <cmath>
 
 #include "accounts/balances.h"
+#include "records/amount_expression.h"
 
-double formAmount(const QString& text)
+double formAmount(const QString& text, const AmountFormat& format)
 {
-    return AmountFormat().parse(text).value_or(0.0);
+    const ReadAmount read = readAmount(text, format);
+    return read.ok() ? read.value : 0.0;
 }
 
 Record newRecordFromForm(const EntryForm& form)
@@ -16,7 +18,7 @@ Record newRecordFromForm(const EntryForm& form)
     record.setDate(form.date);
     record.account1 = form.account1;
     record.account2 = form.account2;
-    record.amount = formAmount(form.amountText);
+    record.amount = formAmount(form.amountText, form.amountFormat);
     record.note1 = form.note1;
     record.note2 = form.note2;
     record.color = 0;

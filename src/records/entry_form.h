@@ -18,10 +18,13 @@ struct EntryForm {
     // False when the photo shown is the record's own, untouched: a change then keeps the
     // stored bytes exactly (a picture the program cannot show, a PNG) instead of photoJpeg.
     bool photoChanged = true;
+    // Rounds an amount typed as arithmetic to the decimals the ledger shows.
+    AmountFormat amountFormat{};
 };
 
-// The amount typed into the form; text that is not a number reads as 0.
-double formAmount(const QString& text);
+// The amount typed into the form: a number as typed, or the value of an expression such
+// as "100+50" rounded as `format` shows it (readAmount); anything else reads as 0.
+double formAmount(const QString& text, const AmountFormat& format = AmountFormat());
 
 // A new record: not starred, no colour, and only the keys the form fills.
 Record newRecordFromForm(const EntryForm& form);

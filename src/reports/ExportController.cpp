@@ -7,6 +7,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace {
 
 const QList<Dialogs::FileType> kFileTypes = {{QStringLiteral("CSV 檔案"), QStringLiteral("csv")},

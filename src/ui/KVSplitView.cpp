@@ -1,8 +1,12 @@
 #include "KVSplitView.h"
 
+#include <QBoxLayout>
 #include <QMouseEvent>
+#include <QSplitter>
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 
 KVSplitView::KVSplitView(QWidget* parent) : QLabel(parent)
 {
@@ -44,16 +48,106 @@ int KVSplitView::calculateHeight() const
     return height;
 }
 
+QSplitter* KVSplitView::splitter() const
+{
+    const QWidget* left = getObjectAtIndex(0, 0);
+    return left ? qobject_cast<QSplitter*>(left->parentWidget()) : nullptr;
+}
+
+int KVSplitView::rightNeeds() const
+{
+    // The right pane keeps at least what its contents need, so the window never has to
+    // grow to make room.
+    const QWidget* right = getObjectAtIndex(0, 1);
+    return std::max(m_rightMargin + 1, right ? right->minimumSizeHint().width() : 0);
+}
+
+QSplitter* KVSplitView::splitPanes()
+{
+    if (QSplitter* existing = splitter())
+        return existing;
+    QWidget* left = getObjectAtIndex(0, 0);
+    QWidget* right = getObjectAtIndex(0, 1);
+    QLayout* layout = left && right && left->parentWidget() ? left->parentWidget()->layout() : nullptr;
+    if (!layout)
+        return nullptr;
+    // The design fixes the left pane's width; that is where it starts.
+    const int designed = left->minimumWidth() == left->maximumWidth() ? left->minimumWidth() : left->sizeHint().width();
+    auto* divider = new QSplitter(Qt::Horizontal, left->parentWidget());
+    divider->setObjectName(QStringLiteral("Main_Divider"));
+    delete layout->replaceWidget(left, divider);
+    layout->removeWidget(right);
+    divider->addWidget(left);
+    divider->addWidget(right);
+    divider->setChildrenCollapsible(false);
+    divider->setHandleWidth(1);
+    // A wider or narrower window changes the right pane; the left one keeps its width.
+    divider->setStretchFactor(0, 0);
+    divider->setStretchFactor(1, 1);
+    left->setMinimumWidth(m_leftMargin + 1);
+    left->setMaximumWidth(QWIDGETSIZE_MAX);
+    right->setMinimumWidth(rightNeeds());
+    divider->setSizes({designed, std::max(divider->width() - designed, right->minimumWidth())});
+    return divider;
+}
+
+int KVSplitView::clampLeftWidth(double width, int total, int leftMargin, int rightMargin, int rightNeeds)
+{
+    const int lowest = leftMargin + 1;
+    const int highest = total - std::max(rightMargin + 1, rightNeeds);
+    const int wanted = std::isfinite(width) ? int(std::lround(std::clamp(width, -1e9, 1e9))) : lowest;
+    return std::max(lowest, std::min(wanted, highest));
+}
+
+void KVSplitView::setLeftWidth(double width)
+{
+    QSplitter* divider = splitter();
+    if (!divider)
+        return;
+    if (divider->isVisible()) {
+        applyLeftWidth(width);
+        return;
+    }
+    // Until the window is shown its width is not known for sure (the screen or the
+    // window manager may change it), so the width waits for that.
+    m_pendingWidth = width;
+    divider->installEventFilter(this);
+}
+
+int KVSplitView::leftWidth() const
+{
+    if (m_pendingWidth)
+        return clampLeftWidth(*m_pendingWidth, INT_MAX / 2, m_leftMargin, m_rightMargin);
+    const QWidget* left = getObjectAtIndex(0, 0);
+    return left ? left->width() : 0;
+}
+
+void KVSplitView::applyLeftWidth(double width)
+{
+    QSplitter* divider = splitter();
+    const int total = divider->width() - divider->handleWidth();
+    const int applied = clampLeftWidth(width, total, m_leftMargin, m_rightMargin, rightNeeds());
+    divider->setSizes({applied, total - applied});
+}
+
+bool KVSplitView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Show && m_pendingWidth && watched == splitter()) {
+        watched->removeEventFilter(this);
+        const double width = *m_pendingWidth;
+        m_pendingWidth.reset();
+        applyLeftWidth(width);
+    }
+    return QLabel::eventFilter(watched, event);
+}
+
 int KVSplitView::leftWidthForDrag(int dx) const
 {
     const QWidget* left = getObjectAtIndex(0, 0);
     if (!left)
         return -1;
     const int width = dx + left->width();
-    // The right pane keeps at least what it needs, so the window never grows to make room.
-    const QWidget* right = getObjectAtIndex(0, 1);
-    const int rightNeeds = std::max(m_rightMargin, right ? right->minimumSizeHint().width() : 0);
-    return m_leftMargin < width && width < m_maxWidth - rightNeeds ? width : -1;
+    return m_leftMargin < width && width <= m_maxWidth - rightNeeds() ? width : -1;
 }
 
 void KVSplitView::mousePressEvent(QMouseEvent* event)
@@ -73,7 +167,10 @@ void KVSplitView::mouseMoveEvent(QMouseEvent* event)
     const int width = leftWidthForDrag(int(event->position().x()));
     if (width < 0)
         return;
-    // The panes sit in layouts: fixing the left width lets the right side take the rest.
+    if (QSplitter* divider = splitter()) {
+        divider->setSizes({width, m_maxWidth - width});
+        return;
+    }
     for (const auto& view : m_leftObjects) {
         if (view)
             view->setFixedWidth(width);

@@ -4,8 +4,14 @@
 #include <QList>
 #include <QPointer>
 
-// The divider's grab handle at the right end of the bar below the left pane. Dragging it
-// resizes the left views and moves the right ones, keeping both sides above their margins.
+#include <optional>
+
+class QSplitter;
+
+// The divider between the two panes of the main window. The panes sit in a splitter (see
+// splitPanes()) that keeps the left one wider than `leftMargin` and the right one wider
+// than `rightMargin`; this grab handle, at the right end of the bar below the left pane,
+// moves the divider as it is dragged, within the same limits.
 class KVSplitView final : public QLabel {
     Q_OBJECT
 
@@ -22,15 +28,33 @@ public:
     int leftMargin() const { return m_leftMargin; }
     int rightMargin() const { return m_rightMargin; }
 
+    // Puts the first left and right views, which stand side by side in their parent's
+    // layout, into a splitter named "Main_Divider" with the margins as its limits. The
+    // left view keeps the width the window design gives it.
+    QSplitter* splitPanes();
+    // Gives the left views `width`, brought within what the margins allow in the window
+    // (a width remembered in a wider window is narrowed) once it is shown.
+    void setLeftWidth(double width);
+    // The left views' width, or the one they are to get when the window is shown.
+    int leftWidth() const;
+    // The width the left pane may have out of `total`: above `leftMargin`, and leaving
+    // more than `rightMargin` (and at least `rightNeeds`) to the right pane.
+    static int clampLeftWidth(double width, int total, int leftMargin, int rightMargin, int rightNeeds = 0);
+
     // Width the left views take for a drag that puts the handle `dx` past its left edge,
     // or -1 when that move is outside the margins.
     int leftWidthForDrag(int dx) const;
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
+    QSplitter* splitter() const;
+    int rightNeeds() const;
+    void applyLeftWidth(double width);
+
     int m_rightMargin = 680;
     int m_leftMargin = 200;
     QList<QPointer<QWidget>> m_rightObjects;
@@ -40,4 +64,5 @@ private:
     int m_position = 3;
     QPointer<QWidget> m_additionalBar;
     QPointer<QWidget> m_win;
+    std::optional<double> m_pendingWidth;
 };

@@ -1,15 +1,12 @@
 #pragma once
 
-#include "ui/DisplayTextDelegate.h"
+#include "ui/KVTableView.h"
 
-#include <QTableView>
-
-// The secondary lists (statement, downloads, settings lists).
-class MiscTableView final : public QTableView {
+// The secondary lists (statement, downloads): the selection image under the selected row,
+// the cells in their normal look on it.
+class MiscTableView final : public KVTableView {
     Q_OBJECT
+
 public:
-    explicit MiscTableView(QWidget* parent = nullptr) : QTableView(parent)
-    {
-        setItemDelegate(new DisplayTextDelegate(this));
-    }
+    using KVTableView::KVTableView;
 };

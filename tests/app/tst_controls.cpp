@@ -2,6 +2,7 @@
 // it: a disconnected control or one wired to the wrong command fails here even when the
 // command itself works.
 #include "app/MyController.h"
+#include "records/InstallmentsController.h"
 #include "records/RecordListModels.h"
 #include "support/controller_fixture.h"
 #include "support/ledger_builder.h"
@@ -251,14 +252,20 @@ private slots:
         auto* remove = f.widget<QPushButton>(QStringLiteral("MainEdit_Delete"));
         auto* installments = f.widget<QCheckBox>(QStringLiteral("MainEdit_Installments"));
 
-        // 分期 retitles the button; an installment purchase is not one plain record.
+        // 分期 retitles the button, which then opens the installments sheet; its 取消
+        // adds nothing.
         clickCheckBox(installments);
         QVERIFY(installments->isChecked());
         QCOMPARE(add->text(), QStringLiteral("分期"));
         QTest::keyClicks(amount, QStringLiteral("120"));
         enterText(note1, QStringLiteral("晚餐"));
         click(add);
+        QDialog* sheet = c.form().installments()->installmentsWindow();
+        QVERIFY(sheet->isVisible());
+        click(sheet->findChild<QPushButton*>(QStringLiteral("Installments_Cancel")));
+        QVERIFY(!sheet->isVisible());
         QCOMPARE(c.document().records().size(), 12);
+        QCOMPARE(add->text(), QStringLiteral("分期"));
         clickCheckBox(installments);
         QCOMPARE(add->text(), QStringLiteral("新增"));
 
@@ -839,18 +846,16 @@ private slots:
     void unbuiltFeaturesStayGreyed_data()
     {
         QTest::addColumn<QString>("button");
-        QTest::newRow("刪除密碼") << QStringLiteral("Pref_OpenPasswd");
         QTest::newRow("下載") << QStringLiteral("MainDown_Connect");
         QTest::newRow("清除線上資料") << QStringLiteral("MainDown_Clear");
     }
 
     // A button whose feature is still to come is greyed, even when what it would work on
-    // (a lock password, a web-service login) is stored: a button that does nothing misleads.
+    // (a web-service login) is stored: a button that does nothing misleads.
     void unbuiltFeaturesStayGreyed()
     {
         QFETCH(QString, button);
         ControllerFixture f;
-        f.settings->setValue(QStringLiteral("pg-KVRO"), QStringLiteral("已設定"));
         f.settings->setValue(QStringLiteral("Pref wob Username"), QStringLiteral("使用者"));
         f.memoryCredentials.passwords.insert(QStringLiteral("使用者"), QStringLiteral("pass"));
         f.start();

@@ -1,4 +1,5 @@
 #include "app/ErrorText.h"
+#include "online/csv_import.h"
 
 #include <QSet>
 #include <QTest>
@@ -100,6 +101,27 @@ private slots:
         const QString text = ErrorText::describe(SaveError{kind, QStringLiteral("Permission denied")});
         QVERIFY2(flaw(text, 0).isEmpty(), qPrintable(flaw(text, 0)));
         QCOMPARE(text, ErrorText::describe(SaveError{kind, {}}));
+    }
+
+    void csvErrors_data()
+    {
+        QTest::addColumn<CsvImport::Error>("code");
+        QTest::addColumn<bool>("namesTheLine");
+        QTest::newRow("cannot open") << CsvImport::Error::CannotOpen << false;
+        QTest::newRow("too large") << CsvImport::Error::TooLarge << false;
+        QTest::newRow("not UTF-8") << CsvImport::Error::NotUtf8 << true;
+        QTest::newRow("zero byte") << CsvImport::Error::NulByte << true;
+        QTest::newRow("line too long") << CsvImport::Error::LineTooLong << true;
+    }
+
+    void csvErrors()
+    {
+        QFETCH(CsvImport::Error, code);
+        QFETCH(bool, namesTheLine);
+        const QString text = ErrorText::describe(code, 27);
+        QVERIFY2(flaw(text, 27).isEmpty(), qPrintable(flaw(text, 27)));
+        QCOMPARE(text.contains(QStringLiteral("（第 27 行）")), namesTheLine);
+        QVERIFY(ErrorText::describe(CsvImport::Error::None).isEmpty());
     }
 
     void eachReasonReadsDifferently()

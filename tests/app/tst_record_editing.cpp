@@ -492,7 +492,16 @@ private slots:
         QCOMPARE(c.document().records().at(6).amount, earlyAmount);
         QCOMPARE(c.document().records().at(1).date(), early);
         QCOMPARE(c.recordList().MainData_Show().at(first).amount1, -500.0);
-        QCOMPARE(c.undoStack()->count(), 0);
+        // The move is one step of the undo history; undone, the two records are back.
+        QCOMPARE(c.undoStack()->count(), 1);
+        QCOMPARE(c.undoStack()->undoText(), QStringLiteral("下移"));
+        QVERIFY(!f.widget<QPushButton>(QStringLiteral("MainEdit_Edit"))->isEnabled());
+        c.undoStack()->undo();
+        QCOMPARE(c.document().records().at(1).amount, earlyAmount);
+        QCOMPARE(c.document().records().at(1).date(), early);
+        QCOMPARE(c.recordList().MainData_Show().at(first).amount1, -85.0);
+        c.undoStack()->redo();
+        QCOMPARE(c.recordList().MainData_Show().at(first).amount1, -500.0);
 
         c.setClickedRecordRow(0);  // the carried-forward row
         c.setRowColor(90);

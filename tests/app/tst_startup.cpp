@@ -3,6 +3,7 @@
 #include "ledger/plist.h"
 #include "support/controller_fixture.h"
 #include "support/ledger_builder.h"
+#include "ui/KVSplitView.h"
 #include "ui/SegmentedControl.h"
 
 #include <QCheckBox>
@@ -99,10 +100,11 @@ private slots:
         // The ledger menu after the fixed items offers every other ledger.
         QMenu* menu = f.widget<QToolButton>(QStringLiteral("Main_Action"))->menu();
         const QList<QAction*> actions = menu->actions();
-        QCOMPARE(actions.size(), 10 + 2);
+        QCOMPARE(actions.size(), 11 + 2);
         QCOMPARE(actions.at(4)->text(), QStringLiteral("從備份還原…"));
-        QVERIFY(actions.at(10)->isSeparator());
-        QCOMPARE(actions.at(11)->text(), QStringLiteral("Sample"));
+        QCOMPARE(actions.at(8)->text(), QStringLiteral("所有記錄…"));
+        QVERIFY(actions.at(11)->isSeparator());
+        QCOMPARE(actions.at(12)->text(), QStringLiteral("Sample"));
 
         auto* context = c.mainWindow()->findChild<QMenu*>(QStringLiteral("recordContextMenu"));
         QStringList tags;
@@ -140,7 +142,7 @@ private slots:
         auto* tabs = f.widget<QTabWidget>(QStringLiteral("Main_Tab"));
         QCOMPARE(tabs->currentWidget()->objectName(), selectedTab);
         QCOMPARE(tabs->widget(3)->objectName(), QStringLiteral("down"));
-        QCOMPARE(f.widget<QWidget>(QStringLiteral("Main_View1"))->maximumWidth(), 300);
+        QCOMPARE(f.widget<KVSplitView>(QStringLiteral("Main_SplitView"))->leftWidth(), 300);
         QCOMPARE(f.widget<SegmentedControl>(QStringLiteral("Pref_Rowheight"))->selectedSegment(), 1);
         QCOMPARE(f.widget<QTableView>(QStringLiteral("TableView_MainDataShow"))->verticalHeader()->defaultSectionSize(),
                  17);

@@ -159,6 +159,52 @@ for args, what in [(("export", ledger, "-o", f"{work}/x.csv"), "no format"),
 check("nothing exported on failure", not os.path.exists(f"{work}/x.csv"))
 check("plain file untouched", read(plain, "rb") == before)
 
+# Delete by date: what the panel would delete, and the initial amounts after the fold.
+def delete(path, *args):
+    code, out, err = run("delete-by-date", path, *args)
+    return code, (json.loads(out) if code == 0 else None), err
+
+
+code, result, err = delete(ledger, "--choice", "0", "--date1", "2026-01-06")
+check("delete exit", code == 0, (code, err))
+check("delete before", result == {"deleted": 1, "kept": 1, "accounts": [
+    {"Account": "A-現金", "Amount": 19.5}, {"Account": "E-餐飲", "Amount": 0}, {"Account": "I-薪資", "Amount": 0}]},
+      result)
+check("delete wrote nothing", read(ledger, "rb") == before)
+code, result, _ = delete(ledger, "--choice", "1", "--date1", "2026-01-05")
+check("delete after: nothing folded", (result["deleted"], result["accounts"][0]["Amount"]) == (1, 100), result)
+code, result, _ = delete(ledger, "--choice", "3", "--date1", "2026-01-05", "--date2", "2026-01-06")
+check("delete inside", (result["deleted"], result["kept"], result["accounts"][0]["Amount"]) == (2, 0, 100), result)
+code, result, _ = delete(ledger, "--choice", "4", "--date1", "2026-01-06", "--date2", "2026-01-06")
+check("delete outside", (result["deleted"], result["accounts"][0]["Amount"]) == (1, 19.5), result)
+
+# --write deletes and saves as the program does, keeping the file it replaces.
+books = f"{work}/books"
+os.mkdir(books)
+copy = f"{books}/家用.plist"
+shutil.copyfile(ledger, copy)
+code, result, err = delete(copy, "--choice", "0", "--date1", "2026-01-06", "--write")
+check("delete write exit", code == 0, (code, err))
+code, out, _ = run("info", copy)
+check("delete written", json.loads(out)["records"] == 1, out)
+code, out, _ = run("balances", copy, "--today", "2026-01-10")
+check("balance kept", json.loads(out)["rows"][1]["Amount"] == 1019.5, out)
+backups = os.listdir(f"{books}/.backups/家用")
+check("backup kept", backups and all(read(f"{books}/.backups/家用/{b}", "rb") == before for b in backups), backups)
+
+for args, what in [(("--choice", "4", "--date1", "2026-01-06", "--date2", "2026-01-05"), "reversed range"),
+                   (("--choice", "3", "--date1", "2026-01-06"), "range without its end"),
+                   (("--choice", "5", "--date1", "2026-01-06"), "no such choice"),
+                   (("--date1", "2026-01-06"), "no choice"),
+                   (("--choice", "0"), "no date"),
+                   (("--choice", "0", "--date1", "6 Jan"), "bad date"),
+                   (("--choice", "0", "--date1", "2026-01-06", "--bogus"), "delete option")]:
+    code, out, err = run("delete-by-date", ledger, *args)
+    check(what, code == 2 and out == "" and err.startswith("kelvaro-cli: "), (code, out, err))
+code, out, err = run("delete-by-date", plain, "--choice", "0", "--date1", "2026-01-06", "--write")
+check("delete: not a ledger file name", code == 2 and read(plain, "rb") == before, (code, err))
+check("ledger untouched by refusals", read(ledger, "rb") == before)
+
 for failure in failures:
     print(failure)
 print(f"{0 if failures else 1} passed, {1 if failures else 0} failed")

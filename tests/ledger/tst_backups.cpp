@@ -83,6 +83,19 @@ private slots:
         QCOMPARE(folder.findLedgerNames(), QStringList{QStringLiteral("家用")});
     }
 
+    void theSameFileIsNotKeptTwice()
+    {
+        // A command keeps a backup before it starts, then the save keeps the same file.
+        QTemporaryDir dir;
+        const LedgerFolder folder(dir.path());
+        LedgerFolder::SaveOptions options;
+        options.now = kNow;
+        QVERIFY(folder.saveLedger(QStringLiteral("家用"), ledgerWithNote(QStringLiteral("一")), options).saved);
+        QVERIFY(folder.keepBackup(QStringLiteral("家用"), kNow));
+        QVERIFY(folder.saveLedger(QStringLiteral("家用"), ledgerWithNote(QStringLiteral("二")), options).saved);
+        QCOMPARE(Backups::list(dir.path(), QStringLiteral("家用")).size(), 1);
+    }
+
     void aFailedBackupDoesNotStopTheSave()
     {
         QTemporaryDir dir;

@@ -1,5 +1,6 @@
 #include "ledger/LedgerDocument.h"
 #include "ledger/backups.h"
+#include "ledger/file_text.h"
 #include "ledger/ledger_codec.h"
 #include "support/ledger_builder.h"
 
@@ -125,6 +126,47 @@ private slots:
         QVERIFY(!d.save(&error));
         QCOMPARE(error.kind, SaveError::Kind::ChangedOnDisk);
         QVERIFY(!QFile::exists(path));
+    }
+
+    void textsAFileCannotCarryAreCleaned_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("plain") << QStringLiteral("午餐\t公司\r\n") << QStringLiteral("午餐\t公司\r\n");
+        QTest::newRow("controls") << QStringLiteral("午\u0001餐\u001f") << QStringLiteral("午餐");
+        QTest::newRow("nul") << QString(QChar(0)) + QStringLiteral("x") << QStringLiteral("x");
+        QTest::newRow("non-characters") << QStringLiteral("a\uFFFEb\uFFFF") << QStringLiteral("ab");
+        QTest::newRow("a pair") << QStringLiteral("😀") << QStringLiteral("😀");
+        QTest::newRow("a lone half") << QString(QChar(0xD83D)) + QStringLiteral("x")
+                                     << QString(QChar(QChar::ReplacementCharacter)) + QStringLiteral("x");
+        QTest::newRow("a byte-order mark") << QStringLiteral("\uFEFF現金") << QStringLiteral("\uFEFF現金");
+    }
+
+    void textsAFileCannotCarryAreCleaned()
+    {
+        // Pasted or imported texts carry such characters unseen; the ledger must stay savable.
+        QFETCH(QString, text);
+        QFETCH(QString, kept);
+        QCOMPARE(FileText::cleaned(text), kept);
+        Fixture f;
+        LedgerDocument& d = f.document;
+        d.addRecord(makeRecord(noon(2026, 12, 3), QStringLiteral("E-餐飲"), QStringLiteral("A-現金"), 5, text, text));
+        d.addRecords({makeRecord(noon(2026, 12, 4), QStringLiteral("E-餐飲"), QStringLiteral("A-現金"), 5, text)});
+        d.changeRecord(d.idAt(0), makeRecord(noon(2026, 12, 1), QStringLiteral("E-餐飲"), QStringLiteral("A-現金"), 9,
+                                             QString(), text));
+        d.setNote(text);
+        d.setAccountMemo(0, text);
+        QVERIFY(!d.renameAccount(2, QStringLiteral("交通") + text));
+        QCOMPARE(d.records().at(2).note1, kept);
+        QCOMPARE(d.records().at(2).note2, kept);
+        QCOMPARE(d.records().at(3).note1, kept);
+        QCOMPARE(d.records().at(0).note2, kept);
+        SaveError error;
+        QVERIFY2(d.save(&error), qPrintable(error.detail));
+        d.load(d.name(), std::nullopt);
+        QCOMPARE(d.note(), kept);
+        QCOMPARE(d.accounts().at(2).name, QStringLiteral("交通") + kept);
+        QCOMPARE(d.records().at(1).account1, QStringLiteral("E-交通") + kept);
     }
 
     void savingAsAnotherNameLeavesTheOldFile()

@@ -181,7 +181,7 @@ private slots:
         QVERIFY(read.rows.at(0).isOpeningBalance());
         QCOMPARE(read.rows.at(1).payNum.value_or(QString()), QStringLiteral("AB12345678"));
         QCOMPARE(read.rows.at(1).note(), QStringLiteral("便當\n"));
-        QCOMPARE(read.rows.at(1).date.date(), QDate(2026, 1, 5));
+        QCOMPARE(read.rows.at(1).date.toLocalTime().date(), QDate(2026, 1, 5));
     }
 
     void missingFields()
@@ -220,6 +220,24 @@ private slots:
         QCOMPARE(read.error, error);
         QCOMPARE(read.line, line);
         QVERIFY(read.rows.isEmpty());
+    }
+
+    // A long file tells how far it is, up to its end.
+    void progress()
+    {
+        QByteArray text;
+        for (int i = 0; i < 10000; ++i)
+            text += "2026/12/01,E-餐飲,A-現金,1,,,\n";
+        QList<qint64> done;
+        qint64 total = 0;
+        const CsvImport::Result read = CsvImport::read(text, [&](qint64 at, qint64 of) {
+            done.append(at);
+            total = of;
+        });
+        QCOMPARE(read.rows.size(), 10000);
+        QVERIFY(done.size() >= 2);
+        QVERIFY(std::is_sorted(done.cbegin(), done.cend()));
+        QCOMPARE(done.last(), total);
     }
 
     void unreadableDevice()

@@ -5,6 +5,7 @@
 #include "support/controller_fixture.h"
 #include "support/ledger_builder.h"
 
+#include <QAbstractItemModelTester>
 #include <QDirIterator>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -95,6 +96,7 @@ private slots:
         MyController& c = start();
         QVERIFY(!button(QStringLiteral("MainDown_Add"))->isEnabled());
         c.undoStack()->push(new QUndoCommand(QStringLiteral("earlier")));
+        QAbstractItemModelTester tester(list()->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         importFile(writeFile(*f, QStringLiteral("down.csv"), kCsv));
 
         QCOMPARE(f->widget<QTabWidget>(QStringLiteral("Main_Tab"))->currentWidget()->objectName(),
@@ -165,7 +167,7 @@ private slots:
         importFile(writeFile(*f, QStringLiteral("big5.csv"), "2026/12/05,E-\xA5\xE6\xB3\x71,A-現金,120,,,\n"));
         QCOMPARE(f->dialogs.alerts.size(), 1);
         QCOMPARE(f->dialogs.alerts.last().message, QStringLiteral("檔案「big5.csv」無法匯入。"));
-        QVERIFY(f->dialogs.alerts.last().informativeText.contains(QStringLiteral("UTF-8")));
+        QVERIFY(f->dialogs.alerts.last().informativeText.contains(QStringLiteral("文字編碼")));
         QVERIFY(f->dialogs.alerts.last().informativeText.contains(QStringLiteral("第 1 行")));
         QCOMPARE(c.download().Down().size(), before.size());
         QCOMPARE(c.download().Down().at(0).account1, before.at(0).account1);

@@ -1,8 +1,10 @@
 #include "ledger/LedgerDocument.h"
+#include "ledger/ledger_codec.h"
 #include "records/RecordCommands.h"
 #include "records/entry_form.h"
 #include "support/ledger_builder.h"
 
+#include <QBuffer>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
@@ -25,6 +27,29 @@ QList<Fingerprint> fingerprints(const QList<Record>& records)
     for (const Record& r : records)
         result.append({r.note1, r.amount, r.time()});
     return result;
+}
+
+// The records and the initial amounts, as a step leaves them.
+struct State {
+    QList<Record> records;
+    QList<std::optional<double>> amounts;
+};
+
+State stateOf(const LedgerDocument& document)
+{
+    State state{document.records(), {}};
+    for (const Account& account : document.accounts())
+        state.amounts.append(account.amount);
+    return state;
+}
+
+// The ledger as a save writes it.
+QByteArray fileBytes(const LedgerDocument& document)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    LedgerCodec::writeLedger(&buffer, document.ledger());
+    return buffer.data();
 }
 
 // A ledger of `count` records, all on two days so that moves have neighbours.
@@ -80,6 +105,93 @@ private slots:
                  fingerprints({SmallLedger::record(0), SmallLedger::record(1), SmallLedger::record(2)}));
     }
 
+    // Each change of many records, undone, leaves the file as it was, byte for byte; redone,
+    // as the change left it.
+    void massChangesUndoToTheSameFile_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("installments") << 0;
+        QTest::newRow("multi-record edit") << 1;
+        QTest::newRow("delete by date") << 2;
+        QTest::newRow("a few deleted") << 3;
+        QTest::newRow("move") << 4;
+    }
+
+    void massChangesUndoToTheSameFile()
+    {
+        QFETCH(int, kind);
+        SmallLedger l(0);
+        Ledger ledger;
+        ledger.accounts = {makeAccount(QStringLiteral("A-現金"), 1000), makeAccount(QStringLiteral("E-餐飲"))};
+        ledger.accounts[1].amount.reset();  // no "Amount" key of its own
+        for (int i = 0; i < 300; ++i) {
+            Record r = SmallLedger::record(i);
+            r.payNum = i % 3 == 0 ? std::optional<QString>(QStringLiteral("AB%1").arg(i, 8, 10, QLatin1Char('0')))
+                                  : std::nullopt;
+            r.lock = i % 5 == 0 ? Flag::integer(true) : Flag();
+            r.photo = i % 7 == 0 ? std::optional<QByteArray>("jpeg") : std::nullopt;
+            r.extra.insert(QStringLiteral("Custom"), i);
+            ledger.mainData.append(r);
+        }
+        l.document.load(QStringLiteral("測試"), ledger);
+        const QByteArray before = fileBytes(l.document);
+
+        MassChangeCommand::Change change;
+        switch (kind) {
+        case 0:
+            for (int i = 0; i < 12; ++i)
+                change.added.append(SmallLedger::record(1000 + i));
+            break;
+        case 1:
+            for (int i = 0; i < 300; i += 2) {
+                Record r = l.document.records().at(i);
+                r.amount = 120;
+                r.payNum.reset();
+                change.changed.append({l.document.idAt(i), r});
+            }
+            break;
+        case 2:
+        case 3:
+            for (int i = 0; i < 300; i += kind == 2 ? 2 : 50)
+                change.removed.append(l.document.idAt(i));
+            change.amounts = {{0, 1234.5}, {1, -60}};
+            break;
+        default:
+            break;
+        }
+        if (kind == 4)
+            l.undo.push(new MoveRecordCommand(l.document, l.view, QStringLiteral("下移"), l.document.idAt(0),
+                                              l.document.idAt(2)));
+        else
+            l.undo.push(new MassChangeCommand(l.document, l.view, QStringLiteral("步驟"), change));
+        const QByteArray after = fileBytes(l.document);
+        QVERIFY(after != before);
+        QCOMPARE(l.undo.count(), 1);
+        l.undo.undo();
+        QCOMPARE(fileBytes(l.document), before);
+        QVERIFY(l.document.index() == RecordIndex::build(l.document.records()));
+        l.undo.redo();
+        QCOMPARE(fileBytes(l.document), after);
+        QVERIFY(l.document.index() == RecordIndex::build(l.document.records()));
+        l.undo.undo();
+        QCOMPARE(fileBytes(l.document), before);
+    }
+
+    // A star set between a mass change and its undo comes back with its record.
+    void marksSetInBetweenComeBack()
+    {
+        SmallLedger l(6);
+        const RecordId id = l.document.idAt(4);
+        l.undo.push(new MassChangeCommand(l.document, l.view, QStringLiteral("依日期刪除"),
+                                          {{}, {l.document.idAt(1), id}, {}, {}}));
+        l.undo.undo();
+        l.document.setDone({l.document.indexOf(id)}, true);
+        l.undo.redo();
+        l.undo.undo();
+        QVERIFY(l.document.records().at(l.document.indexOf(id)).done.isOn());
+        QCOMPARE(l.document.indexOf(id), 4);
+    }
+
     // Random adds, edits, deletes, moves, undos and redos, each step checked against a
     // history of plain snapshots.
     void randomSequencesMatchTheReference_data()
@@ -94,26 +206,36 @@ private slots:
         QFETCH(quint32, seed);
         QRandomGenerator random(seed);
         SmallLedger l(4);
-        QList<QList<Record>> history{l.document.records()};
+        QList<State> history{stateOf(l.document)};
         qsizetype current = 0;
         int serial = 1000;
-        const auto did = [&](const QList<Record>& state) {
+        const auto did = [&](const State& state) {
             history.resize(current + 1);
             history.append(state);
             ++current;
         };
+        // A few positions of the records, ascending.
+        const auto somePositions = [&random](int size) {
+            QList<int> positions;
+            for (int i = 0; i < size; ++i) {
+                if (random.bounded(3) == 0)
+                    positions.append(i);
+            }
+            return positions;
+        };
 
-        for (int step = 0; step < 400; ++step) {
-            QList<Record> state = history.at(current);
+        for (int step = 0; step < 600; ++step) {
+            State full = history.at(current);
+            QList<Record>& state = full.records;
             const int size = int(state.size());
             const int index = size > 0 ? int(random.bounded(size)) : -1;
             const QString what = QStringLiteral("step %1").arg(step);
-            switch (random.bounded(6)) {
+            switch (random.bounded(9)) {
             case 0: {
                 const Record added = SmallLedger::record(serial++);
                 l.undo.push(new AddRecordCommand(l.document, l.view, added));
                 state.append(added);
-                did(state);
+                did(full);
                 break;
             }
             case 1: {
@@ -124,7 +246,7 @@ private slots:
                 changed.amount = -changed.amount;
                 l.undo.push(new ChangeRecordCommand(l.document, l.view, l.document.idAt(index), changed));
                 state[index] = changed;
-                did(state);
+                did(full);
                 break;
             }
             case 2:
@@ -132,20 +254,59 @@ private slots:
                     continue;
                 l.undo.push(new DeleteRecordCommand(l.document, l.view, l.document.idAt(index)));
                 state.removeAt(index);
-                did(state);
+                did(full);
                 break;
             case 3: {
-                // A move trades two records of one day and starts a new history.
+                // A move trades two records of one day.
                 if (size < 2)
                     continue;
                 const int other = (index + 1 + int(random.bounded(size - 1))) % size;
                 if (state.at(index).day() != state.at(other).day())
                     continue;
-                l.document.swapRecords(index, other);
-                l.undo.clear();
+                l.undo.push(new MoveRecordCommand(l.document, l.view, QStringLiteral("上移"), l.document.idAt(index),
+                                                  l.document.idAt(other)));
                 swapWithinDay(state, index, other);
-                history = {state};
-                current = 0;
+                did(full);
+                break;
+            }
+            case 6: {
+                // Installments: a few records at once.
+                MassChangeCommand::Change change;
+                for (int k = 0, n = 1 + int(random.bounded(3)); k < n; ++k)
+                    change.added.append(SmallLedger::record(serial++));
+                state.append(change.added);
+                l.undo.push(new MassChangeCommand(l.document, l.view, QStringLiteral("分期"), change));
+                did(full);
+                break;
+            }
+            case 7: {
+                // A delete by date: records out, an initial amount changed or taken away.
+                MassChangeCommand::Change change;
+                const QList<int> positions = somePositions(size);
+                for (auto it = positions.crbegin(); it != positions.crend(); ++it) {
+                    change.removed.append(l.document.idAt(*it));
+                    state.removeAt(*it);
+                }
+                const int row = int(random.bounded(2));
+                const std::optional<double> amount = random.bounded(4) == 0 ? std::nullopt
+                                                                            : std::optional<double>(serial++);
+                change.amounts.append({row, amount});
+                full.amounts[row] = amount;
+                l.undo.push(new MassChangeCommand(l.document, l.view, QStringLiteral("依日期刪除"), change));
+                did(full);
+                break;
+            }
+            case 8: {
+                // A multi-record edit.
+                MassChangeCommand::Change change;
+                for (const int i : somePositions(size)) {
+                    Record changed = state.at(i);
+                    changed.amount = serial++;
+                    change.changed.append({l.document.idAt(i), changed});
+                    state[i] = changed;
+                }
+                l.undo.push(new MassChangeCommand(l.document, l.view, QStringLiteral("多筆編輯"), change));
+                did(full);
                 break;
             }
             case 4:
@@ -162,7 +323,9 @@ private slots:
                 break;
             }
             QCOMPARE(l.undo.index(), current);
-            QVERIFY2(fingerprints(l.document.records()) == fingerprints(history.at(current)), qPrintable(what));
+            const State now = stateOf(l.document);
+            QVERIFY2(fingerprints(now.records) == fingerprints(history.at(current).records), qPrintable(what));
+            QVERIFY2(now.amounts == history.at(current).amounts, qPrintable(what));
             // The keys the lists are built from follow every step.
             QVERIFY2(l.document.index() == RecordIndex::build(l.document.records()), qPrintable(what));
         }

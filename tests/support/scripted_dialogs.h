@@ -2,8 +2,10 @@
 
 #include "app/Dialogs.h"
 
+#include <QFile>
 #include <QList>
 #include <QQueue>
+#include <QTemporaryDir>
 
 // Answers alerts and panels from queues and remembers every alert it was shown.
 class ScriptedDialogs final : public Dialogs {
@@ -13,11 +15,16 @@ public:
     QQueue<int> rowAnswers;  // row per list; -1 (cancel) when the queue is empty
     QList<Alert> alerts;
     QList<RowChoice> rowChoices;
-    QList<QUrl> openedUrls;
+    QList<QUrl> openedUrls;  // every address handed to the browser
+    bool browserStarts = true;
     // Save panels with a choice of type: the path comes from pathAnswers, the type from
     // here (the panel's own choice when the queue is empty).
     QQueue<int> typeAnswers;
     QList<SavePanel> savePanels;
+    // A trash of its own, or none at all.
+    bool trashAvailable = true;
+    QTemporaryDir trash;
+    QStringList trashed;  // the paths moved there
 
     int alert(QWidget*, const Alert& alert) override
     {
@@ -32,7 +39,12 @@ public:
     QString openFile(QWidget*, const QString&, const QString&) override { return nextPath(); }
     QString saveFile(QWidget*, const QString&, const QString&, const QString&) override { return nextPath(); }
     QString chooseFolder(QWidget*, const QString&) override { return nextPath(); }
-    void openUrl(const QUrl& url) override { openedUrls.append(url); }
+    // The browser starts, or, with browserStarts off, there is none.
+    bool startBrowser(const QUrl& url) override
+    {
+        openedUrls.append(url);
+        return browserStarts;
+    }
     std::optional<SaveChoice> saveFileOfType(QWidget*, const SavePanel& panel) override
     {
         savePanels.append(panel);
@@ -41,6 +53,14 @@ public:
         if (path.isEmpty())
             return std::nullopt;
         return SaveChoice{path, type};
+    }
+
+    bool moveToTrash(const QString& path) override
+    {
+        if (!trashAvailable || !QFile::rename(path, trash.filePath(QString::number(trashed.size()))))
+            return false;
+        trashed.append(path);
+        return true;
     }
 
 private:

@@ -1,0 +1,42 @@
+#include "PayNumResultModel.h"
+
+#include <QBrush>
+
+QString PayNumResultModel::columnKey(int column)
+{
+    static const char16_t* const kKeys[] = {u"Date", u"PayNum", u"Prize", u"Amount"};
+    return column >= 0 && column < ColumnCount ? QString::fromUtf16(kKeys[column]) : QString();
+}
+
+QVariant PayNumResultModel::data(const QModelIndex& index, int role) const
+{
+    const Lottery::ResultRow* row = rowAt(index);
+    if (!row)
+        return {};
+    if (role == Qt::ForegroundRole && row->prize)
+        return QBrush(Qt::red);
+    if (role == Qt::TextAlignmentRole && index.column() == Amount)
+        return int(Qt::AlignRight | Qt::AlignVCenter);
+    if (role != Qt::DisplayRole)
+        return {};
+    switch (index.column()) {
+    case Date:
+        return row->date.isValid() ? row->date.toLocalTime().toString(QStringLiteral("yyyy/MM/dd")) : QString();
+    case PayNum:
+        return row->payNum;
+    case Prize:
+        return row->prize ? row->prize->name : QString();
+    case Amount:
+        return row->prize ? Lottery::countText(row->prize->amount) : QString();
+    default:
+        return {};
+    }
+}
+
+QVariant PayNumResultModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return {};
+    static const char16_t* const kTitles[] = {u"日期", u"發票號碼", u"獎別", u"獎金"};
+    return section >= 0 && section < ColumnCount ? QString::fromUtf16(kTitles[section]) : QVariant();
+}

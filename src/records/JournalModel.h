@@ -1,0 +1,29 @@
+#pragma once
+
+#include "ledger/model.h"
+#include "ui/RowArrayModel.h"
+
+// The journal's rows: each a position in the ledger, shown from the record itself.
+// Column identifiers are the record keys they show.
+class JournalModel final : public RowArrayModel<int, 10> {
+    Q_OBJECT
+
+public:
+    enum Column { Date, Account1, Account2, Amount, Note1, Note2, PayNum, Done, Lock, Color, ColumnCount };
+    enum Role { RawRole = Qt::UserRole + 1 };
+    static QString columnKey(int column);
+
+    JournalModel(const QList<int>* rows, const QList<Record>* records, const AmountFormat* format, QObject* parent)
+        : RowArrayModel(rows, format, parent), m_records(records)
+    {
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+private:
+    const QList<Record>* m_records;
+};
+
+static_assert(JournalModel::ColumnCount == 10);

@@ -1,0 +1,241 @@
+// The main window's frame through its real widgets: the divider between the panes and its
+// limits, the remembered left-pane width, the tabs and the content they show, Return in
+// the remark field, the window's icon and desktop name.
+#include "app/MainWindowFrame.h"
+#include "support/controller_fixture.h"
+#include "support/ledger_builder.h"
+#include "ui/KVSplitView.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <QTextEdit>
+
+namespace {
+
+constexpr int kWindowWidth = 1000;
+
+// Counts the times a widget is shown or hidden.
+class ShowCounter final : public QObject {
+public:
+    int shows = 0;
+    int hides = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        shows += event->type() == QEvent::Show;
+        hides += event->type() == QEvent::Hide;
+        return false;
+    }
+};
+
+MyController& showWindow(ControllerFixture& f, MyController& c)
+{
+    c.mainWindow()->resize(kWindowWidth, 700);
+    c.showMainWindow();
+    if (!QTest::qWaitForWindowExposed(c.mainWindow()))
+        qFatal("the main window was not shown");
+    return c;
+    Q_UNUSED(f);
+}
+
+QWidget* leftPane(ControllerFixture& f)
+{
+    return f.widget<QWidget>(QStringLiteral("Main_View1"));
+}
+
+// Drags the grab handle so that its left edge moves by `dx`, one step at a time as a mouse does.
+void dragHandle(ControllerFixture& f, int dx)
+{
+    auto* handle = f.widget<KVSplitView>(QStringLiteral("Main_SplitView"));
+    QTest::mousePress(handle, Qt::LeftButton, {}, QPoint(0, 5));
+    const int steps = std::max(1, std::abs(dx) / 40);
+    for (int i = 0; i < steps; ++i) {
+        // Each position is measured from where the handle is after the last step.
+        const int step = dx / steps + (i == 0 ? dx % steps : 0);
+        QMouseEvent move(QEvent::MouseMove, QPointF(step, 5), handle->mapToGlobal(QPointF(step, 5)), Qt::NoButton,
+                         Qt::LeftButton, {});
+        QApplication::sendEvent(handle, &move);
+        QApplication::processEvents();
+    }
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, QPoint(0, 5));
+    QApplication::processEvents();
+}
+
+int widest(ControllerFixture& f)
+{
+    // What the right pane must keep: more than 680 points and what its contents need.
+    const int rightNeeds = f.widget<QWidget>(QStringLiteral("Main_View2"))->minimumWidth();
+    return kWindowWidth - 1 - rightNeeds;
+}
+
+}  // namespace
+
+class TestMainFrame final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void dividerKeepsItsMargins()
+    {
+        ControllerFixture f;
+        MyController& c = showWindow(f, f.start());
+        auto* divider = c.mainWindow()->findChild<QSplitter*>(QStringLiteral("Main_Divider"));
+        QVERIFY(divider);
+        QCOMPARE(divider->widget(0), leftPane(f));
+        QVERIFY(f.widget<QWidget>(QStringLiteral("Main_View2"))->minimumWidth() >= 681);
+        // The first time, the width of the window design.
+        QCOMPARE(leftPane(f)->width(), 230);
+        // The bar below the left pane follows it.
+        QCOMPARE(f.widget<QWidget>(QStringLiteral("Main_AdditionalBar"))->width(), 230);
+
+        dragHandle(f, -29);  // to 201: the narrowest
+        QCOMPARE(leftPane(f)->width(), 201);
+        dragHandle(f, -1);  // 200 is not taken
+        QCOMPARE(leftPane(f)->width(), 201);
+        dragHandle(f, -60);
+        QCOMPARE(leftPane(f)->width(), 201);
+
+        dragHandle(f, 99);  // 300
+        QCOMPARE(leftPane(f)->width(), 300);
+        dragHandle(f, widest(f) - 300);
+        QCOMPARE(leftPane(f)->width(), widest(f));
+        dragHandle(f, 1);  // one more would leave the right pane too little
+        QCOMPARE(leftPane(f)->width(), widest(f));
+        QCOMPARE(leftPane(f)->width() + 1 + f.widget<QWidget>(QStringLiteral("Main_View2"))->width(), kWindowWidth);
+    }
+
+    void leftWidthIsRememberedAndKeptWithinTheMargins_data()
+    {
+        QTest::addColumn<float>("stored");
+        QTest::addColumn<int>("shown");  // -1: the widest the window allows
+        QTest::newRow("a width that fits") << 300.0f << 300;
+        QTest::newRow("remembered in a wider window") << 1400.0f << -1;
+        QTest::newRow("narrower than the margin") << 120.0f << 201;
+        QTest::newRow("negative") << -50.0f << 201;
+    }
+
+    void leftWidthIsRememberedAndKeptWithinTheMargins()
+    {
+        QFETCH(float, stored);
+        QFETCH(int, shown);
+        ControllerFixture f;
+        f.settings->setValue(QStringLiteral("NSView Frame mainView1"), stored);
+        showWindow(f, f.start());
+        QCOMPARE(leftPane(f)->width(), shown < 0 ? widest(f) : shown);
+        QVERIFY(f.widget<QWidget>(QStringLiteral("Main_View2"))->width() >= 681);
+    }
+
+    void draggedWidthSurvivesARestart()
+    {
+        ControllerFixture f;
+        {
+            MyController& c = showWindow(f, f.start());
+            dragHandle(f, 40);
+            QCOMPARE(leftPane(f)->width(), 270);
+            c.requestQuit();
+        }
+        QCOMPARE(f.settings->value(QStringLiteral("NSView Frame mainView1")).toFloat(), 270.0f);
+        showWindow(f, f.restart());
+        QCOMPARE(leftPane(f)->width(), 270);
+    }
+
+    void tabsChooseTheContent()
+    {
+        ControllerFixture f;
+        f.settings->setValue(QStringLiteral("Pref SelectTab"), QStringLiteral("info"));
+        MyController& c = showWindow(f, f.startOnSample());
+        auto* tabs = f.widget<QTabWidget>(QStringLiteral("Main_Tab"));
+        QCOMPARE(tabs->currentWidget()->objectName(), QStringLiteral("info"));
+        auto* records = f.widget<QWidget>(QStringLiteral("Main_RecordView"));
+        const auto shown = [&](const char* name) { return !f.widget<QWidget>(QString::fromLatin1(name))->isHidden(); };
+        QVERIFY(shown("Main_ChartView"));
+        ShowCounter counter;
+        records->installEventFilter(&counter);
+        const auto select = [&](const QString& id) {
+            for (int i = 0; i < tabs->count(); ++i) {
+                if (tabs->widget(i)->objectName() == id)
+                    tabs->setCurrentIndex(i);
+            }
+        };
+        select(QStringLiteral("edit"));
+        QVERIFY(shown("Main_RecordView") && !shown("Main_ChartView"));
+        QCOMPARE(counter.shows, 1);
+        // The search and the downloads show the records too: the view stays where it is.
+        select(QStringLiteral("search"));
+        select(QStringLiteral("down"));
+        select(QStringLiteral("edit"));
+        QCOMPARE(counter.shows, 1);
+        QCOMPARE(counter.hides, 0);
+        select(QStringLiteral("note"));
+        QVERIFY(shown("Main_IESView") && !shown("Main_RecordView"));
+        select(QStringLiteral("info"));
+        QVERIFY(shown("Main_ChartView") && !shown("Main_IESView"));
+        Q_UNUSED(c);
+    }
+
+    void returnInTheRemarkAddsOnlyWhileNewIsEnabled()
+    {
+        ControllerFixture f;
+        MyController& c = showWindow(f, f.startOnSample());
+        QList<Record> before = c.document().records();
+        auto* remark = f.widget<QTextEdit>(QStringLiteral("MainEdit_Note2"));
+        auto* add = f.widget<QPushButton>(QStringLiteral("MainEdit_New"));
+        const auto fill = [&](const QString& first, const QString& second) {
+            f.widget<QComboBox>(QStringLiteral("MainEdit_Type1"))->setCurrentText(first);
+            f.widget<QComboBox>(QStringLiteral("MainEdit_Type2"))->setCurrentText(second);
+            f.widget<QLineEdit>(QStringLiteral("MainEdit_Amount"))->setText(QStringLiteral("35"));
+            c.chooseType();
+        };
+        // Both pop-ups on the same account.
+        fill(QStringLiteral("A-現金"), QStringLiteral("A-現金"));
+        QVERIFY(!add->isEnabled());
+        remark->setFocus();
+        QTest::keyClick(remark, Qt::Key_Return);
+        QCOMPARE(c.document().records().size(), before.size());
+        // Several records selected.
+        fill(QStringLiteral("E-餐飲"), QStringLiteral("A-現金"));
+        auto* list = f.widget<QTableView>(QStringLiteral("TableView_MainDataShow"));
+        list->selectionModel()->select(list->model()->index(1, 0),
+                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        list->selectionModel()->select(list->model()->index(2, 0),
+                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        QVERIFY(!add->isEnabled());
+        QTest::keyClick(remark, Qt::Key_Return);
+        QCOMPARE(c.document().records().size(), before.size());
+        // With the button enabled, Return adds.
+        list->clearSelection();
+        fill(QStringLiteral("E-餐飲"), QStringLiteral("A-現金"));
+        QVERIFY(add->isEnabled());
+        QTest::keyClick(remark, Qt::Key_Return);
+        QCOMPARE(c.document().records().size(), before.size() + 1);
+    }
+
+    void returnInTheRemarkWithoutAccountsAddsNothing()
+    {
+        ControllerFixture f;
+        f.defaultLedgerOverride = Ledger{};
+        MyController& c = showWindow(f, f.start());
+        QVERIFY(c.document().accounts().isEmpty());
+        QVERIFY(!f.widget<QPushButton>(QStringLiteral("MainEdit_New"))->isEnabled());
+        auto* remark = f.widget<QTextEdit>(QStringLiteral("MainEdit_Note2"));
+        f.widget<QLineEdit>(QStringLiteral("MainEdit_Amount"))->setText(QStringLiteral("35"));
+        QTest::keyClick(remark, Qt::Key_Return);
+        QVERIFY(c.document().records().isEmpty());
+    }
+
+    void windowCarriesTheProgramsIconAndDesktopName()
+    {
+        ControllerFixture f;
+        MyController& c = f.start();
+        QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("tw.kelvaro.Kelvaro"));
+        QVERIFY(!c.mainWindow()->windowIcon().isNull());
+        QVERIFY(!c.mainWindow()->windowIcon().pixmap(48, 48).isNull());
+    }
+};
+
+QTEST_MAIN(TestMainFrame)
+#include "tst_main_frame.moc"
