@@ -2,10 +2,13 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
+# Where `make install` puts the program; DESTDIR, when set, is put in front (for packaging).
+PREFIX ?= /usr/local
+
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps configure build run test bench fuzz clean
+.PHONY: all deps configure build run test bench install package fuzz clean
 
 all: build
 
@@ -26,6 +29,14 @@ test: build
 
 bench: build
 	bash scripts/run-bench.sh $(BUILD)
+
+# The program, its desktop entry, icons and metainfo under PREFIX (as root for /usr/local).
+install: build
+	DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX)
+
+# A Debian package of it in $(BUILD), installing under /usr.
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 # The property-list fuzzer, in a clang build of its own with sanitizers, for FUZZ_SECONDS on
 # a working copy of fuzz/corpus/plist (new inputs stay in $(FUZZ_BUILD)/corpus). An input

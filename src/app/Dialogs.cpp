@@ -40,10 +40,11 @@ int QtDialogs::alert(QWidget* parent, const Alert& alert)
         grid->addItem(new QSpacerItem(420, 0, QSizePolicy::Minimum, QSizePolicy::Expanding), grid->rowCount(), 0, 1,
                       grid->columnCount());
     box.setDefaultButton(qobject_cast<QPushButton*>(buttons.front()));
-    box.setEscapeButton(buttons.size() > 1 ? buttons.at(1) : buttons.front());
+    const int escape = alert.escape >= 0 && alert.escape < buttons.size() ? alert.escape : (buttons.size() > 1 ? 1 : 0);
+    box.setEscapeButton(buttons.at(escape));
     box.exec();
     const auto pressed = buttons.indexOf(box.clickedButton());
-    return pressed < 0 ? (buttons.size() > 1 ? 1 : 0) : int(pressed);
+    return pressed < 0 ? escape : int(pressed);
 }
 
 int QtDialogs::chooseRow(QWidget* parent, const RowChoice& choice)

@@ -16,6 +16,10 @@ public:
         QString message;
         QString informativeText;
         QStringList buttons;  // in order; the first is the default
+        // The button Esc and the window's close button press; -1 for the second one (the
+        // first when there is only one). A question whose second answer throws work away
+        // names a safer one.
+        int escape = -1;
     };
 
     // A list to pick one row of, such as the backups of a ledger.

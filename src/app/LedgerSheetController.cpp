@@ -146,8 +146,11 @@ bool LedgerSheetController::settleChanges(SaveQuestion question)
     if (question == SaveQuestion::SaveOrNot)
         buttons.removeAt(1);
     QWidget* parent = DataBaseWindow->isVisible() ? DataBaseWindow : m_services.window;
-    const int answer = m_services.dialogs.alert(parent, {QStringLiteral("開啟其他帳本前，要儲存目前帳本所作的更動嗎？"),
-                                                         QStringLiteral("若不儲存，您所作的更動將會遺失。"), buttons});
+    // Esc never throws the changes away: without 取消 it saves.
+    const int escape = question == SaveQuestion::SaveOrNot ? 0 : 1;
+    const int answer = m_services.dialogs.alert(parent,
+                                                {QStringLiteral("開啟其他帳本前，要儲存目前帳本所作的更動嗎？"),
+                                                 QStringLiteral("若不儲存，您所作的更動將會遺失。"), buttons, escape});
     const QString pressed = buttons.value(answer);
     if (pressed == u"取消")
         return false;

@@ -26,7 +26,8 @@ MyController::Services MyController::Services::withBuiltInLedgers(Clock* clock, 
                                                                   CredentialStore* credentials, QSettings* settings)
 {
     return {
-        clock, dialogs, credentials, settings, LedgerResources::defaultLedger(), LedgerResources::sampleLedgerFile()};
+        clock, dialogs, credentials, settings, LedgerResources::defaultLedger(), LedgerResources::sampleLedgerFile(),
+        {}};
 }
 
 MyController::MyController(Services services, QObject* parent) : QObject(parent), m_services(std::move(services))

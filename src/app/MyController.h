@@ -5,6 +5,7 @@
 #include "ledger/ledger_error.h"
 #include "ledger/ledger_folder.h"
 #include "ledger/model.h"
+#include "online/WebServiceClient.h"
 #include "records/RecordCommands.h"
 
 #include <QObject>
@@ -20,12 +21,14 @@ class Dialogs;
 class DownloadController;
 class EntryFormController;
 class ExportController;
+class InvoiceListController;
 class JournalController;
 class LedgerDocument;
 class LedgerFileGuard;
 class LedgerSheetController;
 class LockController;
 class MainWindowFrame;
+class PayNumberController;
 class PreferencesPanel;
 class QDialog;
 class QMainWindow;
@@ -37,6 +40,7 @@ class QUndoStack;
 class QWidget;
 class RecordListController;
 class SettingsPanel;
+class WobController;
 struct AccountsRow;
 struct Preferences;
 
@@ -64,6 +68,7 @@ public:
         QSettings* settings = nullptr;
         std::optional<Ledger> defaultLedger;  // content of ledgers without a file
         std::optional<QByteArray> sampleLedger;  // copied in on the first run
+        WebOptions web;  // how the maker's web server is reached
         static Services withBuiltInLedgers(Clock*, Dialogs*, CredentialStore*, QSettings*);
     };
 
@@ -81,6 +86,8 @@ public:
     bool applicationShouldTerminate();
     void applicationWillTerminate();
     bool applicationShouldHandleReopen(bool hasVisibleWindows);
+    // A second start of the program asked this one to come forward.
+    void bringToFront();
     // Ctrl+Q: asks, then stores the run's state and ends.
     void requestQuit();
 
@@ -138,6 +145,23 @@ public:
     void MainDown_SelAll();
     void MainDown_SelAllCancel();
 
+    // The web bookkeeping service.
+    void MainDown_Connect();
+    void MainDown_Clear();
+    // The lottery window and the invoice list panel.
+    void Menu_OpenPayNumber1();
+    void Menu_OpenPayNumber2();
+    void PayNum_New();
+    void PayNum_Delete();
+    void PayNum_Close();
+    // The maker's pages in the browser, and texts for the web service's settings.
+    void Menu_Help();
+    void Menu_Web();
+    void Menu_Forum();
+    void PrefWob_Reg();
+    void PrefWob_SetAccounts();
+    void PrefWob_SetNotes();
+
     // Statement and chart.
     void initIES();
     void showIES();
@@ -149,6 +173,10 @@ public:
     RecordListController& recordList() const { return *m_records; }
     EntryFormController& form() const { return *m_form; }
     DownloadController& download() const { return *m_download; }
+    WobController& webService() const { return *m_wob; }
+    InvoiceListController& invoiceListPanel() const { return *m_invoiceListPanel; }
+    // Created on first use.
+    PayNumberController& payNumber();
     ExportController& exporter() const { return *m_export; }
     JournalController& journal() const { return *m_journal; }
     DateScopeController& dateScopes() const { return *m_scopes; }
@@ -235,6 +263,8 @@ private:
     void tabView_didSelectTabViewItem(int index);
     void placeContentView(QWidget* view);
     void setDownloadButtonsEnabled(bool enabled);
+    // The web service, the lottery, the invoice list and the web links (online.cpp).
+    void createOnlineControllers();
     void saveFinished(bool saved, const SaveError& error);
     // A save found the file changed by another program: asks what to do and does it.
     bool settleConflict();
@@ -282,4 +312,8 @@ private:
     LedgerFileGuard* m_fileGuard = nullptr;
     LedgerSheetController* m_ledgerSheet = nullptr;
     LockController* m_lock = nullptr;
+    WebServiceClient* m_web = nullptr;
+    WobController* m_wob = nullptr;
+    InvoiceListController* m_invoiceListPanel = nullptr;
+    PayNumberController* paynumberController = nullptr;
 };

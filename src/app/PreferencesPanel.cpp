@@ -174,6 +174,11 @@ void PreferencesPanel::restoreWebServiceLogin()
     m_hasLogin = !user.isEmpty() && password && !password->isEmpty();
 }
 
+std::pair<QString, QString> PreferencesPanel::webServiceLogin() const
+{
+    return {prefUi->PrefWob_Username->text(), prefUi->PrefWob_Password->text()};
+}
+
 void PreferencesPanel::Menu_OpenPref()
 {
     PrefWindow->setWindowModality(Qt::ApplicationModal);

@@ -32,6 +32,8 @@ public:
     const Preferences& preferences() const { return m_preferences; }
     // Whether a web-service user name and password are stored.
     bool hasWebServiceLogin() const { return m_hasLogin; }
+    // The user name and password as the panel's fields hold them now.
+    std::pair<QString, QString> webServiceLogin() const;
     QDialog* prefWindow() const { return PrefWindow; }
     QDialog* prefPasswdWindow() const { return PrefPasswdWindow; }
     // Titles the lock-password button after whether a password is set.

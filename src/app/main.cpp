@@ -33,12 +33,7 @@ int main(int argc, char* argv[])
                              controller.applicationShouldHandleReopen(controller.mainWindow()->isVisible());
                      });
 
-    QObject::connect(&instance, &SingleInstance::activationRequested, &controller, [&controller] {
-        QMainWindow* window = controller.mainWindow();
-        window->showNormal();
-        window->raise();
-        window->activateWindow();
-    });
+    QObject::connect(&instance, &SingleInstance::activationRequested, &controller, &MyController::bringToFront);
 
     controller.init();
     controller.awakeFromNib();

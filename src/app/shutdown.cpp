@@ -7,6 +7,7 @@
 #include "app/MainWindowFrame.h"
 #include "app/Preferences.h"
 #include "ledger/LedgerDocument.h"
+#include "online/InvoiceListController.h"
 #include "ui/KVSplitView.h"
 #include "ui_MainWindow.h"
 
@@ -68,9 +69,21 @@ void MyController::applicationWillTerminate()
     settings.setValue(PrefKey::DateScope, m_scopes->position());
     settings.sync();
     m_document->waitForSave();
+    m_invoiceListPanel->saveIfChanged();
     const QString buffer = m_folder->downloadBuffer();
     if (QFile::exists(buffer))
         QFile::remove(buffer);
+}
+
+void MyController::bringToFront()
+{
+    if (m_lock->isLocked()) {
+        m_lock->raisePanel();  // the window behind it stays hidden
+        return;
+    }
+    MainWindow->showNormal();
+    MainWindow->raise();
+    MainWindow->activateWindow();
 }
 
 bool MyController::applicationShouldHandleReopen(bool hasVisibleWindows)

@@ -16,6 +16,7 @@
 #include "ledger/clock.h"
 #include "ledger/keys.h"
 #include "online/DownloadController.h"
+#include "online/WobController.h"
 #include "records/DeleteByDateController.h"
 #include "records/EntryFormController.h"
 #include "records/JournalController.h"
@@ -157,6 +158,7 @@ void MyController::createControllers()
     });
     connect(m_preferencesPanel, &PreferencesPanel::webServiceLoginChanged, this,
             &MyController::setDownloadButtonsEnabled);
+    createOnlineControllers();
 }
 
 void MyController::awakeFromNib()
@@ -411,9 +413,11 @@ void MyController::buildActionMenu()
     QAction* journal = m_actionMenu->addAction(QStringLiteral("所有記錄…"));
     journal->setObjectName(QStringLiteral("actionJournal"));
     connect(journal, &QAction::triggered, this, &MyController::Menu_Journal);
-    // Filled in as their windows arrive.
-    for (const QString& title : {QStringLiteral("收支表視窗…"), QStringLiteral("統一發票對獎…")})
-        m_actionMenu->addAction(title)->setEnabled(false);
+    // Filled in as its window arrives.
+    m_actionMenu->addAction(QStringLiteral("收支表視窗…"))->setEnabled(false);
+    QAction* lottery = m_actionMenu->addAction(QStringLiteral("統一發票對獎…"));
+    lottery->setObjectName(QStringLiteral("actionPayNumber1"));
+    connect(lottery, &QAction::triggered, this, &MyController::Menu_OpenPayNumber1);
     ui->Main_Action->setMenu(m_actionMenu);
 }
 
@@ -477,8 +481,5 @@ void MyController::tabView_didSelectTabViewItem(int index)
 
 void MyController::setDownloadButtonsEnabled(bool enabled)
 {
-    // Greyed until the web-service client exists; then a stored login enables them.
-    Q_UNUSED(enabled);
-    ui->MainDown_Connect->setEnabled(false);
-    ui->MainDown_Clear->setEnabled(false);
+    m_wob->setLoginAvailable(enabled);
 }

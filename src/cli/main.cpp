@@ -9,6 +9,7 @@
 //                      [--today YYYY-MM-DD] [--future] -o FILE
 //   kelvaro-cli import LEDGER.plist FILE.csv [--write]
 //   kelvaro-cli delete-by-date LEDGER.plist --choice 0-4 --date1 YYYY-MM-DD [--date2 YYYY-MM-DD] [--write]
+//   kelvaro-cli lottery LEDGER.plist --year ROC --period 0-5 --numbers NUMBERS.plist [--invoices PayNum.plist]
 //
 // export writes what the program's export commands write: without --account the ledger in
 // the date scope (csv and transfer both give the transfer CSV), with it the record list of
@@ -19,6 +20,11 @@
 // delete-by-date prints what the delete-by-date panel would delete (choices in the panel's
 // order: before, after, on the first date, inside the range, outside it) and every
 // account's initial amount after the fold; --write deletes and saves as the program does.
+// lottery checks the invoices of a two-month period (0 January–February … 5 November–
+// December of the year ROC of the Republic of China era) as the lottery window does: the
+// ledger's records and, with --invoices, an invoice list; NUMBERS.plist is a dictionary of
+// the winning numbers under "1-1" … "1-5" (特別獎, 特獎) and "2-1" … "2-8" (頭獎 or
+// three-digit 六獎).
 #include "accounts/balances.h"
 #include "ledger/LedgerDocument.h"
 #include "ledger/folder_claim.h"
@@ -27,6 +33,8 @@
 #include "ledger/ledger_folder.h"
 #include "ledger/plist.h"
 #include "online/csv_import.h"
+#include "online/invoice_list.h"
+#include "online/lottery.h"
 #include "records/delete_by_date.h"
 #include "records/record_list.h"
 #include "reports/export.h"
@@ -53,7 +61,9 @@ const char* const kUsage =
     "                          [--today YYYY-MM-DD] [--future] -o FILE\n"
     "       kelvaro-cli import LEDGER.plist FILE.csv [--write]\n"
     "       kelvaro-cli delete-by-date LEDGER.plist --choice 0-4 --date1 YYYY-MM-DD [--date2 YYYY-MM-DD]\n"
-    "                                  [--write]\n";
+    "                                  [--write]\n"
+    "       kelvaro-cli lottery LEDGER.plist --year ROC --period 0-5 --numbers NUMBERS.plist\n"
+    "                           [--invoices PayNum.plist]\n";
 
 int fail(const QString& message)
 {
@@ -77,6 +87,10 @@ struct Options {
     std::optional<int> choice;  // delete-by-date
     QDate date1;
     QDate date2;
+    QString year;  // lottery
+    std::optional<int> period;
+    QString numbers;
+    QString invoices;
 };
 
 // Fills `options` or returns why the arguments are wrong.
@@ -90,8 +104,9 @@ QString parse(const QStringList& args, Options& options)
     const bool exporting = options.command == u"export";
     const bool importing = options.command == u"import";
     const bool deleting = options.command == u"delete-by-date";
+    const bool lottery = options.command == u"lottery";
     if (options.command != u"info" && options.command != u"balances" && !records && !exporting && !importing
-        && !deleting)
+        && !deleting && !lottery)
         return QStringLiteral("unknown command \"%1\"").arg(options.command);
     qsizetype first = 3;
     if (importing) {
@@ -125,6 +140,29 @@ QString parse(const QStringList& args, Options& options)
                 if (!day.isValid())
                     return QStringLiteral("%1 needs a date written YYYY-MM-DD").arg(arg);
                 (arg == u"--date1" ? options.date1 : options.date2) = day;
+            } else {
+                return QStringLiteral("unknown option \"%1\"").arg(arg);
+            }
+            continue;
+        }
+        if (lottery) {
+            const std::optional<QString> text = value();
+            if (arg == u"--year") {
+                bool ok = false;
+                const int year = text ? text->toInt(&ok) : 0;
+                if (!ok || year < 1 || year > 8000)
+                    return QStringLiteral("--year needs a year of the Republic of China era, such as 115");
+                options.year = *text;
+            } else if (arg == u"--period") {
+                bool ok = false;
+                const int period = text ? text->toInt(&ok) : -1;
+                if (!ok || period < 0 || period >= Lottery::kPeriodCount)
+                    return QStringLiteral("--period needs 0 to 5: January–February to November–December");
+                options.period = period;
+            } else if (arg == u"--numbers" || arg == u"--invoices") {
+                if (!text || text->isEmpty())
+                    return QStringLiteral("%1 needs a file").arg(arg);
+                (arg == u"--numbers" ? options.numbers : options.invoices) = *text;
             } else {
                 return QStringLiteral("unknown option \"%1\"").arg(arg);
             }
@@ -188,6 +226,8 @@ QString parse(const QStringList& args, Options& options)
         if (range && options.date1 > options.date2)
             return QStringLiteral("the first date comes after the second; nothing is deleted");
     }
+    if (lottery && (options.year.isEmpty() || !options.period || options.numbers.isEmpty()))
+        return QStringLiteral("lottery needs --year ROC, --period 0-5 and --numbers NUMBERS.plist");
     if (records && options.account.isEmpty())
         return QStringLiteral("records needs --account FULLNAME");
     if (exporting && options.format.isEmpty())
@@ -468,6 +508,49 @@ int runExport(const Options& options, const Ledger& ledger, const QList<Account>
     return 0;
 }
 
+int runLottery(const Options& options, const Ledger& ledger)
+{
+    const Plist::ReadResult read = Plist::readFile(options.numbers);
+    if (!read)
+        return fail(QStringLiteral("cannot read %1: %2").arg(options.numbers, read.error));
+    if (read.value->typeId() != QMetaType::QVariantMap)
+        return fail(QStringLiteral("%1 holds no dictionary of winning numbers").arg(options.numbers));
+    const QVariantMap file = read.value->toMap();
+    Lottery::WinningNumbers numbers;
+    for (int i = 0; i < Lottery::kFieldCount; ++i) {
+        const QString key = Lottery::fileKey(i);
+        const QVariant value = file.value(key);
+        if (value.isValid() && value.typeId() != QMetaType::QString)
+            return fail(QStringLiteral("%1: the number under \"%2\" is no text").arg(options.numbers, key));
+        (i < 5 ? numbers.special[size_t(i)] : numbers.regular[size_t(i - 5)]) = value.toString();
+    }
+    QList<InvoiceEntry> invoices;
+    if (!options.invoices.isEmpty()) {
+        QString error;
+        const std::optional<QList<InvoiceEntry>> list = InvoiceList::load(options.invoices, &error);
+        if (!list)
+            return fail(QStringLiteral("cannot read %1: %2").arg(options.invoices, error));
+        invoices = *list;
+    }
+    const Lottery::CheckResult result = Lottery::check(
+        {options.year, *options.period, numbers, &ledger.mainData, &invoices});
+    QJsonArray rows;
+    for (const Lottery::ResultRow& row : result.rows) {
+        QJsonObject out{{QStringLiteral("Date"), row.date.toLocalTime().toString(QStringLiteral("yyyy/MM/dd"))},
+                        {QStringLiteral("PayNum"), row.payNum}};
+        if (row.prize) {
+            out.insert(QStringLiteral("Prize"), row.prize->name);
+            out.insert(QStringLiteral("Amount"), row.prize->amount);
+        }
+        rows.append(out);
+    }
+    print({{QStringLiteral("rows"), rows},
+           {QStringLiteral("winners"), result.winners},
+           {QStringLiteral("total"), result.total},
+           {QStringLiteral("stateLine"), result.stateLine}});
+    return 0;
+}
+
 int run(const Options& options)
 {
     const LedgerCodec::FileResult read = LedgerCodec::readLedgerFile(options.file);
@@ -485,6 +568,8 @@ int run(const Options& options)
         return runImport(options, ledger);
     if (options.command == u"delete-by-date")
         return runDeleteByDate(options, ledger);
+    if (options.command == u"lottery")
+        return runLottery(options, ledger);
 
     QList<Account> accounts = ledger.accounts;
     for (Account& account : accounts) {

@@ -695,6 +695,10 @@ FileResult readLedgerWith(qint64 size, Read read)
         return {std::nullopt, QStringLiteral("the file does not hold a ledger"), LedgerError::NotALedger};
     Ledger ledger = ledgerFromVariant(*result.value);
     if (streamed) {
+        // The room set aside from the file's size is given back when the records turned
+        // out far fewer (long texts in a small ledger).
+        if (records.capacity() > 2 * records.size() + 1024)
+            records.squeeze();
         ledger.mainData = std::move(records);
         ledger.foreignRecords = std::move(foreign);
     }

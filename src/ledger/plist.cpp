@@ -8,6 +8,7 @@
 #include <QTimeZone>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -1095,14 +1096,9 @@ public:
             *out = QString();
             return true;
         }
-        if (bytes.size() > TextPool::kLongest) {
-            if (!checkText(bytes.data(), bytes.data() + bytes.size()))
-                return false;
-            *out = textFromUtf8(bytes);
-            return true;
-        }
         bool found = false;
-        QString& text = m_texts.slot(bytes, &found);
+        QString& text = bytes.size() > TextPool::kLongest ? m_texts.longSlot(bytes, &found)
+                                                          : m_texts.slot(bytes, &found);
         if (!found) {
             // (A failure ends the read, so the empty slot left behind is never looked at.)
             if (!checkText(bytes.data(), bytes.data() + bytes.size()))
@@ -1120,6 +1116,24 @@ public:
         static constexpr qsizetype kLongest = 64;
 
         TextPool() : m_slots(256) {}
+
+        // Longer texts are mostly remarks that never come again, so they are not all kept:
+        // a few recent ones are, which catches a long account name or line item repeated
+        // from record to record (else every record would hold a copy of its own).
+        QString& longSlot(QByteArrayView bytes, bool* found)
+        {
+            const quint64 hash = hashOf(bytes);
+            LongSlot& slot = m_long[size_t(hash) % m_long.size()];
+            *found = slot.bytes && slot.hash == hash && slot.size == bytes.size()
+                  && sameBytes(slot.bytes, bytes.data(), bytes.size());
+            if (!*found) {
+                slot.bytes = bytes.data();
+                slot.size = bytes.size();
+                slot.hash = hash;
+                slot.text.clear();
+            }
+            return slot.text;
+        }
 
         // The text kept for these bytes; a new, empty one when there is none yet.
         QString& slot(QByteArrayView bytes, bool* found)
@@ -1236,8 +1250,16 @@ public:
             }
         }
 
+        struct LongSlot {
+            const char* bytes = nullptr;
+            qsizetype size = 0;
+            quint64 hash = 0;
+            QString text;
+        };
+
         std::vector<Slot> m_slots;
         size_t m_used = 0;
+        std::array<LongSlot, 16> m_long;
     };
 
     const char* m_p;

@@ -108,7 +108,8 @@ bool InvoiceListController::save()
         qWarning("%s: %s", qUtf8Printable(m_file), qUtf8Printable(error.detail));
         m_dialogs.alert(PayNumWindow->isVisible() ? PayNumWindow : PayNumWindow->parentWidget(),
                         {QStringLiteral("發票清單無法儲存。"),
-                         ErrorText::describe(error) + QStringLiteral("清單仍保留在 Kelvaro 中，下次關閉清單或結束 Kelvaro 時會再試一次。"),
+                         ErrorText::describe(error)
+                             + QStringLiteral("清單仍保留在 Kelvaro 中，下次關閉清單或結束 Kelvaro 時會再試一次。"),
                          {QStringLiteral("好")}});
         return false;
     }

@@ -136,8 +136,7 @@ void WebServiceClient::finish(Pending* pending)
     if (result.failure == Failure::None) {
         pending->body += reply->read(m_options.maxReplyBytes + 1 - pending->body.size());
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        if (reply->error() == QNetworkReply::OperationCanceledError
-            || reply->error() == QNetworkReply::TimeoutError) {
+        if (reply->error() == QNetworkReply::OperationCanceledError || reply->error() == QNetworkReply::TimeoutError) {
             result.failure = Failure::TimedOut;
             result.detail = reply->errorString();
         } else if (status.isValid() && (status.toInt() < 200 || status.toInt() > 299)) {

@@ -65,7 +65,8 @@ void WobController::MainDown_Clear()
     if (m_running)
         return;
     const int answer = m_dialogs.alert(
-        m_window, {QStringLiteral("確定要清除線上的資料嗎？"), QString(), {QStringLiteral("清除"), QStringLiteral("取消")}});
+        m_window,
+        {QStringLiteral("確定要清除線上的資料嗎？"), QString(), {QStringLiteral("清除"), QStringLiteral("取消")}});
     if (answer != 0)
         return;
     send(Request::Clear);
@@ -84,7 +85,8 @@ void WobController::send(Request request)
     }
     // The fields as they are now, edits not yet stored included.
     const Login login = m_login();
-    const bool sent = m_client.post(url, {{QStringLiteral("user"), login.user}, {QStringLiteral("pass"), login.password}},
+    const bool sent = m_client.post(url,
+                                    {{QStringLiteral("user"), login.user}, {QStringLiteral("pass"), login.password}},
                                     [this, request](const WebServiceClient::Reply& reply) {
                                         setRunning(false);
                                         if (reply.failure == WebServiceClient::Failure::None)

@@ -53,8 +53,8 @@ void checkCsvRows(QList<DownRow>& rows)
 
 bool isValidDownloadRow(const DownRow& row)
 {
-    return row.date.isValid() && !row.amountUnreadable && isAccountName(row.account1)
-        && paysOrReceives(row.account2) && row.account1 != row.account2;
+    return row.date.isValid() && !row.amountUnreadable && isAccountName(row.account1) && paysOrReceives(row.account2)
+        && row.account1 != row.account2;
 }
 
 void checkDownloadRows(QList<DownRow>& rows)

@@ -163,9 +163,10 @@ CheckResult check(const CheckInput& input)
                 add(entry.date, entry.payNum);
         }
     }
-    result.summary = result.winners > 0 ? QStringLiteral("%1 張發票中獎，總獎金 %2")
-                                              .arg(countText(result.winners), countText(result.total))
-                                        : QStringLiteral("沒有發現中獎的發票");
+    result.summary =
+        result.winners > 0
+            ? QStringLiteral("%1 張發票中獎，總獎金 %2").arg(countText(result.winners), countText(result.total))
+            : QStringLiteral("沒有發現中獎的發票");
     result.stateLine = QStringLiteral("共 %1 張發票，%2").arg(countText(double(result.rows.size())), result.summary);
     return result;
 }
@@ -230,7 +231,8 @@ Fetched readWinningNumbers(const QByteArray& file, const QString& periodKey)
                 return fetched;
             }
             number = value->toString().trimmed();
-            const bool fits = number.isEmpty() || (isDigits(number) && (number.size() == 8 || (i >= 5 && number.size() == 3)));
+            const bool fits = number.isEmpty()
+                           || (isDigits(number) && (number.size() == 8 || (i >= 5 && number.size() == 3)));
             if (!fits) {
                 fetched.error = FetchError::BadNumbers;
                 return fetched;

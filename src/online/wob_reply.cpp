@@ -110,7 +110,7 @@ Download readDownload(const QByteArray& body)
         return failure(QStringLiteral("the reply is %1 bytes long").arg(body.size()));
     const Plist::ReadResult read = Plist::read(withZeroDatesAsText(body));
     if (!read)
-        return failure(QStringLiteral("the reply is no property list: %1 (line %2)").arg(read.error).arg(read.line));
+        return failure(QStringLiteral("the reply is no property list: %1").arg(read.error));
     if (read.value->typeId() != QMetaType::QVariantList)
         return failure(QStringLiteral("the reply's root is no array"));
 

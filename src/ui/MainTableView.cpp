@@ -17,12 +17,33 @@ constexpr int kCompactRow = 17;
 
 }  // namespace
 
-MainTableView::MainTableView(QWidget* parent) : KVTableView(parent) {}
+MainTableView::MainTableView(QWidget* parent) : KVTableView(parent)
+{
+    connect(verticalHeader(), &QHeaderView::sectionResized, this, [this](int row, int, int size) {
+        if (size != verticalHeader()->defaultSectionSize() && !m_resizedRows.contains(row))
+            m_resizedRows.append(row);
+    });
+}
+
+void MainTableView::forgetRowHeights()
+{
+    // The header keeps the heights of the rows of the last list (the balance brought
+    // forward, the budget row) by position; in the new list other rows may stand there.
+    const QList<int> resized = std::exchange(m_resizedRows, {});
+    for (const int row : resized) {
+        if (row < verticalHeader()->count())
+            verticalHeader()->resizeSection(row, verticalHeader()->defaultSectionSize());
+    }
+    m_resizedRows.clear();
+}
 
 void MainTableView::setModel(QAbstractItemModel* model)
 {
+    disconnect(m_modelReset);
     KVTableView::setModel(model);
     installRecordCells(this);
+    if (model)
+        m_modelReset = connect(model, &QAbstractItemModel::modelReset, this, &MainTableView::forgetRowHeights);
 }
 
 std::optional<MainTableView::TagColour> MainTableView::tagColour(qint64 tag)

@@ -32,6 +32,11 @@ protected:
     void drawRow(QPainter& painter, int row, const QRect& clip) override;
 
 private:
+    // Rows given a height of their own: a new list starts without them.
+    QList<int> m_resizedRows;
+    QMetaObject::Connection m_modelReset;
+
+    void forgetRowHeights();
     RowKind rowKind(int row) const;
     int columnOf(const QString& key) const;
     void drawPreviousRow(QPainter& painter, int row);

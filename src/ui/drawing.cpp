@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numbers>
+#include <vector>
 
 namespace RoundRect {
 
@@ -199,18 +201,19 @@ struct FontEntry {
 
 FontEntry& fontEntry(const QFont& font)
 {
-    static QHash<size_t, FontEntry> fonts;
-    const size_t key = qHash(font);
-    auto found = fonts.find(key);
-    if (found == fonts.end()) {
-        const QFontMetricsF metrics(font);
-        const double em = font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
-        FontEntry entry;
-        entry.line = {std::min(metrics.ascent(), em), std::min(metrics.height(), 1.2 * em)};
-        entry.ascent = metrics.ascent();
-        found = fonts.insert(key, entry);
+    // The lists draw in a handful of fonts: comparing them is quicker than hashing them.
+    static std::vector<std::pair<QFont, std::unique_ptr<FontEntry>>> fonts;
+    for (auto& [known, entry] : fonts) {
+        if (known == font)
+            return *entry;
     }
-    return found.value();
+    const QFontMetricsF metrics(font);
+    const double em = font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
+    auto entry = std::make_unique<FontEntry>();
+    entry->line = {std::min(metrics.ascent(), em), std::min(metrics.height(), 1.2 * em)};
+    entry->ascent = metrics.ascent();
+    fonts.emplace_back(font, std::move(entry));
+    return *fonts.back().second;
 }
 
 const QStaticText& shapedText(FontEntry& entry, const QString& text, const QFont& font)

@@ -42,11 +42,6 @@ double ratioOf(const QPainter& painter)
     return device ? device->devicePixelRatio() : 1.0;
 }
 
-QString cacheKey(const QString& name, double ratio)
-{
-    return name + u'@' + QString::number(ratio);
-}
-
 // A blur of `radius` device pixels over the alpha channel: three box blurs in each
 // direction, which come close to a Gaussian.
 void blurAlpha(QImage& image, int radius)
@@ -93,15 +88,25 @@ struct ShadowedImage {
     QPointF origin;  // where the image's own top-left corner lies in the pixmap, in points
 };
 
+struct ShadowKey {
+    QString name;
+    double ratio;
+    double dx;
+    double dy;
+    double blur;
+    QRgb colour;
+    bool operator==(const ShadowKey&) const = default;
+};
+
+size_t qHash(const ShadowKey& key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.name, key.ratio, key.dx, key.dy, key.blur, key.colour);
+}
+
 ShadowedImage shadowed(const QString& name, double ratio, const Shadow& shadow)
 {
-    static QHash<QString, ShadowedImage> made;
-    const QString key = cacheKey(name, ratio)
-                      + QStringLiteral("|%1,%2,%3,%4")
-                            .arg(shadow.offset.x())
-                            .arg(shadow.offset.y())
-                            .arg(shadow.blur)
-                            .arg(shadow.color.rgba());
+    static QHash<ShadowKey, ShadowedImage> made;
+    const ShadowKey key{name, ratio, shadow.offset.x(), shadow.offset.y(), shadow.blur, shadow.color.rgba()};
     if (const auto found = made.constFind(key); found != made.constEnd())
         return found.value();
     const QPixmap image = NamedImage::pixmap(name, ratio);
@@ -149,8 +154,8 @@ QSizeF size(const QString& name)
 
 QPixmap pixmap(const QString& name, double devicePixelRatio)
 {
-    static QHash<QString, QPixmap> rendered;
-    const QString key = cacheKey(name, devicePixelRatio);
+    static QHash<std::pair<QString, double>, QPixmap> rendered;
+    const std::pair<QString, double> key{name, devicePixelRatio};
     if (const auto found = rendered.constFind(key); found != rendered.constEnd())
         return found.value();
     QSvgRenderer* svg = renderer(name);

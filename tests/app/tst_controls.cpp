@@ -841,27 +841,6 @@ private slots:
                  17);
     }
 
-    // Buttons that are offered (enabled) must do something when pressed: ask, open a
-    // window or a page, or change what is stored.
-    void unbuiltFeaturesStayGreyed_data()
-    {
-        QTest::addColumn<QString>("button");
-        QTest::newRow("下載") << QStringLiteral("MainDown_Connect");
-        QTest::newRow("清除線上資料") << QStringLiteral("MainDown_Clear");
-    }
-
-    // A button whose feature is still to come is greyed, even when what it would work on
-    // (a web-service login) is stored: a button that does nothing misleads.
-    void unbuiltFeaturesStayGreyed()
-    {
-        QFETCH(QString, button);
-        ControllerFixture f;
-        f.settings->setValue(QStringLiteral("Pref wob Username"), QStringLiteral("使用者"));
-        f.memoryCredentials.passwords.insert(QStringLiteral("使用者"), QStringLiteral("pass"));
-        f.start();
-        QVERIFY(!f.widget<QPushButton>(button)->isEnabled());
-    }
-
     // Settings, accounts tab: each item of 新增 adds an account of its type.
     void settingsNewAccountMenu_data()
     {

@@ -2,6 +2,7 @@
 #include "ledger/plist.h"
 #include "support/variant_compare.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -452,6 +453,32 @@ private slots:
         value = read == 0 ? 1 : 0;
         difference = plistDifference(LedgerCodec::toVariant(ledger).value(key), switched);
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    }
+
+    void longTextsThatRepeatAreKeptOnce()
+    {
+        // A long account name repeated in every record is one text in memory, not a copy
+        // per record.
+        Ledger ledger;
+        const QString name = QStringLiteral("E-") + QString(3000, u'長');
+        for (int i = 0; i < 3; ++i) {
+            Record record;
+            record.setDate(QDateTime(QDate(2026, 1, 5), QTime(4, 0), QTimeZone::utc()));
+            record.account1 = name;
+            record.account2 = QStringLiteral("A-現金");
+            record.note2 = QString(200, QChar(u'a' + i));  // long and different each time
+            ledger.mainData.append(record);
+        }
+        QBuffer buffer;
+        QVERIFY(buffer.open(QIODevice::WriteOnly));
+        QVERIFY(LedgerCodec::writeLedger(&buffer, ledger));
+        const LedgerCodec::FileResult read = LedgerCodec::readLedger(buffer.data());
+        QVERIFY(read.ledger);
+        const QList<Record>& records = read.ledger->mainData;
+        QCOMPARE(records.size(), 3);
+        QCOMPARE(records.at(2).account1, name);
+        QVERIFY(records.at(0).account1.isSharedWith(records.at(2).account1));
+        QCOMPARE(records.at(1).note2, QString(200, u'b'));
     }
 
     void recordCachesItsLocalDay()

@@ -18,11 +18,11 @@ Lottery::WinningNumbers numbers(const QStringList& special, const QStringList& r
 
 // The numbers most cases are checked against: a 特別獎, three 特獎 numbers (one typed
 // with spaces), two 頭獎 numbers, a three-digit number, a blank and a seven-digit one.
-const Lottery::WinningNumbers kNumbers =
-    numbers({QStringLiteral("12345678"), QStringLiteral("87654321"), QStringLiteral("11112222"), QString(),
-             QStringLiteral(" 33334444 ")},
-            {QStringLiteral("55556666"), QStringLiteral("99998888"), QStringLiteral("123"), QStringLiteral("  "),
-             QStringLiteral("7777777"), QStringLiteral("１２４")});
+const Lottery::WinningNumbers kNumbers = numbers({QStringLiteral("12345678"), QStringLiteral("87654321"),
+                                                  QStringLiteral("11112222"), QString(), QStringLiteral(" 33334444 ")},
+                                                 {QStringLiteral("55556666"), QStringLiteral("99998888"),
+                                                  QStringLiteral("123"), QStringLiteral("  "),
+                                                  QStringLiteral("7777777"), QStringLiteral("１２４")});
 
 InvoiceEntry invoice(const QDateTime& date, const QString& number)
 {
@@ -79,8 +79,8 @@ private slots:
         QTest::newRow("letter prefix") << QStringLiteral("AB12345678") << QStringLiteral("特別獎") << 10000000.0;
         QTest::newRow("prefix and dash") << QStringLiteral("AB-55556666") << QStringLiteral("頭獎") << 200000.0;
         QTest::newRow("trailing space") << QStringLiteral("87654321 ") << QStringLiteral("特獎") << 2000000.0;
-        QTest::newRow("full-width digits") << QStringLiteral("１２３４５６７８") << QStringLiteral("特別獎")
-                                           << 10000000.0;
+        QTest::newRow("full-width digits")
+            << QStringLiteral("１２３４５６７８") << QStringLiteral("特別獎") << 10000000.0;
         QTest::newRow("prefix, seven digits") << QStringLiteral("AB2345678") << QString() << 0.0;
     }
     void prizes()
@@ -107,15 +107,14 @@ private slots:
         QTest::newRow("二獎 before a three-digit 六獎")
             << none << QStringList{QStringLiteral("12345678"), QStringLiteral("678")} << QStringLiteral("02345678")
             << QStringLiteral("二獎");
-        QTest::newRow("六獎 before 頭獎") << none
-                                           << QStringList{QStringLiteral("00000678"), QStringLiteral("12345678")}
-                                           << QStringLiteral("12345678") << QStringLiteral("頭獎");
-        QTest::newRow("特別獎 is also 頭獎") << QStringList{QStringLiteral("12345678")}
-                                              << QStringList{QStringLiteral("12345678")} << QStringLiteral("12345678")
-                                              << QStringLiteral("特別獎");
-        QTest::newRow("特獎 is also 頭獎") << QStringList{QString(), QStringLiteral("12345678")}
-                                            << QStringList{QStringLiteral("12345678")} << QStringLiteral("12345678")
-                                            << QStringLiteral("特獎");
+        QTest::newRow("六獎 before 頭獎") << none << QStringList{QStringLiteral("00000678"), QStringLiteral("12345678")}
+                                          << QStringLiteral("12345678") << QStringLiteral("頭獎");
+        QTest::newRow("特別獎 is also 頭獎")
+            << QStringList{QStringLiteral("12345678")} << QStringList{QStringLiteral("12345678")}
+            << QStringLiteral("12345678") << QStringLiteral("特別獎");
+        QTest::newRow("特獎 is also 頭獎")
+            << QStringList{QString(), QStringLiteral("12345678")} << QStringList{QStringLiteral("12345678")}
+            << QStringLiteral("12345678") << QStringLiteral("特獎");
     }
     void highestPrize()
     {
@@ -176,8 +175,7 @@ private slots:
         for (int i = 0; i < 9; ++i)
             invoices.append(invoice(noon(2012, 12, 1), QStringLiteral("0000000%1").arg(i)));
         invoices.append(invoice(QDateTime(), QStringLiteral("12345678")));
-        const Lottery::CheckResult result =
-            Lottery::check({QStringLiteral("101"), 5, kNumbers, &records, &invoices});
+        const Lottery::CheckResult result = Lottery::check({QStringLiteral("101"), 5, kNumbers, &records, &invoices});
         QCOMPARE(result.rows.size(), 12);
         QCOMPARE(result.rows.at(0).date, noon(2012, 11, 1));
         QCOMPARE(result.rows.at(0).prize->name, QStringLiteral("六獎"));
@@ -223,8 +221,8 @@ private slots:
                                       << Lottery::FetchError::NoPeriod;
         QTest::newRow("array") << numberFile("<array/>") << Lottery::FetchError::NotADictionary;
         QTest::newRow("garbage") << QByteArray("<html>404</html>") << Lottery::FetchError::NotADictionary;
-        QTest::newRow("period no dictionary") << numberFile("<dict><key>115-1-2月</key><string>x</string></dict>")
-                                              << Lottery::FetchError::BadNumbers;
+        QTest::newRow("period no dictionary")
+            << numberFile("<dict><key>115-1-2月</key><string>x</string></dict>") << Lottery::FetchError::BadNumbers;
         QTest::newRow("letters") << numberFile("<dict><key>115-1-2月</key><dict><key>2-1</key>"
                                                "<string>5555666A</string></dict></dict>")
                                  << Lottery::FetchError::BadNumbers;

@@ -12,7 +12,7 @@ QByteArray document(const QByteArray& root)
            "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
            "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
            "<plist version=\"1.0\">\n"
-        + root + "\n</plist>\n";
+         + root + "\n</plist>\n";
 }
 
 // A reply of one row: a valid record whose keys `replaced` changes (an empty value removes
@@ -92,8 +92,8 @@ private slots:
         QTest::newRow("cut short") << oneRow({}).left(300) << WobReply::Kind::Failure << 0;
         QTest::newRow("not UTF-8") << document("<array><dict><key>Note1</key><string>\xA5\xE6</string></dict></array>")
                                    << WobReply::Kind::Failure << 0;
-        QTest::newRow("element no dictionary") << document("<array><string>x</string></array>")
-                                               << WobReply::Kind::Failure << 0;
+        QTest::newRow("element no dictionary")
+            << document("<array><string>x</string></array>") << WobReply::Kind::Failure << 0;
         QTest::newRow("account no text") << oneRow({{"Account1", "<integer>1</integer>"}}) << WobReply::Kind::Failure
                                          << 0;
         QTest::newRow("note no text") << oneRow({{"Note2", "<array/>"}}) << WobReply::Kind::Failure << 0;

@@ -57,6 +57,7 @@ public:
     std::unique_ptr<QSettings> settings;
     std::unique_ptr<MyController> controller;
     std::optional<Ledger> defaultLedgerOverride;  // instead of the built-in "Default"
+    WebOptions web;  // how the maker's web server is reached
 
     ControllerFixture()
     {
@@ -72,6 +73,7 @@ public:
         auto services = MyController::Services::withBuiltInLedgers(&clock, &dialogs, credentials, settings.get());
         if (defaultLedgerOverride)
             services.defaultLedger = defaultLedgerOverride;
+        services.web = web;
         controller = std::make_unique<MyController>(std::move(services));
         controller->init();
         controller->awakeFromNib();

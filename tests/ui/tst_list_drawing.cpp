@@ -8,10 +8,12 @@
 #include "support/ledger_builder.h"
 #include "ui/AccountTableView.h"
 #include "ui/MainTableView.h"
+#include "ui/MiscTableView.h"
 #include "ui/colors.h"
 #include "ui/fonts.h"
 
 #include <QHeaderView>
+#include <QStandardItemModel>
 #include <QTest>
 
 namespace {
@@ -315,6 +317,55 @@ private slots:
         const QRect amount = list.cell(1, MainDataShowModel::Amount1);
         QVERIFY(countPixels(image, amount, [](const QColor& c) { return near(c, KVColor::pink, 12); }) > 3);
         QCOMPARE(countPixels(image, amount, isReddish), 0);
+    }
+
+    void aNewListForgetsTheHeightsOfTheLastOnesRows()
+    {
+        // The balance brought forward and the budget row have heights of their own; the
+        // next list, without them, draws its records at the list's row height.
+        RecordsView list(false, false);
+        QCOMPARE(list.view.rowHeight(0), 18);
+        QCOMPARE(list.view.rowHeight(int(list.rows.size()) - 1), 22);
+        const int last = int(list.rows.size()) - 1;
+        list.model.reload();
+        list.rows = {recordRow(0, -80, 0), recordRow(1, -80, 0), recordRow(2, 250, 0), recordRow(3, -80, 0),
+                     recordRow(0, 10, 0),  recordRow(1, 20, 0),  recordRow(2, 30, 0)};
+        list.model.reload();
+        QCOMPARE(list.view.rowHeight(0), 30);
+        QCOMPARE(list.view.rowHeight(last), 30);
+    }
+
+    void secondaryListsShowTheirSelectionUnderNormalCells_data() { addRatios(); }
+
+    void secondaryListsShowTheirSelectionUnderNormalCells()
+    {
+        QFETCH(double, ratio);
+        QStandardItemModel model(4, 2);
+        for (int row = 0; row < 4; ++row) {
+            model.setData(model.index(row, 0), QStringLiteral("收入 %1").arg(row));
+            model.setData(model.index(row, 1), QStringLiteral("1,000"));
+        }
+        MiscTableView view;
+        view.setModel(&model);
+        view.setSelectionBehavior(QAbstractItemView::SelectRows);
+        view.verticalHeader()->hide();
+        view.resize(300, 150);
+        view.show();
+        const auto rowArea = [&](int row) {
+            const QRect first = view.visualRect(model.index(row, 1));
+            return QRectF(first.right() - 8, first.y() + 2, 6, first.height() - 4);  // past the text
+        };
+        QImage image = renderWidget(view.viewport(), ratio);
+        for (int row = 0; row < 4; ++row)
+            QCOMPARE(countPixels(image, rowArea(row), [](const QColor& c) { return !near(c, Qt::white, 3); }), 0);
+        view.selectRow(2);
+        image = renderWidget(view.viewport(), ratio);
+        const QColor selected = colourAt(image, rowArea(2).center().x(), rowArea(2).center().y());
+        QVERIFY2(isBlue(selected) || isGrey(selected), qPrintable(selected.name()));
+        QVERIFY(near(colourAt(image, rowArea(1).center().x(), rowArea(1).center().y()), Qt::white, 3));
+        // The cells keep their normal look: black text, no highlight colour.
+        const QRect text = view.visualRect(model.index(2, 0));
+        QVERIFY(countPixels(image, text, [](const QColor& c) { return c.red() < 60 && c.blue() < 60; }) > 5);
     }
 
     void headerRows_data() { addRatios(); }

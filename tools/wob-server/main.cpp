@@ -122,12 +122,14 @@ public:
 
     void install(httplib::Server& server)
     {
-        server.Post("/wob/wob2_kelvaro_getdata2.php", [this](const httplib::Request& request, httplib::Response& response) {
-            answer(response, [&] { return download(request); });
-        });
-        server.Post("/wob/wob2_kelvaro_clear.php", [this](const httplib::Request& request, httplib::Response& response) {
-            answer(response, [&] { return clear(request); });
-        });
+        server.Post("/wob/wob2_kelvaro_getdata2.php",
+                    [this](const httplib::Request& request, httplib::Response& response) {
+                        answer(response, [&] { return download(request); });
+                    });
+        server.Post("/wob/wob2_kelvaro_clear.php",
+                    [this](const httplib::Request& request, httplib::Response& response) {
+                        answer(response, [&] { return clear(request); });
+                    });
         server.Get("/update/PayNumber.plist", [this](const httplib::Request&, httplib::Response& response) {
             hold();
             const std::optional<QByteArray> file = readWhole(m_options.root + QStringLiteral("/PayNumber.plist"));
