@@ -81,7 +81,8 @@ struct RecordListView {
         view.resize(1000, kRowsInView * height + view.horizontalHeader()->height() + 4);
         view.show();
         QApplication::processEvents();
-        view.scrollTo(model.index(int(rows.size()) / 2, 0), QAbstractItemView::PositionAtTop);  // the middle of the list
+        view.scrollTo(model.index(int(rows.size()) / 2, 0),
+                      QAbstractItemView::PositionAtTop);  // the middle of the list
         QApplication::processEvents();
     }
 };

@@ -4,6 +4,7 @@
 #include "keys.h"
 #include "ledger_codec.h"
 #include "plist.h"
+#include "sync_folder.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -461,6 +462,7 @@ bool LedgerFolder::restoreBackup(const QString& name, const QString& backupPath,
     QSaveFile file(*path);
     if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size() || !file.commit())
         return fail(SaveError::Kind::CannotWrite, file.errorString());
+    syncFolderOf(*path);
     return true;
 }
 

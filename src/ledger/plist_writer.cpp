@@ -1,5 +1,6 @@
 // Writing property lists: whole in memory, or to a device in large pieces.
 #include "plist.h"
+#include "sync_folder.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -10,11 +11,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
-
-#if defined(Q_OS_UNIX)
-#include <fcntl.h>
-#include <unistd.h>
-#endif
 
 namespace Plist {
 namespace {
@@ -359,15 +355,7 @@ bool writeFile(const QString& path, const QVariant& root, QString* error, const 
             *error = file.errorString();
         return false;
     }
-#if defined(Q_OS_UNIX)
-    // The new name is only safe from a power cut once the folder that holds it is on disk.
-    if (const int folder = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
-                                  O_RDONLY | O_DIRECTORY);
-        folder >= 0) {
-        ::fsync(folder);
-        ::close(folder);
-    }
-#endif
+    syncFolderOf(path);
     return true;
 }
 

@@ -1,4 +1,5 @@
 #include "export.h"
+#include "ledger/sync_folder.h"
 
 #include "accounts/amount_format.h"
 #include "accounts/balances.h"
@@ -9,11 +10,6 @@
 #include <QSaveFile>
 
 #include <cstdio>
-
-#if defined(Q_OS_UNIX)
-#include <fcntl.h>
-#include <unistd.h>
-#endif
 
 namespace Export {
 namespace {
@@ -220,6 +216,16 @@ QString proposedFileName(const QString& title)
     return name;
 }
 
+QString htmlDocumentStart(const QString& title)
+{
+    return kHtmlHead + htmlEscaped(title) + kHtmlStyle + htmlEscaped(title);
+}
+
+QString htmlDocumentEnd()
+{
+    return kHtmlEnd;
+}
+
 QString csvField(const QString& text)
 {
     bool quote = false;
@@ -301,15 +307,7 @@ bool writeFile(const QString& path, const QByteArray& text, SaveError* error)
     }
     if (!file.commit())
         return fail(file.errorString());
-#if defined(Q_OS_UNIX)
-    // The new name is only safe from a power cut once the folder that holds it is on disk.
-    if (const int folder = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
-                                  O_RDONLY | O_DIRECTORY);
-        folder >= 0) {
-        ::fsync(folder);
-        ::close(folder);
-    }
-#endif
+    syncFolderOf(path);
     return true;
 }
 

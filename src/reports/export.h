@@ -58,6 +58,10 @@ QString recordListTitle(const DateFilter& filter, const QString& account);
 // A title as a file name (the panel adds the extension): a "/" would lead into a folder.
 QString proposedFileName(const QString& title);
 
+// The HTML document up to its table's header row (its title escaped), and its end.
+QString htmlDocumentStart(const QString& title);
+QString htmlDocumentEnd();
+
 // One field as RFC 4180 writes it.
 QString csvField(const QString& text);
 // "&", "<", ">" and both quotes as references.

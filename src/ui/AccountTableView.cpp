@@ -112,12 +112,20 @@ void AccountTableView::drawHeader(QPainter& painter, int row, const QRect& rect)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
 
+    // The icon and the type's name stand on a shadow two points right and down.
+    const ::Shadow shadow{QPointF(2, 2), 2, QColor::fromRgbF(0, 0, 0, 0.4f)};
     const int type = first.data(CellRole::AccountType).toInt();
     if (type >= 0 && type < 4)
-        NamedImage::drawWithShadow(painter, QPointF(x + 9, y + 6), QStringLiteral("type%1").arg(type + 1),
-                                   {QPointF(2, 2), 2, QColor::fromRgbF(0, 0, 0, 0.4f)});
+        NamedImage::drawWithShadow(painter, QPointF(x + 9, y + 6), QStringLiteral("type%1").arg(type + 1), shadow);
     const QString typeName = displayText(model()->index(row, 1, rootIndex()).data().toString(), DisplayLength::Cell);
-    drawTextLine(painter, QRectF(x + 29, y + 5, w - 29, h - 5), typeName, cellFont(13), KVColor::headerText);
+    const QFont nameFont = cellFont(13);
+    const QSizeF nameSize(std::min(textAdvance(nameFont, typeName), w - 29), lineMetrics(nameFont).height);
+    if (nameSize.width() > 0) {
+        drawWithShadow(painter, QRectF(QPointF(x + 29, y + 5), nameSize), shadow, u"typeName:" + typeName,
+                       [&](QPainter& p) {
+                           drawTextLine(p, QRectF(QPointF(), nameSize), typeName, nameFont, KVColor::headerText);
+                       });
+    }
 
     const QString total = model()->index(row, columns - 1, rootIndex()).data().toString();
     if (!total.isEmpty() && total != u"0") {

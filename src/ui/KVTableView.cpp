@@ -4,6 +4,8 @@
 #include "ui/colors.h"
 #include "ui/named_images.h"
 
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QHeaderView>
 #include <QPaintEvent>
 #include <QPainter>
@@ -64,6 +66,50 @@ void KVTableView::paintEvent(QPaintEvent* event)
         if (!isRowHidden(row))
             drawRow(painter, row, clip);
     }
+    if (m_dropIndicator && state() == DraggingState && showDropIndicator()) {
+        QStyleOption option;
+        option.initFrom(this);
+        option.rect = *m_dropIndicator;
+        style()->drawPrimitive(QStyle::PE_IndicatorItemViewItemDrop, &option, &painter, this);
+    }
+}
+
+void KVTableView::dragMoveEvent(QDragMoveEvent* event)
+{
+    QTableView::dragMoveEvent(event);
+    m_dropIndicator.reset();
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (event->isAccepted() && index.isValid()) {
+        const QRect row = rowRect(index.row());
+        switch (dropIndicatorPosition()) {
+        case AboveItem:
+            m_dropIndicator = QRect(row.left(), row.top(), row.width(), 0);
+            break;
+        case BelowItem:
+            m_dropIndicator = QRect(row.left(), row.bottom() + 1, row.width(), 0);
+            break;
+        case OnItem:
+            m_dropIndicator = row;
+            break;
+        case OnViewport:
+            break;
+        }
+    }
+    viewport()->update();
+}
+
+void KVTableView::dragLeaveEvent(QDragLeaveEvent* event)
+{
+    QTableView::dragLeaveEvent(event);
+    m_dropIndicator.reset();
+    viewport()->update();
+}
+
+void KVTableView::dropEvent(QDropEvent* event)
+{
+    QTableView::dropEvent(event);
+    m_dropIndicator.reset();
+    viewport()->update();
 }
 
 void KVTableView::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected)

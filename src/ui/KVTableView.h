@@ -4,6 +4,8 @@
 
 #include <QTableView>
 
+#include <optional>
+
 // The program's lists draw themselves, the same on every desktop style, in the steps of
 // the overridable functions below: the background, the selection, the grid, then each
 // row. Only the rows in view are drawn, so drawing costs the same for a list of ten rows
@@ -35,6 +37,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
     void changeEvent(QEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
     // White, or white and light blue stripes with alternating row colours.
     virtual void drawBackgroundInClipRect(QPainter& painter, const QRect& clip, const Rows& rows);
@@ -51,4 +56,9 @@ protected:
     // The one row a list with a single selection shows selected: the current row when it
     // is selected, otherwise the last selected row; -1 without a selection.
     int selectedRow() const;
+
+private:
+    // Where a row being dragged would go: a line between two rows, or the row it would
+    // land on.
+    std::optional<QRect> m_dropIndicator;
 };

@@ -1,10 +1,13 @@
 #include "drawing.h"
 
 #include <QFontInfo>
-#include <QHash>
 #include <QFontMetricsF>
+#include <QHash>
+#include <QImage>
 #include <QLinearGradient>
+#include <QPaintEngine>
 #include <QPainter>
+#include <QPixmap>
 #include <QStaticText>
 
 #include <algorithm>
@@ -197,6 +200,8 @@ struct FontEntry {
     LineMetrics line;
     double ascent = 0;  // the face's own, where a shaped text's top lies above its baseline
     QHash<QString, QStaticText> texts;
+    // Texts cut with "…" to a width (in quarter points).
+    QHash<std::pair<QString, int>, QString> elided;
 };
 
 FontEntry& fontEntry(const QFont& font)
@@ -232,6 +237,19 @@ const QStaticText& shapedText(FontEntry& entry, const QString& text, const QFont
     return found.value();
 }
 
+QString elidedText(const QString& text, const QFont& font, double width)
+{
+    FontEntry& entry = fontEntry(font);
+    const std::pair<QString, int> key{text, int(width * 4)};
+    auto found = entry.elided.constFind(key);
+    if (found == entry.elided.constEnd()) {
+        if (entry.elided.size() >= 1024)
+            entry.elided.clear();
+        found = entry.elided.insert(key, QFontMetricsF(font).elidedText(text, Qt::ElideRight, key.second / 4.0));
+    }
+    return found.value();
+}
+
 }  // namespace
 
 LineMetrics lineMetrics(const QFont& font)
@@ -259,11 +277,137 @@ void drawTextLine(QPainter& painter, const QRectF& box, const QString& text, con
 {
     if (text.isEmpty() || !(box.width() > 0))
         return;
-    const QString shown = textAdvance(font, text) > box.width()
-                            ? QFontMetricsF(font).elidedText(text, Qt::ElideRight, box.width())
-                            : text;
+    const QString shown = textAdvance(font, text) > box.width() ? elidedText(text, font, box.width()) : text;
     painter.setPen(color);
     drawShapedText(painter, QPointF(box.left(), box.top() + lineMetrics(font).ascent), shown, font);
+}
+
+namespace {
+
+// A blur of `radius` device pixels over the alpha channel: three box blurs in each
+// direction, which come close to a Gaussian.
+void blurAlpha(QImage& image, int radius)
+{
+    if (radius <= 0)
+        return;
+    const int w = image.width();
+    const int h = image.height();
+    std::vector<int> alpha(size_t(w) * h);
+    for (int y = 0; y < h; ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < w; ++x)
+            alpha[size_t(y) * w + x] = qAlpha(line[x]);
+    }
+    const int box = std::max(1, radius / 2);
+    std::vector<int> pass(alpha.size());
+    for (int round = 0; round < 3; ++round) {
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                int sum = 0;
+                for (int k = -box; k <= box; ++k)
+                    sum += alpha[size_t(y) * w + std::clamp(x + k, 0, w - 1)];
+                pass[size_t(y) * w + x] = sum / (2 * box + 1);
+            }
+        }
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                int sum = 0;
+                for (int k = -box; k <= box; ++k)
+                    sum += pass[size_t(std::clamp(y + k, 0, h - 1)) * w + x];
+                alpha[size_t(y) * w + x] = sum / (2 * box + 1);
+            }
+        }
+    }
+    for (int y = 0; y < h; ++y) {
+        QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < w; ++x)
+            line[x] = qRgba(0, 0, 0, alpha[size_t(y) * w + x]);
+    }
+}
+
+struct ShadowKey {
+    QString key;
+    double ratio;
+    double width;
+    double height;
+    double dx;
+    double dy;
+    double blur;
+    QRgb colour;
+    bool operator==(const ShadowKey&) const = default;
+};
+
+size_t qHash(const ShadowKey& key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.key, key.ratio, key.width, key.height, key.dx, key.dy, key.blur, key.colour);
+}
+
+struct Shadowed {
+    QPixmap pixmap;
+    double margin = 0;  // around the drawing, in points
+};
+
+}  // namespace
+
+double paintedRatio(const QPainter& painter)
+{
+    const QPaintEngine* engine = painter.paintEngine();
+    const QPaintDevice* device = engine && engine->paintDevice() ? engine->paintDevice() : painter.device();
+    return device ? device->devicePixelRatio() : 1.0;
+}
+
+void drawWithShadow(QPainter& painter, const QRectF& area, const Shadow& shadow, const QString& key,
+                    const std::function<void(QPainter&)>& paint)
+{
+    static QHash<ShadowKey, Shadowed> made;
+    const double ratio = paintedRatio(painter);
+    const ShadowKey cacheKey{key,
+                             ratio,
+                             area.width(),
+                             area.height(),
+                             shadow.offset.x(),
+                             shadow.offset.y(),
+                             shadow.blur,
+                             shadow.color.rgba()};
+    auto found = made.constFind(cacheKey);
+    if (found == made.constEnd()) {
+        if (made.size() > 256)
+            made.clear();
+        const double margin = std::ceil(shadow.blur
+                                        + std::max(std::abs(shadow.offset.x()), std::abs(shadow.offset.y())));
+        const QSize pixels = ((area.size() + QSizeF(2 * margin, 2 * margin)) * ratio).toSize();
+        QImage ink(pixels, QImage::Format_ARGB32_Premultiplied);
+        ink.fill(Qt::transparent);
+        {
+            QPainter p(&ink);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setRenderHint(QPainter::TextAntialiasing);
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            p.scale(ratio, ratio);
+            p.translate(margin, margin);
+            paint(p);
+        }
+        QImage mask(pixels, QImage::Format_ARGB32);
+        mask.fill(Qt::transparent);
+        {
+            QPainter p(&mask);
+            p.drawImage(shadow.offset * ratio, ink);
+        }
+        blurAlpha(mask, int(std::lround(shadow.blur * ratio)));
+        QImage result(pixels, QImage::Format_ARGB32_Premultiplied);
+        result.fill(Qt::transparent);
+        {
+            QPainter p(&result);
+            p.drawImage(0, 0, mask);
+            p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+            p.fillRect(result.rect(), shadow.color);
+            p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            p.drawImage(0, 0, ink);
+        }
+        result.setDevicePixelRatio(ratio);
+        found = made.insert(cacheKey, {QPixmap::fromImage(result), margin});
+    }
+    painter.drawPixmap(area.topLeft() - QPointF(found->margin, found->margin), found->pixmap);
 }
 
 void drawSelectedTextLine(QPainter& painter, const QRectF& box, const QString& text, const QFont& font,

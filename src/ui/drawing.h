@@ -5,6 +5,7 @@
 #include <QRectF>
 
 #include <array>
+#include <functional>
 
 class QFont;
 class QPainter;
@@ -83,6 +84,16 @@ struct Shadow {
     double blur = 0;
     QColor color;
 };
+
+// The device pixel ratio of what the painter really paints on: a widget drawn into an
+// image (for a test or a screenshot) paints on that image, not on its window.
+double paintedRatio(const QPainter& painter);
+
+// Draws what `paint` draws in a box of `area`'s size (with the box's top-left corner at
+// 0, 0) into `area`, over its blurred shadow. The drawing and its shadow are made once for
+// each `key`, shadow and pixel ratio, and kept: `key` must name what `paint` draws.
+void drawWithShadow(QPainter& painter, const QRectF& area, const Shadow& shadow, const QString& key,
+                    const std::function<void(QPainter&)>& paint);
 
 // The line of a text in a font, as the lists place it. Faces with tall line boxes (the CJK
 // faces put about 1.45 em between lines) are measured as a face of 1 em above the baseline

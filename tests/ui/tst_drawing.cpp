@@ -433,34 +433,46 @@ private slots:
     {
         QTest::addColumn<QString>("note");
         QTest::addColumn<int>("height");
-        QTest::addColumn<int>("firstInk");  // the first row of pixels with ink, at ratio 1
+        QTest::addColumn<double>("lineTop");  // where the line item's line begins
         QTest::addColumn<bool>("remark");  // ink where the remark goes
 
-        QTest::newRow("tall, no remark: 6 points down") << QStringLiteral("早餐\n") << 30 << 6 << false;
-        QTest::newRow("tall with a remark: at the top") << QStringLiteral("早餐\n蛋餅") << 30 << 0 << true;
-        QTest::newRow("compact, no remark") << QStringLiteral("早餐\n") << 17 << 1 << false;
-        QTest::newRow("compact with a remark") << QStringLiteral("早餐\n蛋餅\n第二行") << 17 << 1 << true;
+        const double compactTop = (17 - lineMetrics(cellFont(11)).height) * 0.5;
+        QTest::newRow("tall, no remark: 6 points down") << QStringLiteral("早餐\n") << 30 << 6.0 << false;
+        QTest::newRow("tall with a remark: at the top") << QStringLiteral("早餐\n蛋餅") << 30 << 0.0 << true;
+        QTest::newRow("compact, no remark") << QStringLiteral("早餐\n") << 17 << compactTop << false;
+        QTest::newRow("compact with a remark") << QStringLiteral("早餐\n蛋餅\n第二行") << 17 << compactTop << true;
     }
 
     void noteCell()
     {
         QFETCH(QString, note);
         QFETCH(int, height);
-        QFETCH(int, firstInk);
+        QFETCH(double, lineTop);
         QFETCH(bool, remark);
         const auto [s1, s2] = MyNoteCell::partsOf(note);
         QCOMPARE(s1, QStringLiteral("早餐"));
         QVERIFY(!s2.contains(u'\n'));
+        const auto firstInk = [](const QImage& image, int rows) {
+            for (int y = 0; y < rows; ++y) {
+                if (countPixels(image, QRectF(0, y, 200, 1), isInk) > 0)
+                    return y;
+            }
+            return -1;
+        };
+        // The same text drawn as a line from the top of an image: where its ink begins.
+        const QFont font = cellFont(height >= 30 ? 12 : 11);
+        QImage reference = blankImage(QSize(200, 30), 1);
+        {
+            QPainter painter(&reference);
+            drawTextLine(painter, QRectF(3, 0, 197, 30), s1, font, Qt::black);
+        }
         CellModel cell;
         cell.set(note, CellRole::Value);
         MyNoteCell notes;
         const QImage image = paintCell(notes, cell.index(), QRect(0, 0, 200, height), QSize(200, height), 1);
-        int top = -1;
-        for (int y = 0; y < height && top < 0; ++y) {
-            if (countPixels(image, QRectF(0, y, 200, 1), isInk) > 0)
-                top = y;
-        }
-        QVERIFY2(std::abs(top - firstInk) <= 2, qPrintable(QStringLiteral("first ink at %1").arg(top)));
+        const int top = firstInk(image, height);
+        QVERIFY2(std::abs(top - (firstInk(reference, 30) + lineTop)) <= 1,
+                 qPrintable(QStringLiteral("first ink at %1").arg(top)));
         // Below the line item on a tall row, after it on a compact one.
         const QRectF remarkArea = height >= 30 ? QRectF(0, 22, 200, 8)
                                                : QRectF(3 + textWidth(cellFont(11), s1) + 1, 0, 150, height);

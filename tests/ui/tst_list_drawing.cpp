@@ -12,6 +12,7 @@
 #include "ui/colors.h"
 #include "ui/fonts.h"
 
+#include <QAbstractItemModelTester>
 #include <QHeaderView>
 #include <QStandardItemModel>
 #include <QTest>
@@ -41,6 +42,7 @@ struct RecordsView {
     QList<RecordRow> rows;
     AmountFormat format;
     MainDataShowModel model{&rows, &format, nullptr};
+    QAbstractItemModelTester tester{&model, QAbstractItemModelTester::FailureReportingMode::QtTest};
     MainTableView view;
 
     RecordsView(bool compact, bool future, bool redNegatives = true) : format(false, true, redNegatives)
@@ -61,10 +63,12 @@ struct RecordsView {
         budget.budgetNote = QStringLiteral("尚餘 4,680");
         rows.append(budget);
         model.setRecords(&records);
+        model.reload();
         view.setModel(&model);
+        QCoreApplication::processEvents();  // the view takes a new model at the next turn
         view.verticalHeader()->hide();
         const int height = compact ? 17 : 30;
-        view.verticalHeader()->setMinimumSectionSize(height);
+        view.verticalHeader()->setMinimumSectionSize(17);
         view.verticalHeader()->setDefaultSectionSize(height);
         view.setAlternatingRowColors(compact);
         view.setShowGrid(!compact);
@@ -88,6 +92,7 @@ struct AccountsView {
     QList<AccountsRow> rows;
     AmountFormat format;
     AccountsShowModel model{&rows, &format, nullptr};
+    QAbstractItemModelTester tester{&model, QAbstractItemModelTester::FailureReportingMode::QtTest};
     AccountTableView view;
 
     explicit AccountsView(double spent, std::optional<double> budget = 5000)
@@ -118,6 +123,7 @@ struct AccountsView {
         income.typeName = QStringLiteral("收入");
         income.typeTotal = QStringLiteral("0");
         rows = {assets, food, travel, separator, income};
+        model.reload();
         view.setModel(&model);
         view.verticalHeader()->hide();
         view.verticalHeader()->setMinimumSectionSize(1);
