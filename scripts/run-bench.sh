@@ -12,5 +12,8 @@ if ! command -v ledger >/dev/null; then
 fi
 "$build/bench/kelvaro_bench" --benchmark_counters_tabular=true
 QT_QPA_PLATFORM=offscreen "$build/bench/kelvaro_latency"
+QT_QPA_PLATFORM=offscreen "$build/bench/kelvaro_list_paint"
+QT_QPA_PLATFORM=offscreen "$build/bench/kelvaro_long_texts"
+QT_QPA_PLATFORM=offscreen "$build/bench/kelvaro_mass_changes"
 python3 bench/plistlib_compare.py "$build/bench"
 python3 bench/cli_compare.py "$build"

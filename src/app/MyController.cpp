@@ -13,7 +13,10 @@
 #include "records/EntryFormController.h"
 #include "records/JournalController.h"
 #include "records/RecordListController.h"
+#include "reports/ChartController.h"
 #include "reports/ExportController.h"
+#include "reports/IES2Controller.h"
+#include "reports/StatementController.h"
 #include "ui_MainWindow.h"
 
 #include <QDialog>
@@ -133,8 +136,10 @@ void MyController::rebuild(Parts parts)
         m_scopes->initDateScope();
         m_scopes->showDateScope();
     }
-    if (parts & AccountMenus)
+    if (parts & AccountMenus) {
         m_form->initAccounts();
+        m_statement->initIES();
+    }
     if (parts & AccountsList)
         showAccounts();
     if (parts & RecordList)
@@ -170,6 +175,8 @@ void MyController::initAmountFormat()
     m_accounts->redraw();
     m_records->redraw();
     m_download->redraw();
+    m_statement->redraw();
+    m_chart->redraw();
 }
 
 // What a change in one pane means for the others.
@@ -247,9 +254,9 @@ void MyController::showMassChange(const std::function<void()>& change, const Mas
         }
         if (followUp.scroll)
             request(ScrollRecords);
+        initIES();
     }
     m_form->setRecordButtonsEnabled(false);
-    initIES();
 }
 
 void MyController::selectRecord(int idx)
@@ -355,6 +362,7 @@ void MyController::settingsApplied(bool accounts, bool dateScopes)
                 selectAccountRow(1);
         }
         request(RecordList | Statement);
+        initIES();
     }
     if (!m_records->MainData_Show().isEmpty()) {
         m_records->clearRecordSelection();
@@ -365,7 +373,6 @@ void MyController::settingsApplied(bool accounts, bool dateScopes)
     m_form->showSelection({});
     setDatabaseEdited(true);
     m_undo->clear();
-    initIES();
 }
 
 void MyController::preferencesChanged()
@@ -393,9 +400,9 @@ void MyController::showLoadedLedger(std::optional<int> scopePosition)
         else
             selectAccountRow(1);  // rebuilds the record list
         request(ScrollRecords | Statement);
+        initIES();
     }
     m_form->setRecordButtonsEnabled(false);
-    initIES();
 }
 
 void MyController::watchTimeZone()
@@ -556,12 +563,28 @@ void MyController::MainDown_SelAllCancel()
     m_download->MainDown_SelAllCancel();
 }
 
-// The income/expense statement and the chart come with their own windows.
-void MyController::initIES() {}
+// The pop-ups are rebuilt at once; the rows follow with the next rebuild, or now.
+void MyController::initIES()
+{
+    m_statement->initIES();
+    request(Statement);
+}
 
-void MyController::showIES() {}
+void MyController::showIES()
+{
+    m_statement->showIES();
+}
 
 void MyController::showChart(const QString& account)
 {
-    Q_UNUSED(account);
+    m_chart->showChart(account);
+}
+
+void MyController::Menu_OpenIES2()
+{
+    if (!ies2Controller) {
+        ies2Controller = new IES2Controller(MainWindow.get(), *m_document, m_amountFormat, *m_services.dialogs,
+                                            *m_services.clock, *m_services.settings, this);
+    }
+    ies2Controller->Menu_OpenIES2();
 }

@@ -13,6 +13,7 @@
 #include <memory>
 
 class AccountsListController;
+class ChartController;
 class Clock;
 class CredentialStore;
 class DateScopeController;
@@ -20,6 +21,7 @@ class DeleteByDateController;
 class Dialogs;
 class DownloadController;
 class EntryFormController;
+class IES2Controller;
 class ExportController;
 class InvoiceListController;
 class JournalController;
@@ -40,6 +42,7 @@ class QUndoStack;
 class QWidget;
 class RecordListController;
 class SettingsPanel;
+class StatementController;
 class WobController;
 struct AccountsRow;
 struct Preferences;
@@ -166,6 +169,8 @@ public:
     void initIES();
     void showIES();
     void showChart(const QString& account);
+    // "收支表視窗…": the statement window, created on first use.
+    void Menu_OpenIES2();
 
     // The parts, for whoever drives them directly.
     LedgerDocument& document() const { return *m_document; }
@@ -179,6 +184,10 @@ public:
     PayNumberController& payNumber();
     ExportController& exporter() const { return *m_export; }
     JournalController& journal() const { return *m_journal; }
+    StatementController& statement() const { return *m_statement; }
+    ChartController& chart() const { return *m_chart; }
+    // None before the statement window was first opened.
+    IES2Controller* statementWindow() const { return ies2Controller; }
     DateScopeController& dateScopes() const { return *m_scopes; }
     DeleteByDateController& deleteByDate() const { return *m_deleteByDate; }
     SettingsPanel& settings() const { return *m_settingsPanel; }
@@ -308,6 +317,9 @@ private:
     DownloadController* m_download = nullptr;
     ExportController* m_export = nullptr;
     JournalController* m_journal = nullptr;
+    StatementController* m_statement = nullptr;
+    ChartController* m_chart = nullptr;
+    IES2Controller* ies2Controller = nullptr;
     QMenu* m_exportMenu = nullptr;
     LedgerFileGuard* m_fileGuard = nullptr;
     LedgerSheetController* m_ledgerSheet = nullptr;

@@ -21,7 +21,9 @@
 #include "records/EntryFormController.h"
 #include "records/JournalController.h"
 #include "records/RecordListController.h"
+#include "reports/ChartController.h"
 #include "reports/ExportController.h"
+#include "reports/StatementController.h"
 #include "ui/KVSplitView.h"
 #include "ui/SegmentedControl.h"
 #include "ui/UndoKeyFilter.h"
@@ -143,6 +145,19 @@ void MyController::createControllers()
     m_download = new DownloadController(*ui, window, *m_document, m_amountFormat, dialogs, *m_undo, this);
     connect(m_download, &DownloadController::showRequested, this, [this] { showTab(TabId::Down); });
     m_export = new ExportController(window, *m_document, dialogs, clock, this);
+    m_statement = new StatementController(
+        *ui, *m_document, m_amountFormat, clock,
+        [this]() -> StatementController::Context {
+            return {m_accounts->Accounts_Show(), m_scopes->currentFilter(), m_records->searchString()};
+        },
+        this);
+    m_chart = new ChartController(
+        *ui, window, *m_document, m_amountFormat, dialogs,
+        [this]() -> ChartController::Context {
+            return {m_accounts->Accounts_Show(), m_records->MainData_Show(), m_records->total(),
+                    m_scopes->currentFilter(), m_records->searchString()};
+        },
+        this);
     m_journal = new JournalController(
         window, *m_document, m_amountFormat,
         [this]() -> JournalController::Context {
@@ -172,6 +187,7 @@ void MyController::awakeFromNib()
     buildActionMenu();
     connectMenus();
     m_records->applyRowHeight(preferences().rowHeight);
+    m_chart->setChartStyle(preferences().selectChart);
     splitContent();
     ui->Main_SplitView->splitPanes();
 
@@ -413,8 +429,9 @@ void MyController::buildActionMenu()
     QAction* journal = m_actionMenu->addAction(QStringLiteral("所有記錄…"));
     journal->setObjectName(QStringLiteral("actionJournal"));
     connect(journal, &QAction::triggered, this, &MyController::Menu_Journal);
-    // Filled in as its window arrives.
-    m_actionMenu->addAction(QStringLiteral("收支表視窗…"))->setEnabled(false);
+    QAction* statementWindow = m_actionMenu->addAction(QStringLiteral("收支表視窗…"));
+    statementWindow->setObjectName(QStringLiteral("actionOpenIES2"));
+    connect(statementWindow, &QAction::triggered, this, &MyController::Menu_OpenIES2);
     QAction* lottery = m_actionMenu->addAction(QStringLiteral("統一發票對獎…"));
     lottery->setObjectName(QStringLiteral("actionPayNumber1"));
     connect(lottery, &QAction::triggered, this, &MyController::Menu_OpenPayNumber1);

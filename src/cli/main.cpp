@@ -10,6 +10,10 @@
 //   kelvaro-cli import LEDGER.plist FILE.csv [--write]
 //   kelvaro-cli delete-by-date LEDGER.plist --choice 0-4 --date1 YYYY-MM-DD [--date2 YYYY-MM-DD] [--write]
 //   kelvaro-cli lottery LEDGER.plist --year ROC --period 0-5 --numbers NUMBERS.plist [--invoices PayNum.plist]
+//   kelvaro-cli statement LEDGER.plist [--income FULLNAME] [--expense FULLNAME] [--weekday 0-6]
+//                         [--search TEXT] [--today YYYY-MM-DD] [--scope K] [--future]
+//   kelvaro-cli chart LEDGER.plist --account FULLNAME [--style bar|pie|round] --png OUT.png [--size WxH]
+//                     [--today YYYY-MM-DD] [--scope K] [--future]
 //
 // export writes what the program's export commands write: without --account the ledger in
 // the date scope (csv and transfer both give the transfer CSV), with it the record list of
@@ -25,7 +29,12 @@
 // ledger's records and, with --invoices, an invoice list; NUMBERS.plist is a dictionary of
 // the winning numbers under "1-1" … "1-5" (特別獎, 特獎) and "2-1" … "2-8" (頭獎 or
 // three-digit 六獎).
+// statement prints the rows of the statement tab (all counted income and expense accounts
+// unless one is named; --weekday 0 Sunday … 6 Saturday for a chosen scope); chart writes
+// the chart pane's picture of the account at WxH points (800x400 unless told): its bars,
+// the pie of its type, or the round pie beside it.
 #include "accounts/balances.h"
+#include "cli/chart_command.h"
 #include "ledger/LedgerDocument.h"
 #include "ledger/folder_claim.h"
 #include "ledger/keys.h"
@@ -37,9 +46,12 @@
 #include "online/lottery.h"
 #include "records/delete_by_date.h"
 #include "records/record_list.h"
+#include "reports/chart_data.h"
 #include "reports/export.h"
+#include "reports/statement.h"
+#include "ui/fonts.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -47,6 +59,8 @@
 #include <QJsonObject>
 
 #include <cstdio>
+#include <cstring>
+#include <memory>
 
 namespace {
 
@@ -63,7 +77,11 @@ const char* const kUsage =
     "       kelvaro-cli delete-by-date LEDGER.plist --choice 0-4 --date1 YYYY-MM-DD [--date2 YYYY-MM-DD]\n"
     "                                  [--write]\n"
     "       kelvaro-cli lottery LEDGER.plist --year ROC --period 0-5 --numbers NUMBERS.plist\n"
-    "                           [--invoices PayNum.plist]\n";
+    "                           [--invoices PayNum.plist]\n"
+    "       kelvaro-cli statement LEDGER.plist [--income FULLNAME] [--expense FULLNAME] [--weekday 0-6]\n"
+    "                             [--search TEXT] [--today YYYY-MM-DD] [--scope K] [--future]\n"
+    "       kelvaro-cli chart LEDGER.plist --account FULLNAME [--style bar|pie|round] --png OUT.png\n"
+    "                         [--size WxH] [--today YYYY-MM-DD] [--scope K] [--future]\n";
 
 int fail(const QString& message)
 {
@@ -91,6 +109,12 @@ struct Options {
     std::optional<int> period;
     QString numbers;
     QString invoices;
+    QString income;  // statement
+    QString expense;
+    int weekday = 0;  // 0 every day, k the weekday k - 1
+    QString style = QStringLiteral("bar");  // chart
+    QString png;
+    QSize size{800, 400};
 };
 
 // Fills `options` or returns why the arguments are wrong.
@@ -105,8 +129,10 @@ QString parse(const QStringList& args, Options& options)
     const bool importing = options.command == u"import";
     const bool deleting = options.command == u"delete-by-date";
     const bool lottery = options.command == u"lottery";
+    const bool statement = options.command == u"statement";
+    const bool chart = options.command == u"chart";
     if (options.command != u"info" && options.command != u"balances" && !records && !exporting && !importing
-        && !deleting && !lottery)
+        && !deleting && !lottery && !statement && !chart)
         return QStringLiteral("unknown command \"%1\"").arg(options.command);
     qsizetype first = 3;
     if (importing) {
@@ -198,12 +224,45 @@ QString parse(const QStringList& args, Options& options)
             if (!text || text->isEmpty())
                 return QStringLiteral("-o needs the file to write");
             options.output = *text;
-        } else if ((records || exporting) && arg == u"--account") {
+        } else if (statement && (arg == u"--income" || arg == u"--expense")) {
+            const std::optional<QString> text = value();
+            if (!text || text->isEmpty())
+                return QStringLiteral("%1 needs a full account name such as %2")
+                    .arg(arg, arg == u"--income" ? QStringLiteral("I-薪水") : QStringLiteral("E-食費"));
+            (arg == u"--income" ? options.income : options.expense) = *text;
+        } else if (statement && arg == u"--weekday") {
+            const std::optional<QString> text = value();
+            bool ok = false;
+            const int weekday = text ? text->toInt(&ok) : -1;
+            if (!ok || weekday < 0 || weekday > 6)
+                return QStringLiteral("--weekday needs 0 to 6: Sunday to Saturday");
+            options.weekday = weekday + 1;
+        } else if (chart && arg == u"--style") {
+            const std::optional<QString> text = value();
+            if (!text || (*text != u"bar" && *text != u"pie" && *text != u"round"))
+                return QStringLiteral("--style needs bar, pie or round");
+            options.style = *text;
+        } else if (chart && arg == u"--png") {
+            const std::optional<QString> text = value();
+            if (!text || text->isEmpty())
+                return QStringLiteral("--png needs the file to write");
+            options.png = *text;
+        } else if (chart && arg == u"--size") {
+            const std::optional<QString> text = value();
+            const QStringList parts = text ? text->split(u'x') : QStringList();
+            bool wide = false;
+            bool high = false;
+            const int w = parts.size() == 2 ? parts.at(0).toInt(&wide) : 0;
+            const int h = parts.size() == 2 ? parts.at(1).toInt(&high) : 0;
+            if (!wide || !high || w < 1 || h < 1 || w > 8000 || h > 8000)
+                return QStringLiteral("--size needs WIDTHxHEIGHT in points, each 1 to 8000, such as 800x400");
+            options.size = QSize(w, h);
+        } else if ((records || exporting || chart) && arg == u"--account") {
             const std::optional<QString> text = value();
             if (!text || text->isEmpty())
                 return QStringLiteral("--account needs a full account name such as A-現金");
             options.account = *text;
-        } else if (records && arg == u"--search") {
+        } else if ((records || statement) && arg == u"--search") {
             const std::optional<QString> text = value();
             if (!text)
                 return QStringLiteral("--search needs a text");
@@ -230,6 +289,10 @@ QString parse(const QStringList& args, Options& options)
         return QStringLiteral("lottery needs --year ROC, --period 0-5 and --numbers NUMBERS.plist");
     if (records && options.account.isEmpty())
         return QStringLiteral("records needs --account FULLNAME");
+    if (chart && options.account.isEmpty())
+        return QStringLiteral("chart needs --account FULLNAME");
+    if (chart && options.png.isEmpty())
+        return QStringLiteral("chart needs --png OUT.png");
     if (exporting && options.format.isEmpty())
         return QStringLiteral("export needs --format csv, html or transfer");
     if (exporting && options.output.isEmpty())
@@ -551,6 +614,69 @@ int runLottery(const Options& options, const Ledger& ledger)
     return 0;
 }
 
+int runStatement(const Options& options, const Ledger& ledger, const QList<Account>& accounts, const AccountsList& list,
+                 const DateFilter& filter)
+{
+    const StatementMenus menus = statementMenus(accounts);
+    if (!options.income.isEmpty() && !menus.income.contains(options.income))
+        return fail(QStringLiteral("the income pop-up offers no account \"%1\"").arg(options.income));
+    if (!options.expense.isEmpty() && !menus.expend.contains(options.expense))
+        return fail(QStringLiteral("the expense pop-up offers no account \"%1\"").arg(options.expense));
+    const Statement statement = buildStatement({ledger.mainData, accounts, ledger.dateScope, list.rows, filter,
+                                                options.now, options.income, options.expense, options.weekday,
+                                                normalizedSearch(options.search)});
+    QJsonArray rows;
+    for (const StatementRow& row : statement.rows) {
+        QJsonObject out{{QStringLiteral("DateScope"), row.label},
+                        {QStringLiteral("Income"), row.income},
+                        {QStringLiteral("Expend"), row.expend},
+                        {QStringLiteral("Gains"), row.gains}};
+        if (row.date1)
+            out.insert(QStringLiteral("Date1"), *row.date1);
+        if (row.date2)
+            out.insert(QStringLiteral("Date2"), *row.date2);
+        if (row.day)
+            out.insert(QStringLiteral("Day"), *row.day);
+        rows.append(out);
+    }
+    print({{QStringLiteral("rows"), rows}});
+    return 0;
+}
+
+int runChart(const Options& options, const Ledger& ledger, const QList<Account>& accounts, const AccountsList& list,
+             const DateFilter& filter, const AmountFormat& format)
+{
+    const int row = rowForAccount(list.rows, options.account);
+    if (row < 0)
+        return fail(QStringLiteral("the accounts list has no account \"%1\"").arg(options.account));
+    const RecordListInput listInput{ledger.mainData,
+                                    accounts,
+                                    list.rows,
+                                    &list.rows.at(row),
+                                    filter,
+                                    QString(),
+                                    false,
+                                    format,
+                                    QFileInfo(options.file).completeBaseName()};
+    const RecordList records = buildRecordList(listInput);
+    const ChartData data = buildChartData(
+        {options.account, list.rows, accounts, records.rows, ledger.mainData, records.total, filter, QString()});
+    const CliChartStyle style = options.style == u"pie"   ? CliChartStyle::Pie
+                              : options.style == u"round" ? CliChartStyle::Round
+                                                          : CliChartStyle::Bar;
+    const QByteArray png = chartPng(data, style, options.size, format);
+    if (png.isEmpty())
+        return fail(QStringLiteral("cannot draw the chart"));
+    SaveError error;
+    if (!Export::writeFile(options.png, png, &error))
+        return fail(QStringLiteral("cannot write %1: %2").arg(options.png, error.detail));
+    print({{QStringLiteral("file"), options.png},
+           {QStringLiteral("width"), options.size.width()},
+           {QStringLiteral("height"), options.size.height()},
+           {QStringLiteral("days"), data.series.size()}});
+    return 0;
+}
+
 int run(const Options& options)
 {
     const LedgerCodec::FileResult read = LedgerCodec::readLedgerFile(options.file);
@@ -581,6 +707,10 @@ int run(const Options& options)
     const AccountsList list = buildAccountsList(accounts, ledger.mainData, filter, format);
     if (options.command == u"export")
         return runExport(options, ledger, accounts, list, filter, format);
+    if (options.command == u"statement")
+        return runStatement(options, ledger, accounts, list, filter);
+    if (options.command == u"chart")
+        return runChart(options, ledger, accounts, list, filter, format);
 
     if (options.command == u"balances") {
         QJsonArray rows;
@@ -631,9 +761,25 @@ int run(const Options& options)
 
 int main(int argc, char* argv[])
 {
-    QCoreApplication app(argc, argv);
+    // Only the chart draws; it does so off screen, with the program's fonts.
+    const bool drawing = argc > 1 && std::strcmp(argv[1], "chart") == 0;
+    if (drawing && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The arguments are read here: Qt's own options (such as --style) would take some.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    static int appArgc = 1;
+    std::unique_ptr<QCoreApplication> app;
+    if (drawing) {
+        auto* gui = new QApplication(appArgc, argv);
+        installTraditionalChineseFonts(*gui);
+        app.reset(gui);
+    } else {
+        app = std::make_unique<QCoreApplication>(appArgc, argv);
+    }
     Options options;
-    const QString problem = parse(QCoreApplication::arguments(), options);
+    const QString problem = parse(arguments, options);
     if (!problem.isEmpty()) {
         fail(problem);
         std::fputs(kUsage, stderr);

@@ -5,6 +5,7 @@
 #include "ledger/LedgerDocument.h"
 #include "online/DownModel.h"
 #include "online/csv_import.h"
+#include "ui/record_cells.h"
 #include "ui_MainWindow.h"
 
 #include <QElapsedTimer>
@@ -32,6 +33,8 @@ DownloadController::DownloadController(Ui::MainWindow& ui, QWidget* window, Ledg
     m_model = new DownModel(&m_rows, &format, this);
     m_model->setSelectedToggled([this](int row, bool on) { toggleSelected(row, on); });
     m_list->setModel(m_model);
+    installRecordCells(m_list,
+                       &DownModel::columnKey);  // dates, accounts, notes and amounts as the record list draws them
     m_list->verticalHeader()->hide();
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     QHeaderView* header = m_list->horizontalHeader();

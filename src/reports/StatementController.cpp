@@ -21,9 +21,8 @@ constexpr qint64 kBusyAfterMs = 16;
 
 }  // namespace
 
-StatementController::StatementController(Ui::MainWindow& ui, const LedgerDocument& document,
-                                         const AmountFormat& format, const Clock& clock,
-                                         std::function<Context()> context, QObject* parent)
+StatementController::StatementController(Ui::MainWindow& ui, const LedgerDocument& document, const AmountFormat& format,
+                                         const Clock& clock, std::function<Context()> context, QObject* parent)
     : QObject(parent), m_income(ui.IES_Income), m_expend(ui.IES_Expend), m_day(ui.IES_Day),
       m_scopeLabel(ui.IES_DateScope), m_table(ui.TableView_IES), m_document(document), m_clock(clock),
       m_context(std::move(context))
@@ -99,10 +98,9 @@ void StatementController::showIES()
     QElapsedTimer timer;
     timer.start();
     Statement statement = buildStatement({m_document.records(), m_document.accounts(), m_document.dateScopes(),
-                                          context.accountRows, context.filter, m_clock.now(),
-                                          chosenAccount(m_income), chosenAccount(m_expend),
-                                          std::max(0, m_day->currentIndex()), context.searchString,
-                                          &m_document.index()});
+                                          context.accountRows, context.filter, m_clock.now(), chosenAccount(m_income),
+                                          chosenAccount(m_expend), std::max(0, m_day->currentIndex()),
+                                          context.searchString, &m_document.index()});
     m_rows = std::move(statement.rows);
     if (statement.weekday == 0 && m_day->currentIndex() != 0) {
         const QSignalBlocker blocker(m_day);

@@ -2,13 +2,14 @@
 
 #include "reports/StatementModel.h"
 #include "reports/statement.h"
+#include "ui/cell_roles.h"
 #include "ui/colors.h"
 #include "ui/display_text.h"
 #include "ui/fonts.h"
 
 QList<TextPiece> StatementDayCell::pieces(const QString& label, const QVariant& weekday)
 {
-    const QString shown = displayText(label, DisplayLength::Cell);
+    const QString shown = ::displayText(label, DisplayLength::Cell);
     const int day = weekday.isValid() ? weekday.toInt() : -1;
     if ((day != 0 && day != 6) || shown.size() <= StatementText::WeekdayFrom)
         return {{shown, KVColor::black, 0.6}};

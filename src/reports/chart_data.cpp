@@ -69,7 +69,8 @@ std::vector<const RecordRow*> datedRows(const QList<RecordRow>& rows)
         if (row.isRecord() && row.time != kNoTime)
             dated.push_back(&row);
     }
-    std::stable_sort(dated.begin(), dated.end(), [](const RecordRow* a, const RecordRow* b) { return a->time < b->time; });
+    std::stable_sort(dated.begin(), dated.end(),
+                     [](const RecordRow* a, const RecordRow* b) { return a->time < b->time; });
     return dated;
 }
 

@@ -160,7 +160,8 @@ BarChartLayout layoutBarChart(const BarChartInput& in)
             out.dayTicks.append(out.line ? QLineF(frame.point(xc, 45), frame.point(xc, H - 45))
                                          : QLineF(frame.point(xc, 45), frame.point(xc, 50)));
             const QSizeF size = in.measure(point.name, 9);
-            out.dayLabels.append(labelAt(frame, point.name, 9, (s - size.width()) * 0.5 + xi, 40 - size.height(), size));
+            out.dayLabels.append(
+                labelAt(frame, point.name, 9, (s - size.width()) * 0.5 + xi, 40 - size.height(), size));
         }
         const float e = maxItem > 0 ? float((H - z - 50) * (point.number / maxItem))
                                     : float(0 - (H - 100) * (point.number / minItem));
@@ -276,7 +277,8 @@ PieChartLayout layoutPieChart(const PieChartInput& in)
                 const QPointF P2 = polar(C, 1.08 * r, m);
                 slice.right = P2.x() > W * 0.5;
                 end = QPointF(slice.right ? C.x() + H * 0.5 : C.x() - H * 0.5, P2.y());
-                slice.leader = {frame.point(P1.x(), P1.y()), frame.point(P2.x(), P2.y()), frame.point(end.x(), end.y())};
+                slice.leader = {frame.point(P1.x(), P1.y()), frame.point(P2.x(), P2.y()),
+                                frame.point(end.x(), end.y())};
                 slice.label.text = text;
                 slice.label.size = 11;
                 anchor = P1;

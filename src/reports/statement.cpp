@@ -32,8 +32,8 @@ QHash<QString, bool> countedAccounts(const QList<AccountsRow>& rows, const QList
 
 // Per account id of the index: whether a record with it as "Account1" is income (bit 0)
 // or an expense (bit 1).
-std::vector<quint8> accountRoles(const RecordIndex& index, const QHash<QString, bool>& counted,
-                                 const QString& income, const QString& expend)
+std::vector<quint8> accountRoles(const RecordIndex& index, const QHash<QString, bool>& counted, const QString& income,
+                                 const QString& expend)
 {
     const QStringList& names = index.accounts();
     std::vector<quint8> roles(size_t(names.size()), 0);
@@ -143,8 +143,8 @@ QString statementDayLabel(const QDate& date)
             text[at + k] = char16_t(u'0' + value % 10);
     };
     if (parts[0] < 0 || parts[0] > 9999)
-        return date.toString(QStringLiteral("yyyy/MM/dd")) + QStringLiteral(" (")
-             + QChar(kWeekdays[weekdayOf(date)]) + u')';
+        return date.toString(QStringLiteral("yyyy/MM/dd")) + QStringLiteral(" (") + QChar(kWeekdays[weekdayOf(date)])
+             + u')';
     digits(0, parts[0], 4);
     text[4] = u'/';
     digits(5, parts[1], 2);

@@ -67,8 +67,9 @@ int compareRows(const IES2Row& a, const IES2Row& b, Column column)
 QString dateText(int day, qint64 time)
 {
     if (day < 10000101 || day > 99991231)
-        return time == kNoTime ? QString()
-                               : QDateTime::fromMSecsSinceEpoch(time).toLocalTime().toString(QStringLiteral("yyyy/MM/dd"));
+        return time == kNoTime
+                 ? QString()
+                 : QDateTime::fromMSecsSinceEpoch(time).toLocalTime().toString(QStringLiteral("yyyy/MM/dd"));
     char text[11];
     std::snprintf(text, sizeof text, "%04d/%02d/%02d", day / 10000, day / 100 % 100, day % 100);
     return QString::fromLatin1(text, 10);
@@ -209,8 +210,8 @@ QByteArray ies2ExportText(const QList<IES2Row>& rows, IES2ExportType type, const
         const QString payNum = row.payNum.value_or(QString());
         switch (type) {
         case IES2ExportType::Csv:
-            appendCsvLine(out, {date, row.account1, row.account2, exported.text(row.amount1), row.note1, row.note2,
-                                payNum});
+            appendCsvLine(out,
+                          {date, row.account1, row.account2, exported.text(row.amount1), row.note1, row.note2, payNum});
             break;
         case IES2ExportType::CsvWithTotals:
             appendCsvLine(out, {date, row.account1, row.account2, exported.text(row.amount1),

@@ -19,14 +19,20 @@ void AccountTableView::setModel(QAbstractItemModel* model)
     KVTableView::setModel(model);
     if (!model)
         return;
+    // One cell of each kind, made the first time.
+    if (!m_stateCell) {
+        m_stateCell = new MyButtonCell(this);
+        m_nameCell = new MyAccountCell1(this);
+        m_amountCell = new MyNumberCell1(this);
+    }
     for (int column = 0; column < model->columnCount(); ++column) {
         const QString key = model->headerData(column, Qt::Horizontal, CellRole::ColumnKey).toString();
         if (key == u"State")
-            setItemDelegateForColumn(column, new MyButtonCell(this));
+            setItemDelegateForColumn(column, m_stateCell);
         else if (key == u"Name")
-            setItemDelegateForColumn(column, new MyAccountCell1(this));
+            setItemDelegateForColumn(column, m_nameCell);
         else if (key == u"Amount")
-            setItemDelegateForColumn(column, new MyNumberCell1(this));
+            setItemDelegateForColumn(column, m_amountCell);
     }
 }
 

@@ -24,6 +24,10 @@ protected:
     void drawRow(QPainter& painter, int row, const QRect& clip) override;
 
 private:
+    QAbstractItemDelegate* m_stateCell = nullptr;
+    QAbstractItemDelegate* m_nameCell = nullptr;
+    QAbstractItemDelegate* m_amountCell = nullptr;
+
     void drawBudgetBar(QPainter& painter, int row, const QRectF& bar, bool selected);
     void drawHeader(QPainter& painter, int row, const QRect& rect);
 };
