@@ -287,7 +287,8 @@ bool RecordListController::applyRowHeight(int segment)
     const int height = compact ? 17 : 30;
     if (m_list->verticalHeader()->defaultSectionSize() == height && m_list->showGrid() == !compact)
         return false;
-    m_list->verticalHeader()->setMinimumSectionSize(height);
+    // The previous-period and budget rows keep their own, smaller heights in tall mode.
+    m_list->verticalHeader()->setMinimumSectionSize(17);
     m_list->verticalHeader()->setDefaultSectionSize(height);
     m_list->setAlternatingRowColors(compact);
     m_list->setShowGrid(!compact);

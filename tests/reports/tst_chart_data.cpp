@@ -44,9 +44,9 @@ ChartData chartOf(const Book& book, const QString& account, const Chart& chart =
     const DateFilter filter(book.scopes, chart.position, chart.future, kNow);
     const AccountsList list = buildAccountsList(book.accounts, book.records, filter, AmountFormat());
     const int row = rowForAccount(list.rows, account);
-    RecordListInput input{book.records, book.accounts,    list.rows,      &list.rows.at(row),
-                          filter,       QString(),        false,          AmountFormat(),
-                          QString(),    {chart.sort},     {kDateOrder}};
+    const AmountFormat format;
+    RecordListInput input{book.records, book.accounts, list.rows, &list.rows.at(row), filter, QString(), false, format};
+    input.sort = chart.sort;
     input.searchString = normalizedSearch(chart.search);
     const RecordList records = buildRecordList(input);
     const RecordIndex index = RecordIndex::build(book.records);
@@ -91,13 +91,12 @@ private slots:
         // The future: nothing up to today, nothing until the first day with a record, then
         // the balances carried forward.
         QList<double> december(18, 0);
-        december << 0 << 750 << 750 << 750 << 750 << 750 << 750 << 750 << 750 << 750 << 750 << 750;
+        december << 0 << QList<double>(12, 750);
         QTest::newRow("cash, future, december")
             << QStringLiteral("A-現金") << 3 << true << QStringLiteral("2026/12/01") << december;
         // A range wholly after today starts from where the balance stands.
         QTest::newRow("cash, future, next week") << QStringLiteral("A-現金") << 4 << true << QStringLiteral("2026/12/19")
                                                  << QList<double>{820, 750, 750, 750, 750, 750, 750};
-        // A search leaves records out of a balance: no series.
         QTest::newRow("meals, all dates") << QStringLiteral("E-餐飲") << 0 << false << QStringLiteral("2026/12/10")
                                           << QList<double>{0, 0, 0, 150, 0, 0, 200, 0, 0, 0, 0};
     }
