@@ -16,6 +16,7 @@
 #include "app/MyController.h"
 #include "ledger/clock.h"
 #include "ledger/ledger_codec.h"
+#include "reports/ChartController.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -29,6 +30,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QSettings>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimeZone>
 #include <QTimer>
@@ -396,7 +398,11 @@ void measureLedger(const QTemporaryDir& dir, const QString& dataHome, int record
 {
     std::printf("%d records: generating the ledger and starting the window\n", records);
     std::fflush(stdout);
-    const Ledger ledger = generateLedger(records);
+    Ledger ledger = generateLedger(records);
+    DateScope year;  // the statement's longest everyday scope: a row for each of its days
+    year.name = QStringLiteral("最近 366 天");
+    year.day = 366;
+    ledger.dateScope.append(year);
     const Accounts accounts = chooseAccounts(ledger);
     const QString ledgerFolder = dataHome + QStringLiteral("/Kelvaro");
     const QString name = QStringLiteral("Bench%1").arg(records);
@@ -456,6 +462,34 @@ void measureLedger(const QTemporaryDir& dir, const QString& dataHome, int record
             }));
         }
     }
+
+    // The statement tab over a year of days, and the bar chart of the busiest account over
+    // all dates (one day a column: a line), each rebuilt as a change rebuilds it.
+    auto* tabs = s.widget<QTabWidget>(u"Main_Tab");
+    const auto showTab = [tabs](const QString& id) {
+        for (int i = 0; i < tabs->count(); ++i) {
+            if (tabs->widget(i)->objectName() == id)
+                tabs->setCurrentIndex(i);
+        }
+        settle();
+    };
+    showTab(QStringLiteral("note"));
+    scope->setCurrentIndex(scope->findText(year.name));
+    s.controller->Main_DateScope();
+    std::vector<double>& statement = add("statement: 366 days");
+    for (int i = 0; i < kRepetitions; ++i)
+        statement.push_back(timeAction([&] { s.controller->showIES(); }));
+    scope->setCurrentIndex(0);
+    s.controller->Main_DateScope();
+    showTab(QStringLiteral("info"));
+    s.controller->chart().setChartStyle(1);
+    std::vector<double>& chart = add("bar chart: all dates");
+    for (int i = 0; i < kRepetitions; ++i)
+        chart.push_back(timeAction([&] { s.controller->showChart(accounts.busiest); }));
+    s.controller->chart().setChartStyle(0);
+    std::vector<double>& pie = add("pie chart");
+    for (int i = 0; i < kRepetitions; ++i)
+        pie.push_back(timeAction([&] { s.controller->showChart(accounts.busiest); }));
 
     // Adds, then undoes all of them, then redoes all of them: each undo and redo acts on
     // one of the records just added.

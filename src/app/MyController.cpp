@@ -165,6 +165,8 @@ void MyController::showMainData()
     m_journal->refresh();
     if (chosen && currentTab() == TabId::Info)
         showChart(chosen->account);
+    else if (!chosen)
+        m_chart->clear();  // no chart of a ledger that is no longer open
 }
 
 void MyController::initAmountFormat()

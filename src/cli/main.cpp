@@ -59,7 +59,6 @@
 #include <QJsonObject>
 
 #include <cstdio>
-#include <cstring>
 #include <memory>
 
 namespace {
@@ -761,29 +760,28 @@ int run(const Options& options)
 
 int main(int argc, char* argv[])
 {
-    // Only the chart draws; it does so off screen, with the program's fonts.
-    const bool drawing = argc > 1 && std::strcmp(argv[1], "chart") == 0;
-    if (drawing && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     // The arguments are read here: Qt's own options (such as --style) would take some.
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
-    static int appArgc = 1;
-    std::unique_ptr<QCoreApplication> app;
-    if (drawing) {
-        auto* gui = new QApplication(appArgc, argv);
-        installTraditionalChineseFonts(*gui);
-        app.reset(gui);
-    } else {
-        app = std::make_unique<QCoreApplication>(appArgc, argv);
-    }
     Options options;
     const QString problem = parse(arguments, options);
     if (!problem.isEmpty()) {
         fail(problem);
         std::fputs(kUsage, stderr);
         return kFailure;
+    }
+    // Only the chart draws; it does so off screen, with the program's fonts.
+    static int appArgc = 1;
+    std::unique_ptr<QCoreApplication> app;
+    if (options.command == u"chart") {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        auto* gui = new QApplication(appArgc, argv);
+        installTraditionalChineseFonts(*gui);
+        app.reset(gui);
+    } else {
+        app = std::make_unique<QCoreApplication>(appArgc, argv);
     }
     return run(options);
 }

@@ -38,6 +38,12 @@ void ChartController::showChart(const QString& account)
     m_chart->setData(std::move(data));
 }
 
+void ChartController::clear()
+{
+    m_chart->removeAllObjects();
+    m_roundChart->removeAllObjects();
+}
+
 void ChartController::setChartStyle(int style)
 {
     m_chart->setChartStyle(style);

@@ -40,6 +40,8 @@ public:
 
     // Rebuilds both charts for the account (a full name) and redraws them.
     void showChart(const QString& account);
+    // Both charts empty: no account is chosen.
+    void clear();
     // The chart's style at start: 0 the pie, 1 the bars.
     void setChartStyle(int style);
     // The save button's action: asks where, then writes the chart as a PNG picture.

@@ -10,6 +10,7 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPolygonF>
 
 #include <algorithm>
 #include <cmath>
@@ -167,6 +168,38 @@ QPainterPath wedge(const QPointF& centre, double radius, double start, double sw
     return path;
 }
 
+// The line of a long series as the screen can show it: of the points that fall into one
+// pixel column, the first, the lowest, the highest and the last, in their order. Thirty
+// years of days become a few points a pixel and look the same.
+QPolygonF visiblePoints(const QList<QPointF>& points, double ratio)
+{
+    QPolygonF out;
+    out.reserve(std::min<qsizetype>(points.size(), 4096));
+    qsizetype i = 0;
+    while (i < points.size()) {
+        const double column = std::floor(points.at(i).x() * ratio);
+        qsizetype j = i;
+        qsizetype low = i;
+        qsizetype high = i;
+        while (j + 1 < points.size() && std::floor(points.at(j + 1).x() * ratio) == column) {
+            ++j;
+            if (points.at(j).y() < points.at(low).y())
+                low = j;
+            if (points.at(j).y() > points.at(high).y())
+                high = j;
+        }
+        qsizetype kept[4] = {i, std::min(low, high), std::max(low, high), j};
+        qsizetype last = -1;
+        for (const qsizetype k : kept) {
+            if (k != last)
+                out.append(points.at(k));
+            last = k;
+        }
+        i = j + 1;
+    }
+    return out;
+}
+
 QPen edgePen(const QColor& colour, double width)
 {
     QPen pen(colour, width);
@@ -228,19 +261,22 @@ void paintBarChart(QPainter& painter, const QSizeF& size, const BarChartLayout& 
         painter.fillPath(bars, KVColor::gray);
         GradientFill::linearGradientFillWithStartColor(painter, bars, colours.bar, colours.barEnd);
     } else if (!layout.linePoints.isEmpty()) {
-        QPainterPath line(layout.linePoints.first());
-        for (qsizetype i = 1; i < layout.linePoints.size(); ++i)
-            line.lineTo(layout.linePoints.at(i));
+        const QPolygonF line = visiblePoints(layout.linePoints, ratioOf(painter));
         QPen pen(colours.line, 3);
-        pen.setJoinStyle(Qt::RoundJoin);
-        painter.strokePath(line, pen);
-        QPainterPath area(layout.area.first());
-        for (qsizetype i = 1; i < layout.area.size(); ++i)
-            area.lineTo(layout.area.at(i));
-        area.closeSubpath();
+        // Round joins, while they can be seen: where the points lie closer than two pixels
+        // apart a join is smaller than a pixel, and round ones only cost time.
+        const bool dense = double(line.size()) * 2 > size.width() * ratioOf(painter);
+        pen.setJoinStyle(dense ? Qt::BevelJoin : Qt::RoundJoin);
+        painter.setPen(pen);
+        painter.drawPolyline(line);
+        // The area under the line, closed along the zero line, covers it at half strength.
+        QPolygonF area = line;
+        area << layout.area.at(layout.area.size() - 2) << layout.area.last();
         QColor half = colours.line;
         half.setAlphaF(0.5f);
-        painter.fillPath(area, half);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(half);
+        painter.drawPolygon(area);
     }
 
     if (layout.callout) {

@@ -10,13 +10,34 @@ namespace {
 
 int dayNumberOfDate(const QDate& date)
 {
-    return date.year() * 10000 + date.month() * 100 + date.day();
+    int y = 0;
+    int m = 0;
+    int d = 0;
+    date.getDate(&y, &m, &d);
+    return y * 10000 + m * 100 + d;
 }
 
-QString dayText(const QDate& date)
+}  // namespace
+
+QString SeriesPoint::name() const
 {
-    return date.toString(QStringLiteral("yyyy/MM/dd"));
+    const int y = day / 10000;
+    if (y < 0 || y > 9999)
+        return QDate(y, day / 100 % 100, day % 100).toString(QStringLiteral("yyyy/MM/dd"));
+    char16_t text[10];
+    const auto digits = [&text](int at, int value, int count) {
+        for (int k = count - 1; k >= 0; --k, value /= 10)
+            text[at + k] = char16_t(u'0' + value % 10);
+    };
+    digits(0, y, 4);
+    text[4] = u'/';
+    digits(5, day / 100 % 100, 2);
+    text[7] = u'/';
+    digits(8, day % 100, 2);
+    return QString(reinterpret_cast<const QChar*>(text), 10);
 }
+
+namespace {
 
 struct DayValue {
     int day = 0;
@@ -69,9 +90,16 @@ std::vector<const RecordRow*> datedRows(const QList<RecordRow>& rows)
         if (row.isRecord() && row.time != kNoTime)
             dated.push_back(&row);
     }
-    std::stable_sort(dated.begin(), dated.end(),
-                     [](const RecordRow* a, const RecordRow* b) { return a->time < b->time; });
+    const auto earlier = [](const RecordRow* a, const RecordRow* b) { return a->time < b->time; };
+    if (!std::is_sorted(dated.cbegin(), dated.cend(), earlier))  // the list is mostly shown in date order
+        std::stable_sort(dated.begin(), dated.end(), earlier);
     return dated;
+}
+
+// A record's day, from the small keys of the index when there is one.
+int dayOf(const ChartInput& in, int idx)
+{
+    return in.index ? in.index->keys()[size_t(idx)].day : in.records.at(idx).day();
 }
 
 // The balance at the end of each day that has records.
@@ -81,7 +109,7 @@ std::vector<DayValue> balancesByDay(const std::vector<const RecordRow*>& dated, 
     double f = in.total;
     int q = 0;
     for (const RecordRow* row : dated) {
-        const int day = in.records.at(row->idx).day();
+        const int day = dayOf(in, row->idx);
         f += row->amount1;
         if (day != q) {
             if (q != 0)
@@ -101,7 +129,7 @@ std::vector<DayValue> totalsByDay(const std::vector<const RecordRow*>& dated, co
     double s = 0;
     int q = 0;
     for (const RecordRow* row : dated) {
-        const int day = in.records.at(row->idx).day();
+        const int day = dayOf(in, row->idx);
         if (day != q) {
             if (q != 0)
                 days.push_back({q, s});
@@ -189,6 +217,9 @@ ChartData buildChartData(const ChartInput& in)
     double y = in.total;
     const int today = filter.today();
     QDate date = start;
+    const QDate end(e / 10000, e / 100 % 100, e % 100);
+    if (end.isValid())
+        out.series.reserve(qsizetype(std::clamp<qint64>(start.daysTo(end) + 1, 0, kMaxReportDays)));
     for (int walked = 0; walked < kMaxReportDays && date.isValid(); ++walked, date = date.addDays(1)) {
         const int day = dayNumberOfDate(date);
         if (day > e)
@@ -206,7 +237,7 @@ ChartData buildChartData(const ChartInput& in)
         } else if (found) {
             value = days[j].number;
         }
-        out.addSeriesPoint({dayText(date), value, day});
+        out.addSeriesPoint({day, value});
     }
     return out;
 }

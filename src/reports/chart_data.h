@@ -31,11 +31,13 @@ struct ShareItem {
     ChartColor color;
 };
 
-// A day of the bar chart: "yyyy/MM/dd" and its value.
+// A day of the bar chart and its value.
 struct SeriesPoint {
-    QString name;
-    double number = 0;
     int day = 0;  // the day number
+    double number = 0;
+    // The day written "yyyy/MM/dd": made when it is shown, for a series of thirty years
+    // has eleven thousand days.
+    QString name() const;
 };
 
 // What the chart pane shows of the chosen account.

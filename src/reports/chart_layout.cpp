@@ -159,9 +159,9 @@ BarChartLayout layoutBarChart(const BarChartInput& in)
         if (i % out.labelInterval == 0) {
             out.dayTicks.append(out.line ? QLineF(frame.point(xc, 45), frame.point(xc, H - 45))
                                          : QLineF(frame.point(xc, 45), frame.point(xc, 50)));
-            const QSizeF size = in.measure(point.name, 9);
-            out.dayLabels.append(
-                labelAt(frame, point.name, 9, (s - size.width()) * 0.5 + xi, 40 - size.height(), size));
+            const QString name = point.name();
+            const QSizeF size = in.measure(name, 9);
+            out.dayLabels.append(labelAt(frame, name, 9, (s - size.width()) * 0.5 + xi, 40 - size.height(), size));
         }
         const float e = maxItem > 0 ? float((H - z - 50) * (point.number / maxItem))
                                     : float(0 - (H - 100) * (point.number / minItem));
@@ -183,9 +183,10 @@ BarChartLayout layoutBarChart(const BarChartInput& in)
     }
     if (out.selected >= 0) {
         const SeriesPoint& point = in.data.series.at(out.selected);
-        const QString text = point.name + QStringLiteral(": ") + in.number(point.number);
+        const QString name = point.name();
+        const QString text = name + QStringLiteral(": ") + in.number(point.number);
         out.callout = chartCallout(frame, frame.fromView(out.columns.at(out.selected).end), text, 12, in.measure);
-        out.calloutValueFrom = int(point.name.size()) + 2;
+        out.calloutValueFrom = int(name.size()) + 2;
         out.calloutNegative = point.number < 0;
     }
     return out;

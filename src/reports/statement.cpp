@@ -154,7 +154,7 @@ QString statementDayLabel(const QDate& date)
     text[11] = u'(';
     text[12] = kWeekdays[weekdayOf(date)];
     text[13] = u')';
-    return QString::fromUtf16(text, 14);
+    return QString(reinterpret_cast<const QChar*>(text), 14);
 }
 
 StatementMenus statementMenus(const QList<Account>& accounts)

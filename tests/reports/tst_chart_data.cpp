@@ -45,7 +45,8 @@ ChartData chartOf(const Book& book, const QString& account, const Chart& chart =
     const AccountsList list = buildAccountsList(book.accounts, book.records, filter, AmountFormat());
     const int row = rowForAccount(list.rows, account);
     const AmountFormat format;
-    RecordListInput input{book.records, book.accounts, list.rows, &list.rows.at(row), filter, QString(), false, format};
+    RecordListInput input{book.records, book.accounts, list.rows, &list.rows.at(row), filter,
+                          QString(),    false,         format,    QString()};
     input.sort = chart.sort;
     input.searchString = normalizedSearch(chart.search);
     const RecordList records = buildRecordList(input);
@@ -95,8 +96,9 @@ private slots:
         QTest::newRow("cash, future, december")
             << QStringLiteral("A-現金") << 3 << true << QStringLiteral("2026/12/01") << december;
         // A range wholly after today starts from where the balance stands.
-        QTest::newRow("cash, future, next week") << QStringLiteral("A-現金") << 4 << true << QStringLiteral("2026/12/19")
-                                                 << QList<double>{820, 750, 750, 750, 750, 750, 750};
+        QTest::newRow("cash, future, next week")
+            << QStringLiteral("A-現金") << 4 << true << QStringLiteral("2026/12/19")
+            << QList<double>{820, 750, 750, 750, 750, 750, 750};
         QTest::newRow("meals, all dates") << QStringLiteral("E-餐飲") << 0 << false << QStringLiteral("2026/12/10")
                                           << QList<double>{0, 0, 0, 150, 0, 0, 200, 0, 0, 0, 0};
     }
@@ -108,9 +110,9 @@ private slots:
         QFETCH(QString, first);
         QFETCH(QList<double>, values);
         const Book book;
-        const ChartData data = chartOf(book, account, {position, future});
+        const ChartData data = chartOf(book, account, {position, future, QString()});
         QCOMPARE(::values(data), values);
-        QCOMPARE(data.series.first().name, first);
+        QCOMPARE(data.series.first().name(), first);
         QCOMPARE(data.maxItem, std::max(0.0, *std::max_element(values.cbegin(), values.cend())));
         QCOMPARE(data.minItem, std::min(0.0, *std::min_element(values.cbegin(), values.cend())));
         // The record list sorted the other way, with its carried-forward row on top,
@@ -129,6 +131,34 @@ private slots:
         book.records[1].note1 = QStringLiteral("早餐");
         const ChartData meals = chartOf(book, QStringLiteral("E-餐飲"), {2, false, QStringLiteral("早餐")});
         QCOMPARE(::values(meals), (QList<double>{0, 100, 0, 0, 0, 0, 0}));
+    }
+
+    // Where the clocks change, every calendar day is one column, each with its own total.
+    void daylightSaving()
+    {
+        const QByteArray zone = qgetenv("TZ");
+        qputenv("TZ", "Europe/Berlin");
+        timeZoneChanged();
+        Book book;
+        book.records.clear();
+        const QDate first(2026, 10, 20);
+        for (QDate day = first; day <= QDate(2026, 11, 5); day = day.addDays(1))
+            book.records.append(makeRecord(QDateTime(day, QTime(0, 30)), QStringLiteral("E-餐飲"),
+                                           QStringLiteral("A-現金"), day.day()));
+        const ChartData data = chartOf(book, QStringLiteral("E-餐飲"));
+        QStringList days;
+        QList<double> totals;
+        for (const SeriesPoint& point : data.series) {
+            days.append(point.name());
+            totals.append(point.number);
+        }
+        qputenv("TZ", zone);
+        timeZoneChanged();
+        QCOMPARE(days.size(), 17);
+        QCOMPARE(days.at(6), QStringLiteral("2026/10/26"));  // the day after the clocks went back
+        QCOMPARE(days.last(), QStringLiteral("2026/11/05"));
+        for (int i = 0; i < totals.size(); ++i)
+            QCOMPARE(totals.at(i), double(first.addDays(i).day()));
     }
 
     void noRecordsNoSeries()

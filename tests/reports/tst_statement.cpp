@@ -6,9 +6,6 @@
 
 #include <QTest>
 
-#include <cstdlib>
-#include <ctime>
-
 namespace {
 
 const QDateTime kNow = noon(2026, 12, 18);  // a Friday
@@ -120,11 +117,10 @@ private slots:
                                 << texts({u"所有日期 0 500 -500", u"十二月 0 500 -500", u"最近 7 天 0 0 0",
                                           u"上半月 0 0 0", u"倒過來 0 0 0", u"昨天 0 0 0", u"今天 0 0 0"});
         // An account whose State is off counts once it is chosen itself.
-        QTest::newRow("one income account, not counted") << 0 << false << QStringLiteral("I-獎金") << 0 << QString()
-                                                         << texts({u"所有日期 8000 600 7400", u"十二月 8000 600 7400",
-                                                                   u"最近 7 天 8000 180 7820",
-                                                                   u"上半月 8000 400 7600", u"倒過來 0 0 0",
-                                                                   u"昨天 0 200 -200", u"今天 0 0 0"});
+        QTest::newRow("one income account, not counted")
+            << 0 << false << QStringLiteral("I-獎金") << 0 << QString()
+            << texts({u"所有日期 8000 600 7400", u"十二月 8000 600 7400", u"最近 7 天 8000 180 7820",
+                      u"上半月 8000 400 7600", u"倒過來 0 0 0", u"昨天 0 200 -200", u"今天 0 0 0"});
         // Seven days ending today, the Sundays of them and their total.
         QTest::newRow("7 days, Sundays") << 3 << false << QString() << 1 << QString()
                                          << texts({u"2026/12/13 (日) 0 -20 20", u"總計 0 -20 20"});
@@ -132,16 +128,15 @@ private slots:
                                            << texts({u"2026/12/12 (六) 8000 0 8000", u"總計 8000 0 8000"});
         QTest::newRow("7 days") << 3 << false << QString() << 0 << QString()
                                 << texts({u"2026/12/12 (六) 0 0 0", u"2026/12/13 (日) 0 -20 20",
-                                          u"2026/12/14 (一) 0 0 0", u"2026/12/15 (二) 0 0 0",
-                                          u"2026/12/16 (三) 0 0 0", u"2026/12/17 (四) 0 200 -200",
-                                          u"2026/12/18 (五) 0 0 0"});
+                                          u"2026/12/14 (一) 0 0 0", u"2026/12/15 (二) 0 0 0", u"2026/12/16 (三) 0 0 0",
+                                          u"2026/12/17 (四) 0 200 -200", u"2026/12/18 (五) 0 0 0"});
         // The notes, in either case, decide; an account's name does not.
-        QTest::newRow("search in the remark") << 0 << false << QString() << 0 << QStringLiteral("BENTO")
-                                              << texts({u"所有日期 0 120 -120", u"十二月 0 120 -120",
-                                                        u"最近 7 天 0 0 0", u"上半月 0 120 -120", u"倒過來 0 0 0",
-                                                        u"昨天 0 0 0", u"今天 0 0 0"});
-        QTest::newRow("search an account name") << 2 << false << QString() << 0 << QStringLiteral("餐飲")
-                                                << QStringList();
+        QTest::newRow("search in the remark")
+            << 0 << false << QString() << 0 << QStringLiteral("BENTO")
+            << texts({u"所有日期 0 120 -120", u"十二月 0 120 -120", u"最近 7 天 0 0 0", u"上半月 0 120 -120",
+                      u"倒過來 0 0 0", u"昨天 0 0 0", u"今天 0 0 0"});
+        QTest::newRow("search an account name")
+            << 2 << false << QString() << 0 << QStringLiteral("餐飲") << QStringList();
         QTest::newRow("starred") << 0 << false << QString() << 0 << QStringLiteral("#星號")
                                  << texts({u"所有日期 0 200 -200", u"十二月 0 200 -200", u"最近 7 天 0 200 -200",
                                            u"上半月 0 0 0", u"倒過來 0 0 0", u"昨天 0 200 -200", u"今天 0 0 0"});
@@ -189,7 +184,7 @@ private slots:
 
     void oneExpenseAccount()
     {
-        const Statement statement = statementOf(Book(), {1, false, {}, QStringLiteral("E-交通"), 0, {}});
+        const Statement statement = statementOf(Book(), {2, false, {}, QStringLiteral("E-交通"), 0, {}});
         QCOMPARE(statement.rows.at(5).label, QStringLiteral("2026/12/06 (日)"));
         QCOMPARE(statement.rows.at(5).expend, 300.0);
         double expend = 0;
@@ -229,14 +224,16 @@ private slots:
         const QByteArray zone = qgetenv("TZ");
         qputenv("TZ", "America/New_York");
         timeZoneChanged();
+        // The clocks do change inside the scope.
+        QVERIFY(QDateTime(first, QTime(12, 0)).offsetFromUtc() != QDateTime(last, QTime(12, 0)).offsetFromUtc());
         // A scope chosen from midnight to midnight, as the date pickers give it.
-        QList<DateScope> scopes = {fixedScope(QStringLiteral("範圍"), QDateTime(first, QTime(0, 0)),
-                                              QDateTime(last, QTime(0, 0)))};
+        QList<DateScope> scopes = {
+            fixedScope(QStringLiteral("範圍"), QDateTime(first, QTime(0, 0)), QDateTime(last, QTime(0, 0)))};
         QList<Account> accounts = {makeAccount(QStringLiteral("E-餐飲")), makeAccount(QStringLiteral("A-現金"))};
         QList<Record> records;
         for (QDate day = first; day <= last; day = day.addDays(1))
-            records.append(makeRecord(QDateTime(day, QTime(23, 30)), QStringLiteral("E-餐飲"),
-                                      QStringLiteral("A-現金"), 1));
+            records.append(
+                makeRecord(QDateTime(day, QTime(23, 30)), QStringLiteral("E-餐飲"), QStringLiteral("A-現金"), 1));
         const QDateTime now(QDate(2026, 12, 18), QTime(12, 0));
         const DateFilter filter(scopes, 2, false, now);
         const AccountsList list = buildAccountsList(accounts, records, filter, AmountFormat());
