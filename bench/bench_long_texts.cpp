@@ -9,6 +9,7 @@
 //   kelvaro_long_texts --write-ledger FOLDER   writes FOLDER/Kelvaro/Long.plist and stops,
 //                                             for running the program itself on it
 #include "ledger_generator.h"
+#include "window_session.h"
 
 #include "accounts/SettingsPanel.h"
 #include "app/Application.h"
@@ -48,6 +49,14 @@
 #include <vector>
 
 namespace {
+
+using bench::DefaultAnswerDialogs;
+using bench::eventCounter;
+using bench::idle;
+using bench::median;
+using bench::MemoryCredentialStore;
+using bench::settle;
+using bench::timeAction;
 
 constexpr int kRecords = 5'000;
 // How long the long texts are; --length changes it, to show that the costs stay put.
@@ -131,91 +140,6 @@ QString foodAccount(bool longTexts)
 QString cashAccount(bool longTexts)
 {
     return longTexts ? kCash.left(2) + longText(2, longLength) : kCash;
-}
-
-// --- Services the controller is started with -------------------------------------------
-
-class MemoryCredentialStore final : public CredentialStore {
-public:
-    std::optional<QString> readPassword(const QString&, QString*) override { return std::nullopt; }
-    bool writePassword(const QString&, const QString&, QString*) override { return true; }
-    bool removePassword(const QString&, QString*) override { return true; }
-};
-
-// Nobody is there to answer: every alert takes its default button.
-class DefaultAnswerDialogs final : public Dialogs {
-public:
-    int alert(QWidget*, const Alert& alert) override
-    {
-        std::fprintf(stderr, "alert (answered with its default): %s\n", qPrintable(alert.message.left(80)));
-        return 0;
-    }
-    int chooseRow(QWidget*, const RowChoice&) override { return -1; }
-    QString openFile(QWidget*, const QString&, const QString&) override { return {}; }
-    QString saveFile(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
-    QString chooseFolder(QWidget*, const QString&) override { return {}; }
-    void openUrl(const QUrl&) override {}
-};
-
-// --- Waiting for the window -------------------------------------------------------------
-
-class EventCounter final : public QObject {
-public:
-    qint64 count = 0;
-    bool eventFilter(QObject*, QEvent*) override
-    {
-        ++count;
-        return false;
-    }
-};
-
-EventCounter* eventCounter()
-{
-    static EventCounter* counter = [] {
-        auto* c = new EventCounter;
-        QCoreApplication::instance()->installEventFilter(c);
-        return c;
-    }();
-    return counter;
-}
-
-// Handles what the last call queued, and what that queued in turn, until a round
-// delivers nothing.
-void settle()
-{
-    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
-    for (int round = 0; round < 10'000; ++round) {
-        const qint64 before = eventCounter()->count;
-        QCoreApplication::sendPostedEvents();
-        const bool dispatched = dispatcher->processEvents(QEventLoop::AllEvents);
-        if (!dispatched && eventCounter()->count == before)
-            return;
-    }
-}
-
-void idle(int milliseconds)
-{
-    QEventLoop loop;
-    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
-    loop.exec();
-    settle();
-}
-
-double timeAction(const std::function<void()>& action)
-{
-    settle();
-    QElapsedTimer timer;
-    timer.start();
-    action();
-    settle();
-    return double(timer.nsecsElapsed()) / 1e6;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 double repeated(const std::function<void()>& action)

@@ -528,6 +528,21 @@ int runDeleteByDate(const Options& options, const Ledger& ledger)
     return 0;
 }
 
+// The record list of the account the options name, as the window shows it; nothing,
+// after saying why, when the accounts list has no such account.
+std::optional<RecordList> accountRecords(const Options& options, const Ledger& ledger, const QList<Account>& accounts,
+                                         const AccountsList& list, const DateFilter& filter, const AmountFormat& format,
+                                         const QString& search = QString(), bool searchScope = false)
+{
+    const int row = rowForAccount(list.rows, options.account);
+    if (row < 0) {
+        fail(QStringLiteral("the accounts list has no account \"%1\"").arg(options.account));
+        return std::nullopt;
+    }
+    return buildRecordList({ledger.mainData, accounts, list.rows, &list.rows.at(row), filter, search, searchScope,
+                            format, QFileInfo(options.file).completeBaseName()});
+}
+
 int runExport(const Options& options, const Ledger& ledger, const QList<Account>& accounts, const AccountsList& list,
               const DateFilter& filter, const AmountFormat& format)
 {
@@ -543,19 +558,9 @@ int runExport(const Options& options, const Ledger& ledger, const QList<Account>
                         decimals,
                         options.now};
     if (!options.account.isEmpty()) {
-        const int row = rowForAccount(list.rows, options.account);
-        if (row < 0)
-            return fail(QStringLiteral("the accounts list has no account \"%1\"").arg(options.account));
-        const RecordListInput listInput{ledger.mainData,
-                                        accounts,
-                                        list.rows,
-                                        &list.rows.at(row),
-                                        filter,
-                                        QString(),
-                                        false,
-                                        format,
-                                        QFileInfo(options.file).completeBaseName()};
-        records = buildRecordList(listInput);
+        records = accountRecords(options, ledger, accounts, list, filter, format);
+        if (!records)
+            return kFailure;
         input.kind = options.format == u"transfer" ? Export::Kind::RecordListTransfer : Export::Kind::RecordList;
         input.rows = &records->rows;
         input.title = Export::recordListTitle(filter, options.account);
@@ -645,21 +650,11 @@ int runStatement(const Options& options, const Ledger& ledger, const QList<Accou
 int runChart(const Options& options, const Ledger& ledger, const QList<Account>& accounts, const AccountsList& list,
              const DateFilter& filter, const AmountFormat& format)
 {
-    const int row = rowForAccount(list.rows, options.account);
-    if (row < 0)
-        return fail(QStringLiteral("the accounts list has no account \"%1\"").arg(options.account));
-    const RecordListInput listInput{ledger.mainData,
-                                    accounts,
-                                    list.rows,
-                                    &list.rows.at(row),
-                                    filter,
-                                    QString(),
-                                    false,
-                                    format,
-                                    QFileInfo(options.file).completeBaseName()};
-    const RecordList records = buildRecordList(listInput);
+    const std::optional<RecordList> records = accountRecords(options, ledger, accounts, list, filter, format);
+    if (!records)
+        return kFailure;
     const ChartData data = buildChartData(
-        {options.account, list.rows, accounts, records.rows, ledger.mainData, records.total, filter, QString()});
+        {options.account, list.rows, accounts, records->rows, ledger.mainData, records->total, filter, QString()});
     const CliChartStyle style = options.style == u"pie"   ? CliChartStyle::Pie
                               : options.style == u"round" ? CliChartStyle::Round
                                                           : CliChartStyle::Bar;
@@ -734,25 +729,22 @@ int run(const Options& options)
         return 0;
     }
 
-    const int row = rowForAccount(list.rows, options.account);
-    if (row < 0)
-        return fail(QStringLiteral("the accounts list has no account \"%1\"").arg(options.account));
-    const RecordListInput input{ledger.mainData,     accounts, list.rows,
-                                &list.rows.at(row),  filter,   normalizedSearch(options.search),
-                                options.searchScope, format,   QFileInfo(options.file).completeBaseName()};
-    const RecordList records = buildRecordList(input);
+    const std::optional<RecordList> records = accountRecords(options, ledger, accounts, list, filter, format,
+                                                             normalizedSearch(options.search), options.searchScope);
+    if (!records)
+        return kFailure;
     QJsonArray rows;
-    for (const RecordRow& r : records.rows)
+    for (const RecordRow& r : records->rows)
         rows.append(recordRowJson(r, ledger.mainData));
     QJsonArray search;
-    for (const SearchRow& r : records.search)
+    for (const SearchRow& r : records->search)
         search.append(searchRowJson(r));
     print({{QStringLiteral("rows"), rows},
            {QStringLiteral("search"), search},
-           {QStringLiteral("total"), records.total},
-           {QStringLiteral("stateLine"), records.stateLine},
-           {QStringLiteral("toolbarLabel"), records.toolbarLabel},
-           {QStringLiteral("info"), records.info}});
+           {QStringLiteral("total"), records->total},
+           {QStringLiteral("stateLine"), records->stateLine},
+           {QStringLiteral("toolbarLabel"), records->toolbarLabel},
+           {QStringLiteral("info"), records->info}});
     return 0;
 }
 

@@ -54,44 +54,6 @@ double ratioOf(const QPainter& painter)
     return device ? device->devicePixelRatio() : 1.0;
 }
 
-// Three box blurs of the alpha channel each way come close to a Gaussian blur.
-void blurAlpha(QImage& image, int radius)
-{
-    const int box = std::max(1, radius / 2);
-    const int w = image.width();
-    const int h = image.height();
-    std::vector<int> alpha(size_t(w) * size_t(h));
-    for (int y = 0; y < h; ++y) {
-        const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < w; ++x)
-            alpha[size_t(y) * w + x] = qAlpha(line[x]);
-    }
-    std::vector<int> pass(alpha.size());
-    for (int round = 0; round < 3; ++round) {
-        for (int y = 0; y < h; ++y) {
-            for (int x = 0; x < w; ++x) {
-                int sum = 0;
-                for (int k = -box; k <= box; ++k)
-                    sum += alpha[size_t(y) * w + std::clamp(x + k, 0, w - 1)];
-                pass[size_t(y) * w + x] = sum / (2 * box + 1);
-            }
-        }
-        for (int y = 0; y < h; ++y) {
-            for (int x = 0; x < w; ++x) {
-                int sum = 0;
-                for (int k = -box; k <= box; ++k)
-                    sum += pass[size_t(std::clamp(y + k, 0, h - 1)) * w + x];
-                alpha[size_t(y) * w + x] = sum / (2 * box + 1);
-            }
-        }
-    }
-    for (int y = 0; y < h; ++y) {
-        QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < w; ++x)
-            line[x] = qRgba(0, 0, 0, alpha[size_t(y) * w + x]);
-    }
-}
-
 void drawShadow(QPainter& painter, const QPainterPath& path, const Shadow& shadow)
 {
     const double ratio = ratioOf(painter);

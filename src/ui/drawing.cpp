@@ -282,8 +282,6 @@ void drawTextLine(QPainter& painter, const QRectF& box, const QString& text, con
     drawShapedText(painter, QPointF(box.left(), box.top() + lineMetrics(font).ascent), shown, font);
 }
 
-namespace {
-
 // A blur of `radius` device pixels over the alpha channel: three box blurs in each
 // direction, which come close to a Gaussian.
 void blurAlpha(QImage& image, int radius)
@@ -324,6 +322,8 @@ void blurAlpha(QImage& image, int radius)
             line[x] = qRgba(0, 0, 0, alpha[size_t(y) * w + x]);
     }
 }
+
+namespace {
 
 struct ShadowKey {
     QString key;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QImage>
 #include <QPainterPath>
 #include <QRectF>
 
@@ -77,6 +78,10 @@ struct BudgetBarFill {
     bool red = false;
 };
 BudgetBarFill budgetBarFill(double amount, double budget, double width);
+
+// A blur of `radius` device pixels over the alpha channel of `image` (premultiplied
+// ARGB), leaving it a black mask: three box blurs each way, close to a Gaussian.
+void blurAlpha(QImage& image, int radius);
 
 // A shadow under what is drawn: its offset, how far it spreads, its colour.
 struct Shadow {
