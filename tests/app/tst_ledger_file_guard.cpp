@@ -4,7 +4,9 @@
 #include "support/ledger_builder.h"
 
 #include <QFile>
+#include <QMenu>
 #include <QTest>
+#include <QToolButton>
 
 namespace {
 
@@ -139,7 +141,15 @@ private slots:
     {
         ControllerFixture f;
         MyController& c = f.start();
-        c.Main_RestoreBackup();
+        // The command of the action menu.
+        QMenu* menu = f.widget<QToolButton>(QStringLiteral("Main_Action"))->menu();
+        QAction* restore = nullptr;
+        for (QAction* action : menu->actions()) {
+            if (action->text() == QStringLiteral("從備份還原…"))
+                restore = action;
+        }
+        QVERIFY(restore && restore->isEnabled());
+        restore->trigger();
         QCOMPARE(f.dialogs.alerts.last().message, QStringLiteral("帳本「新帳本」還沒有備份。"));
 
         QVERIFY(c.saveData());
