@@ -13,11 +13,11 @@
 
 #include "app/Application.h"
 #include "app/CredentialStore.h"
-#include "app/Dialogs.h"
 #include "app/MyController.h"
 #include "ledger/clock.h"
 #include "ledger/ledger_codec.h"
 #include "reports/ChartController.h"
+#include "shell/Dialogs.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>

@@ -14,10 +14,10 @@
 #include "accounts/SettingsPanel.h"
 #include "app/Application.h"
 #include "app/CredentialStore.h"
-#include "app/Dialogs.h"
 #include "app/MyController.h"
 #include "ledger/clock.h"
 #include "ledger/ledger_codec.h"
+#include "shell/Dialogs.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>

@@ -3,7 +3,7 @@
 // What the window benchmarks share: the services the controller is started with, and
 // waiting for the window to have nothing left to do.
 #include "app/CredentialStore.h"
-#include "app/Dialogs.h"
+#include "shell/Dialogs.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>

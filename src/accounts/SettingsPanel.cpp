@@ -1,9 +1,9 @@
 #include "SettingsPanel.h"
 
 #include "accounts/balances.h"
-#include "app/Dialogs.h"
 #include "ledger/LedgerDocument.h"
 #include "ledger/clock.h"
+#include "shell/Dialogs.h"
 #include "ui/NoteListDelegate.h"
 #include "ui/display_text.h"
 #include "ui/popups.h"

@@ -2,24 +2,6 @@
 
 #include "ledger/RecordIndex.h"
 
-int typeIndex(QStringView name)
-{
-    if (name.size() < 2 || name[1] != u'-')
-        return -1;
-    switch (name[0].unicode()) {
-    case u'A':
-        return 0;
-    case u'L':
-        return 1;
-    case u'I':
-        return 2;
-    case u'E':
-        return 3;
-    default:
-        return -1;
-    }
-}
-
 AccountRowLookup::AccountRowLookup(const QList<AccountsRow>& rows)
 {
     for (int i = 0; i < rows.size(); ++i) {

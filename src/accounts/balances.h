@@ -30,12 +30,6 @@ struct AccountsRow {
     bool isAccount() const { return kind == Kind::Account; }
 };
 
-// The four type prefixes in their fixed order, and their type names.
-inline constexpr std::array<const char16_t*, 4> kTypePrefixes = {u"A-", u"L-", u"I-", u"E-"};
-inline constexpr std::array<const char16_t*, 4> kTypeNames = {u"資產", u"負債", u"收入", u"支出"};
-// 0 to 3 for "A-" … "E-", -1 for anything else.
-int typeIndex(QStringView fullNameOrPrefix);
-
 struct AccountsList {
     QList<AccountsRow> rows;
     // Type totals over the rows whose "State" is on: A, L, I, E. Not computed when the

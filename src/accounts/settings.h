@@ -1,6 +1,7 @@
 #pragma once
 
 #include "accounts/amount_format.h"
+#include "ledger/chart_edits.h"
 #include "ledger/model.h"
 
 #include <QStringList>
@@ -8,33 +9,6 @@
 // The changes the settings panel makes to a ledger's chart of accounts, date scopes,
 // budgets and note lists. Each works on the ledger's arrays in place.
 
-// The first "<prefix><i>" (i = 1, 2, …) not in `taken`.
-QString firstFreeName(const QString& prefix, const QStringList& taken);
-
-// Moving one row of a list by drag: dropped above position `to` (0 … size), the row at
-// `from` moves there. Dropping a row on its own place or just below it moves nothing.
-template <typename T>
-bool moveRow(QList<T>& list, int from, int to)
-{
-    if (from < 0 || from >= list.size() || to < 0 || to == from || to == from + 1)
-        return false;
-    T element = list.takeAt(from);
-    const int target = from < to ? to - 1 : to;
-    list.insert(std::min<qsizetype>(target, list.size()), std::move(element));
-    return true;
-}
-
-// Accounts.
-// Regroups the chart by type (A, L, I, E, each in its order; accounts of other types follow) and,
-// for `typePosition` 1 to 4, adds "新科目%i" at the end of that type's group. Returns the
-// new account's index, or -1 when none was added.
-int addAccount(QList<Account>& accounts, int typePosition);
-// Removes the account, every record that names it and every budget entry for it.
-void deleteAccount(QList<Account>& accounts, QList<Record>& records, QList<DateScope>& scopes, int index);
-// Gives the account a new name, rewriting the records and budgets that name it. Returns
-// the refusal for the status line, or nothing when the rename was made.
-std::optional<QString> renameAccount(QList<Account>& accounts, QList<Record>& records, QList<DateScope>& scopes,
-                                     int index, const QString& name);
 // Whether hiding one more account would still leave one shown.
 bool canHideAnother(const QList<Account>& accounts);
 
@@ -44,8 +18,6 @@ qint64 relativeScopeDays(int position);
 // Month and year scopes for position 1 (this month), 2 (this year), 3 (each month of this
 // year); nothing for other positions. Dates are local midnight.
 QList<DateScope> generatedScopes(int position, const QDateTime& now);
-// "Date1" or "Date2" of a scope.
-using ScopeDateField = std::optional<QDateTime> DateScope::*;
 
 // Whether a scope's list cell may take the edit (names must not be empty, separators keep
 // theirs, relative scopes have no dates).

@@ -1,12 +1,12 @@
 #include "LedgerFileGuard.h"
 
-#include "app/Dialogs.h"
 #include "ledger/LedgerDocument.h"
 #include "ledger/backups.h"
 #include "ledger/clock.h"
 #include "ledger/keys.h"
 #include "ledger/ledger_codec.h"
 #include "ledger/ledger_folder.h"
+#include "shell/Dialogs.h"
 
 #include <QFileInfo>
 #include <QSettings>

@@ -1,13 +1,13 @@
 #include "LedgerSheetController.h"
 
 #include "accounts/settings.h"
-#include "app/Dialogs.h"
-#include "app/ErrorText.h"
-#include "app/Preferences.h"
 #include "ledger/LedgerDocument.h"
 #include "ledger/keys.h"
 #include "ledger/ledger_folder.h"
 #include "ledger/ledger_list.h"
+#include "shell/Dialogs.h"
+#include "shell/ErrorText.h"
+#include "shell/Preferences.h"
 #include "ui/SettingsListModel.h"
 #include "ui_DataBaseWindow.h"
 

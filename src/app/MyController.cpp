@@ -3,7 +3,6 @@
 #include "accounts/AccountsListController.h"
 #include "accounts/DateScopeController.h"
 #include "accounts/SettingsPanel.h"
-#include "app/Dialogs.h"
 #include "app/MainWindowFrame.h"
 #include "app/PreferencesPanel.h"
 #include "ledger/LedgerDocument.h"
@@ -17,6 +16,7 @@
 #include "reports/ExportController.h"
 #include "reports/IES2Controller.h"
 #include "reports/StatementController.h"
+#include "shell/Dialogs.h"
 #include "ui_MainWindow.h"
 
 #include <QDialog>

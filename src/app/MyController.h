@@ -1,12 +1,12 @@
 #pragma once
 
 #include "accounts/amount_format.h"
-#include "app/WebSite.h"
 #include "ledger/ledger_error.h"
 #include "ledger/ledger_folder.h"
 #include "ledger/model.h"
 #include "online/WebServiceClient.h"
 #include "records/RecordCommands.h"
+#include "shell/WebSite.h"
 
 #include <QObject>
 

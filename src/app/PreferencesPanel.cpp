@@ -1,8 +1,8 @@
 #include "PreferencesPanel.h"
 
 #include "app/CredentialStore.h"
-#include "app/Dialogs.h"
 #include "ledger/ledger_folder.h"
+#include "shell/Dialogs.h"
 #include "ui/SegmentedControl.h"
 #include "ui_PrefPasswdWindow.h"
 #include "ui_PrefWindow.h"

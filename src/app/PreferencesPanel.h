@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/Preferences.h"
-#include "app/WebSite.h"
 #include "ledger/lock_password.h"
+#include "shell/Preferences.h"
+#include "shell/WebSite.h"
 
 #include <QObject>
 

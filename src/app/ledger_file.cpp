@@ -3,8 +3,6 @@
 
 #include "accounts/AccountsListController.h"
 #include "accounts/SettingsPanel.h"
-#include "app/Dialogs.h"
-#include "app/ErrorText.h"
 #include "app/LedgerFileGuard.h"
 #include "app/LedgerSheetController.h"
 #include "app/MainWindowFrame.h"
@@ -13,6 +11,8 @@
 #include "ledger/clock.h"
 #include "ledger/keys.h"
 #include "records/RecordListController.h"
+#include "shell/Dialogs.h"
+#include "shell/ErrorText.h"
 #include "ui/display_text.h"
 #include "ui_MainWindow.h"
 

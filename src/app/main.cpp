@@ -1,11 +1,11 @@
 #include "app/Application.h"
 #include "app/CredentialStore.h"
-#include "app/Dialogs.h"
 #include "app/MyController.h"
-#include "app/Preferences.h"
 #include "app/SingleInstance.h"
 #include "ledger/clock.h"
 #include "ledger/ledger_folder.h"
+#include "shell/Dialogs.h"
+#include "shell/Preferences.h"
 
 #include <QApplication>
 #include <QMainWindow>

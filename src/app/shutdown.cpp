@@ -2,12 +2,12 @@
 #include "app/MyController.h"
 
 #include "accounts/DateScopeController.h"
-#include "app/Dialogs.h"
 #include "app/LockController.h"
 #include "app/MainWindowFrame.h"
-#include "app/Preferences.h"
 #include "ledger/LedgerDocument.h"
 #include "online/InvoiceListController.h"
+#include "shell/Dialogs.h"
+#include "shell/Preferences.h"
 #include "ui/KVSplitView.h"
 #include "ui_MainWindow.h"
 

@@ -2,7 +2,6 @@
 
 #include "ledger/clock.h"
 #include "ledger/file_text.h"
-#include "records/entry_form.h"
 
 #include <QThread>
 

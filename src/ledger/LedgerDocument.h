@@ -1,7 +1,7 @@
 #pragma once
 
-#include "accounts/settings.h"
 #include "ledger/RecordIndex.h"
+#include "ledger/chart_edits.h"
 #include "ledger/ledger_error.h"
 #include "ledger/ledger_folder.h"
 #include "ledger/model.h"

@@ -1,6 +1,6 @@
 #include "RecordIndex.h"
 
-#include "accounts/balances.h"
+#include "ledger/model.h"
 
 #include <cmath>
 

@@ -134,3 +134,29 @@ void Record::setUtcDate(qint64 msecsSinceEpoch)
     m_time = msecsSinceEpoch;
     m_day = dayNumberAt(msecsSinceEpoch);
 }
+
+int typeIndex(QStringView name)
+{
+    if (name.size() < 2 || name[1] != u'-')
+        return -1;
+    switch (name[0].unicode()) {
+    case u'A':
+        return 0;
+    case u'L':
+        return 1;
+    case u'I':
+        return 2;
+    case u'E':
+        return 3;
+    default:
+        return -1;
+    }
+}
+
+void swapWithinDay(QList<Record>& records, int i, int j)
+{
+    records.swapItemsAt(i, j);
+    const QDateTime first = records.at(i).date();
+    records[i].setDate(records.at(j).date());
+    records[j].setDate(first);
+}

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -124,6 +125,16 @@ struct ForeignElement {
     qsizetype position = 0;  // how many accounts, records or date scopes come before it
     QVariant value;
 };
+
+// The four type prefixes in their fixed order, and their type names.
+inline constexpr std::array<const char16_t*, 4> kTypePrefixes = {u"A-", u"L-", u"I-", u"E-"};
+inline constexpr std::array<const char16_t*, 4> kTypeNames = {u"資產", u"負債", u"收入", u"支出"};
+// 0 to 3 for "A-" … "E-", -1 for anything else.
+int typeIndex(QStringView fullNameOrPrefix);
+
+// Moves the record at `i` to the place of the one at `j` in its day: the two records trade
+// their places and their dates.
+void swapWithinDay(QList<Record>& records, int i, int j);
 
 struct Ledger {
     QList<Account> accounts;

@@ -1,10 +1,10 @@
 #include "DownloadController.h"
 
-#include "app/Dialogs.h"
-#include "app/ErrorText.h"
 #include "ledger/LedgerDocument.h"
 #include "online/DownModel.h"
 #include "online/csv_import.h"
+#include "shell/Dialogs.h"
+#include "shell/ErrorText.h"
 #include "ui/record_cells.h"
 #include "ui_MainWindow.h"
 

@@ -1,10 +1,10 @@
 #include "InvoiceListController.h"
 
-#include "app/Dialogs.h"
-#include "app/ErrorText.h"
 #include "ledger/clock.h"
 #include "online/InvoiceListModel.h"
 #include "online/invoice_list.h"
+#include "shell/Dialogs.h"
+#include "shell/ErrorText.h"
 #include "ui_PayNumWindow.h"
 
 #include <QAbstractItemDelegate>

@@ -1,10 +1,10 @@
 #include "PayNumberController.h"
 
-#include "app/Dialogs.h"
-#include "app/WebSite.h"
 #include "ledger/clock.h"
 #include "online/PayNumResultModel.h"
 #include "online/WebServiceClient.h"
+#include "shell/Dialogs.h"
+#include "shell/WebSite.h"
 #include "ui_PayNumber.h"
 
 #include <QDialog>

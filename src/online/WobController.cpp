@@ -1,9 +1,9 @@
 #include "WobController.h"
 
-#include "app/Dialogs.h"
-#include "app/WebSite.h"
 #include "online/DownloadController.h"
 #include "online/wob_reply.h"
+#include "shell/Dialogs.h"
+#include "shell/WebSite.h"
 #include "ui_MainWindow.h"
 
 #include <QSaveFile>

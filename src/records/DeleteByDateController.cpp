@@ -1,10 +1,10 @@
 #include "DeleteByDateController.h"
 
 #include "accounts/amount_format.h"
-#include "app/Dialogs.h"
 #include "ledger/LedgerDocument.h"
 #include "ledger/clock.h"
 #include "records/RecordCommands.h"
+#include "shell/Dialogs.h"
 #include "ui/display_text.h"
 #include "ui_DelWindow.h"
 

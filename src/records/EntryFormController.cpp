@@ -1,7 +1,5 @@
 #include "EntryFormController.h"
 
-#include "app/Dialogs.h"
-#include "app/ErrorText.h"
 #include "ledger/LedgerDocument.h"
 #include "ledger/clock.h"
 #include "records/InstallmentsController.h"
@@ -9,6 +7,8 @@
 #include "records/MultEditController.h"
 #include "records/RecordCommands.h"
 #include "records/amount_expression.h"
+#include "shell/Dialogs.h"
+#include "shell/ErrorText.h"
 #include "ui/MyImageView.h"
 #include "ui/PhotoController.h"
 #include "ui/SegmentedControl.h"

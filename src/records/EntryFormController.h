@@ -2,9 +2,9 @@
 
 #include "accounts/amount_format.h"
 #include "accounts/balances.h"
-#include "app/Preferences.h"
-#include "app/WebSite.h"
 #include "records/entry_form.h"
+#include "shell/Preferences.h"
+#include "shell/WebSite.h"
 
 #include <QObject>
 

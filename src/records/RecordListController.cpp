@@ -1,10 +1,10 @@
 #include "RecordListController.h"
 
-#include "app/Dialogs.h"
 #include "ledger/LedgerDocument.h"
 #include "records/RecordCommands.h"
 #include "records/RecordListModels.h"
 #include "records/search.h"
+#include "shell/Dialogs.h"
 #include "ui/DisplayTextDelegate.h"
 #include "ui_MainWindow.h"
 

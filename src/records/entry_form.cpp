@@ -91,11 +91,3 @@ QSizeF attachedDisplaySize(QSizeF size, bool shrink, double limit)
         return QSizeF(limit, size.height() * limit / size.width());
     return size;
 }
-
-void swapWithinDay(QList<Record>& records, int i, int j)
-{
-    records.swapItemsAt(i, j);
-    const QDateTime first = records.at(i).date();
-    records[i].setDate(records.at(j).date());
-    records[j].setDate(first);
-}

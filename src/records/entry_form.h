@@ -44,7 +44,3 @@ SelectionSummary summarizeSelection(const QList<Record>& records, const QList<in
 // The display size a picture takes when it is attached: wider than `limit` shrinks to it,
 // keeping the proportions, when `shrink` is on.
 QSizeF attachedDisplaySize(QSizeF displaySize, bool shrink, double limit);
-
-// Moves the record at `i` to the place of the one at `j` in its day: the two records trade
-// their places and their dates.
-void swapWithinDay(QList<Record>& records, int i, int j);

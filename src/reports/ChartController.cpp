@@ -1,12 +1,12 @@
 #include "ChartController.h"
 
-#include "app/Dialogs.h"
-#include "app/ErrorText.h"
 #include "ledger/LedgerDocument.h"
 #include "reports/ChartView.h"
 #include "reports/RoundChartView.h"
 #include "reports/chart_data.h"
 #include "reports/export.h"
+#include "shell/Dialogs.h"
+#include "shell/ErrorText.h"
 #include "ui_MainWindow.h"
 
 #include <QBuffer>

@@ -1,9 +1,9 @@
 #include "ExportController.h"
 
-#include "app/Dialogs.h"
-#include "app/ErrorText.h"
 #include "ledger/LedgerDocument.h"
 #include "ledger/clock.h"
+#include "shell/Dialogs.h"
+#include "shell/ErrorText.h"
 
 #include <QFileInfo>
 

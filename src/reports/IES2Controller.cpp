@@ -1,10 +1,10 @@
 #include "IES2Controller.h"
 
-#include "app/Dialogs.h"
-#include "app/ErrorText.h"
 #include "ledger/clock.h"
 #include "reports/IES2Model.h"
 #include "reports/export.h"
+#include "shell/Dialogs.h"
+#include "shell/ErrorText.h"
 #include "ui/MyTextCell.h"
 #include "ui/display_text.h"
 #include "ui_IES2.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Dialogs.h"
+#include "shell/Dialogs.h"
 
 #include <QFile>
 #include <QList>

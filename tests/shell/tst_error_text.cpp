@@ -1,5 +1,5 @@
-#include "app/ErrorText.h"
 #include "online/csv_import.h"
+#include "shell/ErrorText.h"
 
 #include <QSet>
 #include <QTest>

@@ -2,7 +2,6 @@
 // pages: how the controller reaches them.
 #include "app/MyController.h"
 
-#include "app/Dialogs.h"
 #include "app/MainWindowFrame.h"
 #include "app/PreferencesPanel.h"
 #include "ledger/LedgerDocument.h"
@@ -11,6 +10,7 @@
 #include "online/PayNumberController.h"
 #include "online/WobController.h"
 #include "online/web_texts.h"
+#include "shell/Dialogs.h"
 #include "ui_MainWindow.h"
 
 #include <QApplication>
