@@ -11,12 +11,17 @@
 #include "ledger_generator.h"
 #include "window_session.h"
 
+#include "accounts/AccountsListController.h"
+#include "accounts/DateScopeController.h"
 #include "app/Application.h"
 #include "app/CredentialStore.h"
 #include "app/MyController.h"
 #include "ledger/clock.h"
 #include "ledger/ledger_codec.h"
+#include "records/EntryFormController.h"
+#include "records/RecordListController.h"
 #include "reports/ChartController.h"
+#include "reports/StatementController.h"
 #include "shell/Dialogs.h"
 
 #include <QAbstractEventDispatcher>
@@ -206,12 +211,12 @@ private:
 // Chooses a row of the accounts list, as a click does.
 void chooseAccount(Session& s, const QString& fullName)
 {
-    const int row = s.controller->TableViewRowForAccountShow(fullName);
+    const int row = s.controller->accountsList().TableViewRowForAccountShow(fullName);
     if (row < 0) {
         std::fprintf(stderr, "the accounts list has no row for %s\n", qPrintable(fullName));
         std::exit(1);
     }
-    s.controller->selectAccountRow(row);
+    s.controller->accountsList().selectAccountRow(row);
 }
 
 // Picks an account in one of the form's pop-ups and tells the controller, as the user's
@@ -238,7 +243,7 @@ void fillEntryForm(Session& s, const Accounts& accounts)
 void addRecord(Session& s, const Accounts& accounts)
 {
     fillEntryForm(s, accounts);
-    s.controller->MainEdit_New();
+    s.controller->form().MainEdit_New();
 }
 
 QDateTime modificationTime(const QString& path)
@@ -346,7 +351,7 @@ void measureLedger(const QTemporaryDir& dir, const QString& dataHome, int record
             const int choice = index;
             times->push_back(timeAction([&] {
                 scope->setCurrentIndex(choice);
-                s.controller->Main_DateScope();
+                s.controller->dateScopes().Main_DateScope();
             }));
         }
     }
@@ -359,7 +364,7 @@ void measureLedger(const QTemporaryDir& dir, const QString& dataHome, int record
             const QString typed = text;
             times->push_back(timeAction([&] {
                 search->setText(typed);
-                s.controller->Main_Search();
+                s.controller->recordList().Main_Search();
             }));
         }
     }
@@ -376,28 +381,37 @@ void measureLedger(const QTemporaryDir& dir, const QString& dataHome, int record
     };
     showTab(QStringLiteral("note"));
     scope->setCurrentIndex(scope->findText(year.name));
-    s.controller->Main_DateScope();
+    s.controller->dateScopes().Main_DateScope();
     std::vector<double>& statement = add("statement: 366 days");
     for (int i = 0; i < kRepetitions; ++i)
-        statement.push_back(timeAction([&] { s.controller->showIES(); }));
+        statement.push_back(
+            timeAction([&] { s.controller->statement().showIES(s.controller->accountsList().Accounts_Show()); }));
     scope->setCurrentIndex(0);
-    s.controller->Main_DateScope();
+    s.controller->dateScopes().Main_DateScope();
     showTab(QStringLiteral("info"));
     s.controller->chart().setChartStyle(1);
     std::vector<double>& chart = add("bar chart: all dates");
     for (int i = 0; i < kRepetitions; ++i)
-        chart.push_back(timeAction([&] { s.controller->showChart(accounts.busiest); }));
+        chart.push_back(timeAction([&] {
+            s.controller->chart().showChart(accounts.busiest, {s.controller->accountsList().Accounts_Show(),
+                                                               s.controller->recordList().MainData_Show(),
+                                                               s.controller->recordList().total()});
+        }));
     s.controller->chart().setChartStyle(0);
     std::vector<double>& pie = add("pie chart");
     for (int i = 0; i < kRepetitions; ++i)
-        pie.push_back(timeAction([&] { s.controller->showChart(accounts.busiest); }));
+        pie.push_back(timeAction([&] {
+            s.controller->chart().showChart(accounts.busiest, {s.controller->accountsList().Accounts_Show(),
+                                                               s.controller->recordList().MainData_Show(),
+                                                               s.controller->recordList().total()});
+        }));
 
     // Adds, then undoes all of them, then redoes all of them: each undo and redo acts on
     // one of the records just added.
     std::vector<double>& added = add("add record");
     for (int i = 0; i < kRepetitions; ++i) {
         fillEntryForm(s, accounts);
-        added.push_back(timeAction([&] { s.controller->MainEdit_New(); }));
+        added.push_back(timeAction([&] { s.controller->form().MainEdit_New(); }));
     }
     QUndoStack* undo = s.controller->undoStack();
     std::vector<double>& undone = add("undo add");

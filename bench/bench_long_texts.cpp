@@ -11,12 +11,17 @@
 #include "ledger_generator.h"
 #include "window_session.h"
 
+#include "accounts/AccountsListController.h"
+#include "accounts/DateScopeController.h"
 #include "accounts/SettingsPanel.h"
 #include "app/Application.h"
 #include "app/CredentialStore.h"
 #include "app/MyController.h"
 #include "ledger/clock.h"
 #include "ledger/ledger_codec.h"
+#include "records/EntryFormController.h"
+#include "records/RecordListController.h"
+#include "reports/StatementController.h"
 #include "shell/Dialogs.h"
 
 #include <QAbstractEventDispatcher>
@@ -214,12 +219,12 @@ private:
 
 void chooseAccount(Session& s, const QString& fullName)
 {
-    const int row = s.controller->TableViewRowForAccountShow(fullName);
+    const int row = s.controller->accountsList().TableViewRowForAccountShow(fullName);
     if (row < 0) {
         std::fprintf(stderr, "the accounts list has no row for %s\n", qPrintable(fullName.left(40)));
         std::exit(1);
     }
-    s.controller->selectAccountRow(row);
+    s.controller->accountsList().selectAccountRow(row);
 }
 
 // Draws a list the way its window does, into an image of the list's size.
@@ -304,7 +309,8 @@ void measureLedger(const QTemporaryDir& dir, const QString& dataHome, bool longT
     record("draw record list", repeated([&] { render(records); }));
     record("draw accounts list", repeated([&] { render(accounts); }));
     const QModelIndex note = records->model()->index(records->model()->rowCount() - 2, 5);
-    const QModelIndex account = accounts->model()->index(s.controller->TableViewRowForAccountShow(food), 1);
+    const QModelIndex account = accounts->model()->index(s.controller->accountsList().TableViewRowForAccountShow(food),
+                                                         1);
     record("tool tips: record, account", repeated([&] { showToolTips(records, note, accounts, account); }));
     QToolTip::hideText();
 
@@ -312,19 +318,19 @@ void measureLedger(const QTemporaryDir& dir, const QString& dataHome, bool longT
     auto* found = s.widget<QTableView>(u"TableView_MainDataSearch");
     record("search", repeated([&] {
                search->setText(QStringLiteral("長篇"));
-               s.controller->Main_Search();
+               s.controller->recordList().Main_Search();
            }));
     found->resize(records->size());
     record("draw search results", repeated([&] { render(found); }));
     search->clear();
-    s.controller->Main_Search();
+    s.controller->recordList().Main_Search();
 
     record("entry form: account pop-up", repeated([&] { showPopup(s.widget<QComboBox>(u"MainEdit_Type1")); }));
     auto* noteList = s.widget<QToolButton>(u"MainEdit_NoteList");
     record("entry form: line-item menu", repeated([&] { showMenu(noteList->menu(), noteList); }));
     record("date-scope pop-up", repeated([&] { showPopup(s.widget<QComboBox>(u"Main_DateScope")); }));
 
-    s.controller->Main_OpenSet();
+    trigger(*s.controller, "actionOpenSet");
     settle();
     QWidget* settings = s.controller->setWindow();
     auto* tabs = s.widget<QTabWidget>(u"Set_Tab", settings);

@@ -3,18 +3,27 @@
 // What the window benchmarks share: the services the controller is started with, and
 // waiting for the window to have nothing left to do.
 #include "app/CredentialStore.h"
+#include "app/MyController.h"
 #include "shell/Dialogs.h"
 
 #include <QAbstractEventDispatcher>
+#include <QAction>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QHash>
+#include <QMainWindow>
 #include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
 #include <vector>
+
+// Presses a menu command or an item of the action menu as the user does.
+inline void trigger(const MyController& controller, const char* name)
+{
+    controller.mainWindow()->findChild<QAction*>(QString::fromLatin1(name))->trigger();
+}
 
 namespace bench {
 

@@ -1,19 +1,27 @@
 #include "AccountsListController.h"
 
+#include "accounts/AccountsPane.h"
 #include "accounts/AccountsShowModel.h"
 #include "ledger/LedgerDocument.h"
-#include "ui_MainWindow.h"
+#include "shell/ViewState.h"
+#include "ui_AccountsPane.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
 
-AccountsListController::AccountsListController(Ui::MainWindow& ui, LedgerDocument& document, const AmountFormat& format,
-                                               QObject* parent)
+AccountsListController::AccountsListController(AccountsPane& pane, LedgerDocument& document, ViewState& view,
+                                               const AmountFormat& format, QObject* parent)
+    : AccountsListController(pane.ui(), document, view, format, parent)
+{
+}
+
+AccountsListController::AccountsListController(Ui::AccountsPane& ui, LedgerDocument& document, ViewState& view,
+                                               const AmountFormat& format, QObject* parent)
     : QObject(parent),
       m_list(ui.TableView_AccountsShow), m_totals{ui.MainInfo_A, ui.MainInfo_L, ui.MainInfo_I, ui.MainInfo_E},
       m_netWorth(ui.MainInfo_AL), m_netIncome(ui.MainInfo_IE), m_budgets{ui.MainInfo_ABudget, ui.MainInfo_LBudget,
                                                                          ui.MainInfo_IBudget, ui.MainInfo_EBudget},
-      m_stateLine(ui.Main_AccountsStateLine), m_document(document), m_format(format)
+      m_stateLine(ui.Main_AccountsStateLine), m_document(document), m_view(view), m_format(format)
 {
     m_model = new AccountsShowModel(&m_rows, &m_format, this);
     m_model->setStateToggled([this](int row, bool on) { toggleState(row, on); });
@@ -62,6 +70,7 @@ void AccountsListController::clear()
     m_list->clearSelection();
     m_rows.clear();
     m_model->reload();
+    publishChosenAccount();
 }
 
 void AccountsListController::showTotals(const std::array<double, 4>& totals)
@@ -84,6 +93,13 @@ void AccountsListController::reloadModel(int selectRow)
     if (selectRow >= 0 && selectRow < m_rows.size())
         m_list->selectRow(selectRow);
     m_restoringSelection = false;
+    publishChosenAccount();
+}
+
+void AccountsListController::publishChosenAccount()
+{
+    const AccountsRow* row = accountshowSelectedRow();
+    m_view.setChosenAccount(row && row->isAccount() ? row->account : QString());
 }
 
 const AccountsRow* AccountsListController::accountshowSelectedRow() const
@@ -114,6 +130,11 @@ void AccountsListController::selectAccountRow(int row)
         m_list->selectRow(row);
 }
 
+int AccountsListController::currentRow() const
+{
+    return m_list->currentIndex().row();
+}
+
 void AccountsListController::scrollToRow(int row)
 {
     m_list->scrollTo(m_model->index(row, 0));
@@ -123,6 +144,7 @@ void AccountsListController::selectionChanged()
 {
     if (m_restoringSelection)
         return;
+    publishChosenAccount();
     const AccountsRow* row = accountshowSelectedRow();
     if (row && row->isAccount())
         emit accountChosen();

@@ -6,13 +6,15 @@
 
 #include <QObject>
 
+class AccountsPane;
 class AccountsShowModel;
 class LedgerDocument;
 class QLabel;
 class QTableView;
+class ViewState;
 
 namespace Ui {
-class MainWindow;
+class AccountsPane;
 }
 
 // The accounts list with its balances, the type totals and net figures below it, and the
@@ -22,7 +24,8 @@ class AccountsListController final : public QObject {
     Q_DISABLE_COPY_MOVE(AccountsListController)
 
 public:
-    AccountsListController(Ui::MainWindow& ui, LedgerDocument& document, const AmountFormat& format,
+    // The account chosen in the list goes into `view`.
+    AccountsListController(AccountsPane& pane, LedgerDocument& document, ViewState& view, const AmountFormat& format,
                            QObject* parent = nullptr);
 
     void showAccounts(const DateFilter& filter);
@@ -37,6 +40,8 @@ public:
     // announces it.
     void selectAccountRow(int row);
     void scrollToRow(int row);
+    // The row of the list's current index; -1 when none.
+    int currentRow() const;
     void clear();
 
 signals:
@@ -44,7 +49,11 @@ signals:
     void accountChosen();
 
 private:
+    AccountsListController(Ui::AccountsPane& ui, LedgerDocument& document, ViewState& view, const AmountFormat& format,
+                           QObject* parent);
     void selectionChanged();
+    // The view state follows the selected row.
+    void publishChosenAccount();
     void toggleState(int row, bool on);
     void stateChanged(int accountIndex);
     void showTotals(const std::array<double, 4>& totals);
@@ -57,6 +66,7 @@ private:
     QLabel* m_budgets[4];
     QLabel* m_stateLine;
     LedgerDocument& m_document;
+    ViewState& m_view;
     const AmountFormat& m_format;
     QList<AccountsRow> m_rows;
     AccountsShowModel* m_model;

@@ -2,9 +2,9 @@
 
 #include "ledger/LedgerDocument.h"
 #include "ledger/clock.h"
+#include "shell/ViewState.h"
 #include "ui/SegmentedControl.h"
 #include "ui/popups.h"
-#include "ui_MainWindow.h"
 
 #include <QLabel>
 
@@ -12,13 +12,30 @@ namespace {
 const QString kEditScopes = QStringLiteral("編輯日期範圍");
 }  // namespace
 
-DateScopeController::DateScopeController(Ui::MainWindow& ui, QWidget* window, const LedgerDocument& document,
-                                         const Clock& clock, QObject* parent)
-    : QObject(parent), m_popup(ui.Main_DateScope), m_selector(ui.Main_DateScope2), m_window(window),
-      m_document(document), m_clock(clock)
+DateScopeController::DateScopeController(QComboBox* popup, SegmentedControl* selector, QWidget* window,
+                                         const LedgerDocument& document, ViewState& view, const Clock& clock,
+                                         QObject* parent)
+    : QObject(parent), m_popup(popup), m_selector(selector), m_window(window), m_document(document), m_view(view),
+      m_clock(clock)
 {
     connect(m_popup, &QComboBox::activated, this, &DateScopeController::Main_DateScope);
     connect(m_selector, &SegmentedControl::segmentSelected, this, &DateScopeController::Main_DateScope2);
+    connect(&m_view, &ViewState::filterChanged, this, &DateScopeController::showViewState);
+    takeIntoViewState();
+}
+
+void DateScopeController::showViewState()
+{
+    if (m_popup->currentIndex() != m_view.scopePosition() && m_view.scopePosition() < m_popup->count())
+        m_popup->setCurrentIndex(m_view.scopePosition());
+    if (showsFuture() != m_view.future())
+        m_selector->setSelectedSegment(m_view.future() ? 1 : 0);
+    showDateScope();
+}
+
+void DateScopeController::takeIntoViewState()
+{
+    m_view.setScope(m_popup->currentIndex(), showsFuture());
 }
 
 void DateScopeController::initDateScope()
@@ -37,11 +54,7 @@ void DateScopeController::initDateScope()
     if (!m_document.dateScopes().isEmpty())
         m_popup->insertSeparator(m_popup->count());
     m_popup->addItem(kEditScopes);
-}
-
-DateFilter DateScopeController::currentFilter() const
-{
-    return DateFilter(m_document.dateScopes(), m_popup->currentIndex(), showsFuture(), m_clock.now());
+    takeIntoViewState();
 }
 
 bool DateScopeController::showsFuture() const
@@ -49,15 +62,11 @@ bool DateScopeController::showsFuture() const
     return m_selector->selectedSegment() == 1;
 }
 
-int DateScopeController::position() const
-{
-    return m_popup->currentIndex();
-}
-
 void DateScopeController::setPosition(int position)
 {
     if (position >= 0 && position < m_popup->count())
         m_popup->setCurrentIndex(position);
+    takeIntoViewState();
 }
 
 void DateScopeController::showDateScope()
@@ -65,37 +74,19 @@ void DateScopeController::showDateScope()
     auto* label = m_window->findChild<QLabel*>(QStringLiteral("toolbarLabel_DateScope"));
     if (!label)
         return;
-    const DateFilter filter = currentFilter();
+    const DateFilter filter = m_view.filter();
     label->setText(filter.hasScope() ? scopeLabel(*filter.scope(), m_clock.now()) : QStringLiteral("日期範圍"));
-}
-
-bool DateScopeController::widenFilterFor(int day)
-{
-    bool changed = false;
-    const DateFilter filter = currentFilter();
-    if (filter.hasScope() && !filter.inScope(day)) {
-        m_popup->setCurrentIndex(0);
-        showDateScope();
-        changed = true;
-    }
-    const int today = filter.today();
-    if (day > today && !showsFuture()) {
-        m_selector->setSelectedSegment(1);
-        changed = true;
-    } else if (day <= today && showsFuture()) {
-        m_selector->setSelectedSegment(0);
-        changed = true;
-    }
-    return changed;
 }
 
 void DateScopeController::Main_DateScope()
 {
+    takeIntoViewState();
     if (m_document.accounts().isEmpty())
         return;
     const bool openEditor = m_popup->currentText() == kEditScopes;
     if (openEditor)
         m_popup->setCurrentIndex(0);
+    takeIntoViewState();
     showDateScope();
     Main_DateScope2();
     if (openEditor)
@@ -104,6 +95,7 @@ void DateScopeController::Main_DateScope()
 
 void DateScopeController::Main_DateScope2()
 {
+    takeIntoViewState();
     if (m_document.accounts().isEmpty())
         return;
     emit filterChanged();

@@ -9,10 +9,7 @@ class LedgerDocument;
 class QComboBox;
 class QWidget;
 class SegmentedControl;
-
-namespace Ui {
-class MainWindow;
-}
+class ViewState;
 
 // The toolbar's date-scope pop-up and the current/future selector: together they make the
 // filter every list and total follows.
@@ -21,32 +18,34 @@ class DateScopeController final : public QObject {
     Q_DISABLE_COPY_MOVE(DateScopeController)
 
 public:
-    DateScopeController(Ui::MainWindow& ui, QWidget* window, const LedgerDocument& document, const Clock& clock,
-                        QObject* parent = nullptr);
+    // `popup` and `selector` are the toolbar's; the filter they make goes into `view`.
+    DateScopeController(QComboBox* popup, SegmentedControl* selector, QWidget* window, const LedgerDocument& document,
+                        ViewState& view, const Clock& clock, QObject* parent = nullptr);
 
     void initDateScope();
     void showDateScope();
-    DateFilter currentFilter() const;
-    bool showsFuture() const;
-    int position() const;
     void setPosition(int position);
-    // Widens the filter so that it shows the day: "所有日期" when the scope leaves it out,
-    // and the selector that holds it. Returns whether anything changed.
-    bool widenFilterFor(int day);
 
     // The pop-up's and the selector's actions.
     void Main_DateScope();
     void Main_DateScope2();
 
 signals:
+    // The user chose a scope or the selector.
     void filterChanged();
     // "編輯日期範圍" was chosen.
     void editScopesRequested();
 
 private:
+    bool showsFuture() const;
+    // The pop-up and the selector are set as the view state has them, and the other way.
+    void showViewState();
+    void takeIntoViewState();
+
     QComboBox* m_popup;
     SegmentedControl* m_selector;
     QWidget* m_window;
     const LedgerDocument& m_document;
+    ViewState& m_view;
     const Clock& m_clock;
 };

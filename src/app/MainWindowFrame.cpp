@@ -1,10 +1,80 @@
 #include "MainWindowFrame.h"
 
+#include "ui/KVSplitView.h"
+#include "ui_MainWindow.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QIcon>
+#include <QLabel>
+#include <QMenu>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QToolBar>
+#include <QVBoxLayout>
 
-MainWindowFrame::MainWindowFrame(QWidget* parent) : QMainWindow(parent)
+namespace {
+
+struct ToolbarViewItem {
+    const char16_t* identifier;
+    const char16_t* label;
+};
+constexpr ToolbarViewItem kToolbarViews[] = {
+    {u"DateScope", u"日期範圍"},
+    {u"DateScope2", u"記錄"},
+    {u"Action", u"動作"},
+    {u"Search", u"搜尋"},
+};
+
+// Toolbar buttons that press a menu command.
+struct ToolbarButton {
+    const char16_t* identifier;
+    const char16_t* label;
+    const char16_t* image;
+    const char16_t* action;
+};
+constexpr ToolbarButton kToolbarButtons[] = {
+    {u"Open", u"開啟帳本", u"open", u"actionOpenDataBase"},
+    {u"Save", u"儲存帳本", u"save", u"actionSave"},
+    {u"Setting", u"偏好設定", u"setting", u"actionOpenSet"},
+};
+
+// The items of the toolbar's action menu after its face: (object name, title); an empty name
+// is a separator, "Menu_Export" the export submenu.
+constexpr std::pair<const char16_t*, const char16_t*> kActionMenu[] = {
+    {u"actionLedgers", u"帳本管理…"},
+    {u"actionOpenSet", u"設定…"},
+    {u"actionPreferences", u"偏好設定…"},
+    {u"actionRestoreBackup", u"從備份還原…"},
+    {u"", u""},
+    {u"Menu_Export", u""},
+    {u"actionDeleteByDate", u"依日期刪除記錄…"},
+    {u"actionJournal", u"所有記錄…"},
+    {u"actionOpenIES2", u"收支表視窗…"},
+    {u"actionPayNumber1", u"統一發票對獎…"},
+};
+
+constexpr std::pair<const char16_t*, const char16_t*> kExports[] = {
+    {u"actionExport1", u"記錄列表（CSV 或 HTML）…"},
+    {u"actionExport2", u"帳本（CSV 或 HTML）…"},
+    {u"actionExport3", u"記錄列表（可再匯入的 CSV）…"},
+};
+
+QIcon namedImage(const QString& name)
+{
+    return QIcon(QStringLiteral(":/images/%1.svg").arg(name));
+}
+
+QAction* namedAction(QMenu* menu, const QString& name, const QString& title)
+{
+    QAction* action = menu->addAction(title);
+    action->setObjectName(name);
+    return action;
+}
+
+}  // namespace
+
+MainWindowFrame::MainWindowFrame(QWidget* parent) : QMainWindow(parent), m_ui(new Ui::MainWindow)
 {
     const QString id = QString::fromUtf16(kDesktopId);
     // Before the first window is shown: the window system learns it when the window is made.
@@ -13,6 +83,282 @@ MainWindowFrame::MainWindowFrame(QWidget* parent) : QMainWindow(parent)
     const QIcon icon = QIcon::fromTheme(id, QIcon(QStringLiteral(":/images/kelvaro.svg")));
     QApplication::setWindowIcon(icon);
     setWindowIcon(icon);
+
+    m_ui->setupUi(this);
+    buildActionMenu();
+    buildToolbar();
+    buildFileMenu();
+    KVSplitView* divider = splitView();
+    divider->setPosition(3);
+    divider->setLeftObjects({m_ui->Main_View1}, {m_ui->Main_View2});
+    divider->setMainWindow(this, m_ui->Main_View1->bottomBar());
+    splitContent();
+    divider->splitPanes();
+    connect(m_ui->Main_Tab, &QTabWidget::currentChanged, this, &MainWindowFrame::tabChanged);
+}
+
+MainWindowFrame::~MainWindowFrame() = default;
+
+AccountsPane& MainWindowFrame::accountsPane() const
+{
+    return *m_ui->Main_View1;
+}
+
+RecordListPane& MainWindowFrame::recordListPane() const
+{
+    return *m_ui->Main_RecordView;
+}
+
+EntryFormPane& MainWindowFrame::entryFormPane() const
+{
+    return *m_ui->edit;
+}
+
+SearchTab& MainWindowFrame::searchTab() const
+{
+    return *m_ui->search;
+}
+
+InfoTab& MainWindowFrame::infoTab() const
+{
+    return *m_ui->info;
+}
+
+StatementTab& MainWindowFrame::statementTab() const
+{
+    return *m_ui->note;
+}
+
+StatementTable& MainWindowFrame::statementTable() const
+{
+    return *m_ui->Main_IESView;
+}
+
+ChartPane& MainWindowFrame::chartPane() const
+{
+    return *m_ui->Main_ChartView;
+}
+
+DownloadPage& MainWindowFrame::downloadPage() const
+{
+    return *m_ui->down;
+}
+
+QComboBox* MainWindowFrame::dateScopePopup() const
+{
+    return m_ui->Main_DateScope;
+}
+
+SegmentedControl* MainWindowFrame::dateScopeSelector() const
+{
+    return m_ui->Main_DateScope2;
+}
+
+QLineEdit* MainWindowFrame::searchField() const
+{
+    return m_ui->Main_Search;
+}
+
+KVSplitView* MainWindowFrame::splitView() const
+{
+    return m_ui->Main_View1->splitView();
+}
+
+QAction* MainWindowFrame::action(const QString& name) const
+{
+    return findChild<QAction*>(name);
+}
+
+void MainWindowFrame::addMenu(const QString& name, const QString& title,
+                              const QList<std::pair<QString, QString>>& actions)
+{
+    QMenu* added = m_ui->menubar->addMenu(title);
+    added->setObjectName(name);
+    for (const auto& [actionName, actionTitle] : actions)
+        namedAction(added, actionName, actionTitle);
+}
+
+void MainWindowFrame::addUndoActions(QAction* undo, QAction* redo)
+{
+    // The actions live in the menu and in the window, so the keys work wherever the focus is.
+    addActions({undo, redo});
+    m_ui->menuEdit->insertActions(m_ui->menuEdit->actions().value(0), {undo, redo});
+    m_ui->menuEdit->insertSeparator(m_ui->menuEdit->actions().value(2));
+}
+
+void MainWindowFrame::buildToolbar()
+{
+    auto* toolbar = new QToolBar(QStringLiteral("工具列"), this);
+    toolbar->setObjectName(QStringLiteral("mainToolbar"));
+    toolbar->setMovable(false);
+    toolbar->setFloatable(false);
+    toolbar->toggleViewAction()->setEnabled(false);
+    const QStringList defaults = {
+        QStringLiteral("DateScope"), QStringLiteral("DateScope2"),    QString(),
+        QStringLiteral("Action"),    QStringLiteral("FlexibleSpace"), QStringLiteral("Search")};
+    for (const QString& identifier : defaults) {
+        if (identifier.isEmpty())
+            toolbar->addSeparator();
+        else
+            toolbar->addWidget(toolbarItem(identifier));
+    }
+    addToolBar(Qt::TopToolBarArea, toolbar);
+    setUnifiedTitleAndToolBarOnMac(true);
+}
+
+QWidget* MainWindowFrame::toolbarItem(const QString& identifier)
+{
+    for (const ToolbarViewItem& item : kToolbarViews) {
+        if (identifier != item.identifier)
+            continue;
+        QWidget* view = m_ui->ToolbarViews->findChild<QWidget*>(u"Main_" + identifier + u"View");
+        if (identifier == u"DateScope2")
+            view = m_ui->Main_DateScopeView2;
+        auto* box = new QWidget;
+        box->setObjectName(u"toolbarItem_" + identifier);
+        auto* layout = new QVBoxLayout(box);
+        layout->setContentsMargins(4, 0, 4, 0);
+        layout->setSpacing(1);
+        view->setFixedSize(view->sizeHint());
+        layout->addWidget(view, 0, Qt::AlignHCenter);
+        auto* label = new QLabel(QString::fromUtf16(item.label), box);
+        label->setObjectName(u"toolbarLabel_" + identifier);
+        label->setAlignment(Qt::AlignHCenter);
+        QFont small = label->font();
+        small.setPointSizeF(small.pointSizeF() * 0.85);
+        label->setFont(small);
+        layout->addWidget(label);
+        return box;
+    }
+    for (const ToolbarButton& button : kToolbarButtons) {
+        if (identifier != button.identifier)
+            continue;
+        auto* tool = new QToolButton;
+        tool->setObjectName(u"toolbarItem_" + identifier);
+        tool->setText(QString::fromUtf16(button.label));
+        tool->setIcon(namedImage(QString::fromUtf16(button.image)));
+        tool->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        QAction* pressed = action(QString::fromUtf16(button.action));
+        connect(tool, &QToolButton::clicked, pressed, &QAction::trigger);
+        return tool;
+    }
+    auto* empty = new QWidget;
+    if (identifier == u"FlexibleSpace")
+        empty->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    return empty;
+}
+
+void MainWindowFrame::buildActionMenu()
+{
+    m_actionMenu = new QMenu(m_ui->Main_Action);
+    m_actionMenu->setObjectName(QStringLiteral("Main_ActionMenu"));
+    // Item 0 is the pop-up's own face.
+    QAction* face = m_actionMenu->addAction(namedImage(QStringLiteral("action")), QString());
+    face->setVisible(false);
+    m_ui->Main_Action->setIcon(face->icon());
+    // The export commands, here and in the File menu.
+    m_exportMenu = new QMenu(QStringLiteral("匯出"), this);
+    m_exportMenu->setObjectName(QStringLiteral("Menu_Export"));
+    for (const auto& [name, title] : kExports)
+        namedAction(m_exportMenu, QString::fromUtf16(name), QString::fromUtf16(title));
+    for (const auto& [name, title] : kActionMenu) {
+        const QString item = QString::fromUtf16(name);
+        if (item.isEmpty())
+            m_actionMenu->addSeparator();
+        else if (item == m_exportMenu->objectName())
+            m_actionMenu->addMenu(m_exportMenu);
+        else
+            namedAction(m_actionMenu, item, QString::fromUtf16(title));
+    }
+    m_ui->Main_Action->setMenu(m_actionMenu);
+}
+
+void MainWindowFrame::buildFileMenu()
+{
+    auto* import = new QAction(QStringLiteral("匯入 CSV 檔案…"), this);
+    import->setObjectName(QStringLiteral("actionImport"));
+    m_ui->menuFile->insertAction(m_ui->actionOpenPref, import);
+    m_ui->menuFile->insertMenu(m_ui->actionOpenPref, m_exportMenu);
+    m_ui->menuFile->insertSeparator(m_ui->actionOpenPref);
+    connect(m_ui->actionCloseWindow, &QAction::triggered, this, &QWidget::close);
+    connect(m_ui->actionSearch, &QAction::triggered, this, [this] { m_ui->Main_Search->setFocus(); });
+}
+
+void MainWindowFrame::splitContent()
+{
+    // The record list and the tabs below it share the height as the user divides it; the
+    // tabs scroll when they get less than they need.
+    auto* tabs = new QScrollArea;
+    tabs->setObjectName(QStringLiteral("Main_TabArea"));
+    tabs->setWidgetResizable(true);
+    tabs->setFrameShape(QFrame::NoFrame);
+    m_ui->view2Layout->removeWidget(m_ui->Main_Content);
+    m_ui->view2Layout->removeWidget(m_ui->Main_Tab);
+    tabs->setWidget(m_ui->Main_Tab);
+    m_contentSplitter = new QSplitter(Qt::Vertical, m_ui->Main_View2);
+    m_contentSplitter->setObjectName(QStringLiteral("Main_ContentSplitter"));
+    m_contentSplitter->setChildrenCollapsible(false);
+    m_contentSplitter->addWidget(m_ui->Main_Content);
+    m_contentSplitter->addWidget(tabs);
+    m_contentSplitter->setStretchFactor(0, 3);
+    m_contentSplitter->setStretchFactor(1, 2);
+    m_ui->view2Layout->addWidget(m_contentSplitter);
+    m_ui->view2Layout->setStretch(0, 1);
+}
+
+QString MainWindowFrame::currentTab() const
+{
+    return m_ui->Main_Tab->currentWidget()->objectName();
+}
+
+void MainWindowFrame::showTab(const QString& id)
+{
+    for (int i = 0; i < m_ui->Main_Tab->count(); ++i) {
+        if (m_ui->Main_Tab->widget(i)->objectName() == id)
+            m_ui->Main_Tab->setCurrentIndex(i);
+    }
+}
+
+void MainWindowFrame::selectStartTab(const QString& id)
+{
+    if (id.isEmpty()) {
+        placeContentView(m_ui->Main_ChartView);
+        return;
+    }
+    const QList<std::pair<QString, QWidget*>> known = {{m_ui->info->objectName(), m_ui->Main_ChartView},
+                                                       {m_ui->edit->objectName(), m_ui->Main_RecordView},
+                                                       {m_ui->note->objectName(), m_ui->Main_IESView}};
+    placeContentView(nullptr);
+    for (const auto& [tab, view] : known) {
+        if (tab == id)
+            placeContentView(view);
+    }
+    // Selecting the tab here places no view of its own.
+    const QSignalBlocker blocker(m_ui->Main_Tab);
+    showTab(id);
+}
+
+void MainWindowFrame::placeContentView(QWidget* view)
+{
+    for (QWidget* candidate :
+         std::initializer_list<QWidget*>{m_ui->Main_ChartView, m_ui->Main_RecordView, m_ui->Main_IESView}) {
+        if (candidate != view)
+            candidate->hide();
+    }
+    if (view && view->isHidden())
+        view->show();
+}
+
+void MainWindowFrame::tabChanged(int index)
+{
+    QWidget* tab = m_ui->Main_Tab->widget(index);
+    if (tab == m_ui->info)
+        placeContentView(m_ui->Main_ChartView);
+    else if (tab == m_ui->note)
+        placeContentView(m_ui->Main_IESView);
+    else
+        placeContentView(m_ui->Main_RecordView);
+    emit tabSelected(tab->objectName());
 }
 
 void MainWindowFrame::closeEvent(QCloseEvent* event)

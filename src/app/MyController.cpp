@@ -12,12 +12,14 @@
 #include "records/EntryFormController.h"
 #include "records/JournalController.h"
 #include "records/RecordListController.h"
+#include "records/RecordListPane.h"
 #include "reports/ChartController.h"
 #include "reports/ExportController.h"
 #include "reports/IES2Controller.h"
 #include "reports/StatementController.h"
 #include "shell/Dialogs.h"
-#include "ui_MainWindow.h"
+#include "shell/Preferences.h"
+#include "shell/ViewState.h"
 
 #include <QDialog>
 #include <QGuiApplication>
@@ -25,8 +27,8 @@
 #include <QTimer>
 #include <QUndoStack>
 
-MyController::Services MyController::Services::withBuiltInLedgers(Clock* clock, Dialogs* dialogs,
-                                                                  CredentialStore* credentials, QSettings* settings)
+ControllerServices ControllerServices::withBuiltInLedgers(Clock* clock, Dialogs* dialogs, CredentialStore* credentials,
+                                                          QSettings* settings)
 {
     return {
         clock, dialogs, credentials, settings, LedgerResources::defaultLedger(), LedgerResources::sampleLedgerFile(),
@@ -37,14 +39,15 @@ MyController::MyController(Services services, QObject* parent) : QObject(parent)
 {
     m_document = new LedgerDocument(this);
     m_undo = new QUndoStack(this);
+    m_view = new ViewState(*m_document, *m_services.clock, this);
 }
 
 MyController::~MyController()
 {
     // The windows go while the lists they show still exist; a save still running ends first.
     m_document->waitForSave();
-    delete m_settingsPanel;
-    m_settingsPanel = nullptr;
+    delete m_parts.settings;
+    m_parts.settings = nullptr;
     MainWindow.reset();
 }
 
@@ -55,17 +58,17 @@ QMainWindow* MyController::mainWindow() const
 
 QDialog* MyController::prefWindow() const
 {
-    return m_preferencesPanel->prefWindow();
+    return m_parts.preferences->prefWindow();
 }
 
 QDialog* MyController::setWindow() const
 {
-    return m_settingsPanel->setWindow();
+    return m_parts.settings->setWindow();
 }
 
 const Preferences& MyController::preferences() const
 {
-    return m_preferencesPanel->preferences();
+    return m_parts.preferences->preferences();
 }
 
 void MyController::alert(const QString& message, const QString& informative)
@@ -74,6 +77,17 @@ void MyController::alert(const QString& message, const QString& informative)
 }
 
 // One path from a change to what the window shows.
+
+// Requests made while a batch is open are rebuilt once, when the outermost one ends.
+class MyController::Batch {
+public:
+    explicit Batch(MyController& controller);
+    ~Batch();
+    Q_DISABLE_COPY_MOVE(Batch)
+
+private:
+    MyController& m_controller;
+};
 
 MyController::Batch::Batch(MyController& controller) : m_controller(controller)
 {
@@ -105,9 +119,9 @@ void MyController::documentChanged(int changes)
     // went (with their account) is emptied at once rather than left pointing past them.
     if (changes & Change::Loaded)
         return;
-    if (m_settingsPanel->isOpen()) {
+    if (m_parts.settings->isOpen()) {
         if (changes & (Change::Records | Change::RecordOrder))
-            m_records->clear();
+            m_parts.records->clear();
         return;
     }
     Parts parts = 0;
@@ -133,40 +147,67 @@ void MyController::rebuild(Parts parts)
     if (parts & Format)
         initAmountFormat();
     if (parts & ScopeMenu) {
-        m_scopes->initDateScope();
-        m_scopes->showDateScope();
+        m_parts.scopes->initDateScope();
+        m_parts.scopes->showDateScope();
     }
     if (parts & AccountMenus) {
-        m_form->initAccounts();
-        m_statement->initIES();
+        m_parts.form->initAccounts();
+        m_parts.statement->initIES();
     }
     if (parts & AccountsList)
         showAccounts();
     if (parts & RecordList)
         showMainData();
-    else if ((parts & Chart) && currentTab() == TabId::Info && accountshowSelectedRow())
-        showChart(accountshowSelectedRow()->account);
+    else if ((parts & Chart) && MainWindow->currentTab() == TabId::Info)
+        showChart();
     if (parts & ScrollRecords)
-        m_records->scrollRecordListForSelector(m_scopes->showsFuture());
-    if ((parts & Statement) && currentTab() == TabId::Note)
-        showIES();
+        m_parts.records->scrollRecordListForSelector(m_view->future());
+    if ((parts & Statement) && MainWindow->currentTab() == TabId::Note)
+        showStatement();
+}
+
+void MyController::rebuildAll()
+{
+    rebuild(AccountsList | RecordList | Statement);
+}
+
+void MyController::showChart()
+{
+    if (const AccountsRow* chosen = m_parts.accounts->accountshowSelectedRow())
+        m_parts.chart->showChart(chosen->account, {m_parts.accounts->Accounts_Show(), m_parts.records->MainData_Show(),
+                                                   m_parts.records->total()});
+}
+
+void MyController::showStatement()
+{
+    m_parts.statement->showIES(m_parts.accounts->Accounts_Show());
+}
+
+void MyController::tabSelected(const QString& tab)
+{
+    if (tab == TabId::Info) {
+        if (m_parts.accounts->accountshowSelectedRow() && m_parts.accounts->currentRow() > 0)
+            showChart();
+    } else if (tab == TabId::Note) {
+        showStatement();
+    }
 }
 
 void MyController::showAccounts()
 {
-    m_accounts->showAccounts(m_scopes->currentFilter());
+    m_parts.accounts->showAccounts(m_view->filter());
 }
 
 void MyController::showMainData()
 {
-    const DateFilter filter = m_scopes->currentFilter();
-    const AccountsRow* chosen = m_accounts->accountshowSelectedRow();
-    m_records->showMainData({m_accounts->Accounts_Show(), chosen, filter, preferences().searchScope});
-    m_journal->refresh();
-    if (chosen && currentTab() == TabId::Info)
-        showChart(chosen->account);
+    const DateFilter filter = m_view->filter();
+    const AccountsRow* chosen = m_parts.accounts->accountshowSelectedRow();
+    m_parts.records->showMainData({m_parts.accounts->Accounts_Show(), chosen, filter, preferences().searchScope});
+    m_parts.journal->refresh();
+    if (chosen && MainWindow->currentTab() == TabId::Info)
+        showChart();
     else if (!chosen)
-        m_chart->clear();  // no chart of a ledger that is no longer open
+        m_parts.chart->clear();  // no chart of a ledger that is no longer open
 }
 
 void MyController::initAmountFormat()
@@ -174,11 +215,11 @@ void MyController::initAmountFormat()
     // The lists and fields read the formatter when they draw; rebuilding shows the change.
     const std::array<qint64, 3> switches = m_document->amountFormatSwitches();
     m_amountFormat = AmountFormat(switches[0] != 0, switches[1] != 0, switches[2] != 0);
-    m_accounts->redraw();
-    m_records->redraw();
-    m_download->redraw();
-    m_statement->redraw();
-    m_chart->redraw();
+    m_parts.accounts->redraw();
+    m_parts.records->redraw();
+    m_parts.download->redraw();
+    m_parts.statement->redraw();
+    m_parts.chart->redraw();
 }
 
 // What a change in one pane means for the others.
@@ -191,7 +232,7 @@ void MyController::showRecordStep(Step step, const std::function<RecordId()>& ch
         const RecordId id = change();
         const int index = m_document->indexOf(id);
         if (step == Step::Changed)
-            m_records->clearRecordSelection();
+            m_parts.records->clearRecordSelection();
         if ((step == Step::Added || step == Step::Changed) && index >= 0) {
             const Record& record = m_document->records().at(index);
             followRecord(record.day(), record.account1, record.account2);
@@ -203,10 +244,10 @@ void MyController::showRecordStep(Step step, const std::function<RecordId()>& ch
         if (select && preferences().autoClear) {
             // The next record goes into an empty form, so nothing stays selected: an
             // edit could otherwise write the empty form over the record just added.
-            m_records->clearRecordSelection();
-            m_records->scrollToRecord(*select);
-            m_form->clearAfterAdd();
-            m_form->setRecordButtonsEnabled(false);
+            m_parts.records->clearRecordSelection();
+            m_parts.records->scrollToRecord(*select);
+            m_parts.form->clearAfterAdd();
+            m_parts.form->setRecordButtonsEnabled(false);
         } else if (select) {
             selectRecord(*select);
         }
@@ -216,14 +257,14 @@ void MyController::showRecordStep(Step step, const std::function<RecordId()>& ch
             selectRecord(*select);
         break;
     case Step::AddUndone:
-        m_form->clearAfterAdd();
-        m_form->setRecordButtonsEnabled(false);  // the record it showed is gone
+        m_parts.form->clearAfterAdd();
+        m_parts.form->setRecordButtonsEnabled(false);  // the record it showed is gone
         break;
     case Step::Deleted:
     case Step::DeleteUndone:
-        if (m_records->selectedRecordRows().isEmpty())
-            m_form->setRecordButtonsEnabled(false);
-        ui->TableView_MainDataShow->setFocus();
+        if (m_parts.records->selectedRecordRows().isEmpty())
+            m_parts.form->setRecordButtonsEnabled(false);
+        MainWindow->recordListPane().setFocus();
         break;
     }
 }
@@ -231,13 +272,13 @@ void MyController::showRecordStep(Step step, const std::function<RecordId()>& ch
 void MyController::followRecord(int day, const QString& account1, const QString& account2)
 {
     // The lists follow the record: its dates, then its paying account.
-    if (m_scopes->widenFilterFor(day))
+    if (m_view->widenFilterFor(day))
         request(AccountsList | RecordList);
-    const AccountsRow* chosen = accountshowSelectedRow();
+    const AccountsRow* chosen = m_parts.accounts->accountshowSelectedRow();
     const bool touchesChosen = chosen && (chosen->account == account1 || chosen->account == account2);
-    if (const int paying = touchesChosen ? -1 : TableViewRowForAccountShow(account2); paying >= 0) {
-        selectAccountRow(paying);
-        m_accounts->scrollToRow(paying);
+    if (const int paying = touchesChosen ? -1 : m_parts.accounts->TableViewRowForAccountShow(account2); paying >= 0) {
+        m_parts.accounts->selectAccountRow(paying);
+        m_parts.accounts->scrollToRow(paying);
     }
 }
 
@@ -252,36 +293,36 @@ void MyController::showMassChange(const std::function<void()>& change, const Mas
             followRecord(*followUp.day, followUp.account1, followUp.account2);
             request(RecordList);
         } else {
-            m_records->clearRecordSelection();
+            m_parts.records->clearRecordSelection();
         }
         if (followUp.scroll)
             request(ScrollRecords);
-        initIES();
+        m_parts.statement->initIES();
+        request(Statement);
     }
-    m_form->setRecordButtonsEnabled(false);
+    m_parts.form->setRecordButtonsEnabled(false);
 }
 
 void MyController::selectRecord(int idx)
 {
-    if (const int row = TableViewRowForMainDataIdx(idx); row >= 0) {
-        m_records->selectRecordRow(row);
+    if (const int row = m_parts.records->TableViewRowForMainDataIdx(idx); row >= 0) {
+        m_parts.records->selectRecordRow(row);
     } else {
-        m_records->clearRecordSelection();
-        m_form->setRecordButtonsEnabled(false);
+        m_parts.records->clearRecordSelection();
+        m_parts.form->setRecordButtonsEnabled(false);
     }
 }
 
 void MyController::accountChosen()
 {
-    const AccountsRow* row = accountshowSelectedRow();
+    const AccountsRow* row = m_parts.accounts->accountshowSelectedRow();
     if (!row || !row->isAccount())
         return;
-    m_form->followChosenAccount(*row);
-    m_records->setChosenAccount(row->account);
-    m_records->clearRecordSelection();
-    m_form->chooseType();
+    m_parts.form->followChosenAccount(*row);
+    m_parts.records->clearRecordSelection();
+    m_parts.form->chooseType();
     request(RecordList | ScrollRecords);
-    m_form->setRecordButtonsEnabled(false);
+    m_parts.form->setRecordButtonsEnabled(false);
 }
 
 void MyController::filterChanged()
@@ -289,58 +330,58 @@ void MyController::filterChanged()
     {
         const Batch batch(*this);
         request(AccountsList | RecordList | Statement | ScrollRecords);
-        m_records->clearRecordSelection();
+        m_parts.records->clearRecordSelection();
     }
-    m_form->setRecordButtonsEnabled(false);
+    m_parts.form->setRecordButtonsEnabled(false);
 }
 
 void MyController::searchChanged()
 {
-    const bool searching = !m_records->searchString().isEmpty();
-    const QString tab = currentTab();
+    const bool searching = !m_parts.records->searchString().isEmpty();
+    const QString tab = MainWindow->currentTab();
     // The statement and the bar chart follow a search themselves and stay in front.
     const bool keepTab = tab == TabId::Note || (tab == TabId::Info && preferences().selectChart == 1);
     if (searching && !keepTab)
-        showTab(TabId::Search);
+        MainWindow->showTab(TabId::Search);
     {
         const Batch batch(*this);
         request(RecordList | Statement);
         if (!searching) {
-            m_records->clearRecordSelection();
+            m_parts.records->clearRecordSelection();
             request(ScrollRecords);
         }
     }
-    m_records->clearSearchSelection();
+    m_parts.records->clearSearchSelection();
 }
 
 void MyController::searchResultChosen(int idx)
 {
     {
         const Batch batch(*this);
-        if (m_scopes->widenFilterFor(m_document->records().at(idx).day()))
+        if (m_view->widenFilterFor(m_document->records().at(idx).day()))
             request(AccountsList | RecordList);
         const Record& record = m_document->records().at(idx);
-        const AccountsRow* chosen = accountshowSelectedRow();
+        const AccountsRow* chosen = m_parts.accounts->accountshowSelectedRow();
         if (!chosen || (chosen->account != record.account1 && chosen->account != record.account2)) {
-            if (const int row = TableViewRowForAccountShow(record.account2); row >= 0) {
-                selectAccountRow(row);
-                m_accounts->scrollToRow(row);
+            if (const int row = m_parts.accounts->TableViewRowForAccountShow(record.account2); row >= 0) {
+                m_parts.accounts->selectAccountRow(row);
+                m_parts.accounts->scrollToRow(row);
             }
         }
     }
-    if (const int row = TableViewRowForMainDataIdx(idx); row >= 0)
-        m_records->selectRecordRow(row);
+    if (const int row = m_parts.records->TableViewRowForMainDataIdx(idx); row >= 0)
+        m_parts.records->selectRecordRow(row);
 }
 
 void MyController::otherAccountRequested(const QString& account, int idx)
 {
-    const int row = TableViewRowForAccountShow(account);
+    const int row = m_parts.accounts->TableViewRowForAccountShow(account);
     if (row < 0)
         return;
-    selectAccountRow(row);
-    m_accounts->scrollToRow(row);
-    if (const int recordRow = TableViewRowForMainDataIdx(idx); recordRow >= 0)
-        m_records->selectRecordRow(recordRow);
+    m_parts.accounts->selectAccountRow(row);
+    m_parts.accounts->scrollToRow(row);
+    if (const int recordRow = m_parts.records->TableViewRowForMainDataIdx(idx); recordRow >= 0)
+        m_parts.records->selectRecordRow(recordRow);
 }
 
 void MyController::settingsApplied(bool accounts, bool dateScopes)
@@ -349,30 +390,31 @@ void MyController::settingsApplied(bool accounts, bool dateScopes)
         const Batch batch(*this);
         initAmountFormat();
         if (dateScopes) {
-            m_scopes->initDateScope();
-            m_scopes->showDateScope();
+            m_parts.scopes->initDateScope();
+            m_parts.scopes->showDateScope();
         }
         if (accounts)
-            m_form->initAccounts();
+            m_parts.form->initAccounts();
         showAccounts();
-        chooseType();
-        if (m_accounts->Accounts_Show().isEmpty()) {
-            m_records->clear();
+        m_parts.form->chooseType();
+        if (m_parts.accounts->Accounts_Show().isEmpty()) {
+            m_parts.records->clear();
         } else {
-            const AccountsRow* chosen = accountshowSelectedRow();
+            const AccountsRow* chosen = m_parts.accounts->accountshowSelectedRow();
             if (!chosen || !chosen->isAccount())
-                selectAccountRow(1);
+                m_parts.accounts->selectAccountRow(1);
         }
         request(RecordList | Statement);
-        initIES();
+        m_parts.statement->initIES();
+        request(Statement);
     }
-    if (!m_records->MainData_Show().isEmpty()) {
-        m_records->clearRecordSelection();
-        m_records->clearSearchSelection();
-        m_records->scrollRecordListForSelector(m_scopes->showsFuture());
+    if (!m_parts.records->MainData_Show().isEmpty()) {
+        m_parts.records->clearRecordSelection();
+        m_parts.records->clearSearchSelection();
+        m_parts.records->scrollRecordListForSelector(m_view->future());
     }
     // The form shows no record of the ledger as it was.
-    m_form->showSelection({});
+    m_parts.form->showSelection({});
     setDatabaseEdited(true);
     m_undo->clear();
 }
@@ -380,9 +422,9 @@ void MyController::settingsApplied(bool accounts, bool dateScopes)
 void MyController::preferencesChanged()
 {
     // A search follows the search-scope preference at once.
-    if (m_records->applyRowHeight(preferences().rowHeight) || !m_records->searchString().isEmpty())
+    if (m_parts.records->applyRowHeight(preferences().rowHeight) || !m_parts.records->searchString().isEmpty())
         request(RecordList);
-    m_form->applyPreferences();
+    m_parts.form->applyPreferences();
     showEditedMark();
 }
 
@@ -390,21 +432,22 @@ void MyController::showLoadedLedger(std::optional<int> scopePosition)
 {
     {
         const Batch batch(*this);
-        m_scopes->initDateScope();
+        m_parts.scopes->initDateScope();
         if (scopePosition)
-            m_scopes->setPosition(*scopePosition);
-        m_form->initAccounts();
-        m_scopes->showDateScope();
+            m_parts.scopes->setPosition(*scopePosition);
+        m_parts.form->initAccounts();
+        m_parts.scopes->showDateScope();
         showAccounts();
-        chooseType();
+        m_parts.form->chooseType();
         if (m_document->accounts().isEmpty())
             request(RecordList);
         else
-            selectAccountRow(1);  // rebuilds the record list
+            m_parts.accounts->selectAccountRow(1);  // rebuilds the record list
         request(ScrollRecords | Statement);
-        initIES();
+        m_parts.statement->initIES();
+        request(Statement);
     }
-    m_form->setRecordButtonsEnabled(false);
+    m_parts.form->setRecordButtonsEnabled(false);
 }
 
 void MyController::watchTimeZone()
@@ -430,163 +473,4 @@ void MyController::checkTimeZone()
     const Batch batch(*this);
     m_document->refreshDays();
     request(ScopeMenu | AccountsList | RecordList | Statement);
-}
-
-// The entry points the menus, buttons and tests use.
-
-void MyController::Main_DateScope()
-{
-    m_scopes->Main_DateScope();
-}
-
-void MyController::Main_DateScope2()
-{
-    m_scopes->Main_DateScope2();
-}
-
-void MyController::Main_Search()
-{
-    m_records->Main_Search();
-}
-
-void MyController::selectAccountRow(int row)
-{
-    m_accounts->selectAccountRow(row);
-}
-
-int MyController::TableViewRowForAccountShow(const QString& fullName) const
-{
-    return m_accounts->TableViewRowForAccountShow(fullName);
-}
-
-int MyController::TableViewRowForMainDataIdx(int idx) const
-{
-    return m_records->TableViewRowForMainDataIdx(idx);
-}
-
-const AccountsRow* MyController::accountshowSelectedRow() const
-{
-    return m_accounts->accountshowSelectedRow();
-}
-
-void MyController::setRowColor(int tag)
-{
-    m_records->setRowColor(tag);
-}
-
-void MyController::setClickedRecordRow(int row)
-{
-    m_records->setClickedRecordRow(row);
-}
-
-void MyController::MainEdit_New()
-{
-    m_form->MainEdit_New();
-}
-
-void MyController::MainEdit_Edit()
-{
-    m_form->MainEdit_Edit();
-}
-
-void MyController::MainEdit_Delete()
-{
-    m_form->MainEdit_Delete();
-}
-
-void MyController::chooseType()
-{
-    m_form->chooseType();
-}
-
-void MyController::Menu_OpenDel()
-{
-    m_deleteByDate->Menu_OpenDel();
-}
-
-void MyController::Menu_Journal()
-{
-    m_journal->Menu_Journal();
-}
-
-void MyController::showEntryFormForNewRecord()
-{
-    m_records->clearRecordSelection();
-    m_form->showEntryFormForNewRecord();
-}
-
-void MyController::Menu_OpenPref()
-{
-    m_preferencesPanel->Menu_OpenPref();
-}
-
-void MyController::Pref_Done()
-{
-    m_preferencesPanel->Pref_Done();
-}
-
-void MyController::Main_OpenSet()
-{
-    m_settingsPanel->Main_OpenSet(m_amountFormat);
-}
-
-void MyController::Menu_Export1()
-{
-    m_export->Menu_Export1({m_records->MainData_Show(), accountshowSelectedRow(), m_scopes->currentFilter()});
-}
-
-void MyController::Menu_Export2()
-{
-    m_export->Menu_Export2({m_records->MainData_Show(), accountshowSelectedRow(), m_scopes->currentFilter()});
-}
-
-void MyController::Menu_Export3()
-{
-    m_export->Menu_Export3({m_records->MainData_Show(), accountshowSelectedRow(), m_scopes->currentFilter()});
-}
-
-void MyController::MainDown_Import()
-{
-    m_download->MainDown_Import();
-}
-
-void MyController::MainDown_Add()
-{
-    m_download->MainDown_Add();
-}
-
-void MyController::MainDown_SelAll()
-{
-    m_download->MainDown_SelAll();
-}
-
-void MyController::MainDown_SelAllCancel()
-{
-    m_download->MainDown_SelAllCancel();
-}
-
-// The pop-ups are rebuilt at once; the rows follow with the next rebuild, or now.
-void MyController::initIES()
-{
-    m_statement->initIES();
-    request(Statement);
-}
-
-void MyController::showIES()
-{
-    m_statement->showIES();
-}
-
-void MyController::showChart(const QString& account)
-{
-    m_chart->showChart(account);
-}
-
-void MyController::Menu_OpenIES2()
-{
-    if (!ies2Controller) {
-        ies2Controller = new IES2Controller(MainWindow.get(), *m_document, m_amountFormat, *m_services.dialogs,
-                                            *m_services.clock, *m_services.settings, this);
-    }
-    ies2Controller->Menu_OpenIES2();
 }

@@ -10,11 +10,11 @@
 #include "ledger/LedgerDocument.h"
 #include "ledger/clock.h"
 #include "ledger/keys.h"
+#include "records/InfoTab.h"
 #include "records/RecordListController.h"
 #include "shell/Dialogs.h"
 #include "shell/ErrorText.h"
 #include "ui/display_text.h"
-#include "ui_MainWindow.h"
 
 #include <QMenu>
 #include <QUndoStack>
@@ -30,15 +30,13 @@ constexpr char kLedgerItem[] = "ledgerItem";
 void MyController::loadData()
 {
     const LedgerFolder::LoadResult loaded = m_document->load(m_ledgerName, m_services.defaultLedger);
-    m_loadingNote = true;
-    ui->MainNote_Note->setPlainText(m_document->note());
-    m_loadingNote = false;
+    MainWindow->infoTab().setNote(m_document->note());
     initAmountFormat();
     setWindowTitleForLedger();
     showEditedMark();
     m_undo->clear();  // undo never reaches into another ledger
     rebuildLedgerMenu();
-    m_fileGuard->watchOpenLedger();
+    m_parts.fileGuard->watchOpenLedger();
 
     const auto invalid = std::count_if(m_document->records().cbegin(), m_document->records().cend(),
                                        [](const Record& r) { return !std::isfinite(r.amount); });
@@ -82,7 +80,7 @@ bool MyController::settleConflict()
     if (change == DiskChange::None)
         return saveData();  // it settled by itself (a tool put the same contents back)
     SaveError error;
-    switch (m_fileGuard->askAboutConflict(change)) {
+    switch (m_parts.fileGuard->askAboutConflict(change)) {
     case LedgerFileGuard::Choice::Cancel:
         return false;
     case LedgerFileGuard::Choice::Reload:
@@ -102,12 +100,12 @@ bool MyController::settleConflict()
             return false;
         }
         // The window now shows the copy; the other version keeps the old name.
-        m_fileGuard->noteOwnConflictCopy(copy);
+        m_parts.fileGuard->noteOwnConflictCopy(copy);
         m_ledgerName = copy;
         noteSaved();
         setWindowTitleForLedger();
         rebuildLedgerMenu();
-        m_fileGuard->watchOpenLedger();
+        m_parts.fileGuard->watchOpenLedger();
         return true;
     }
     }
@@ -116,16 +114,16 @@ bool MyController::settleConflict()
 
 void MyController::reopenLedger()
 {
-    m_records->clear();
-    m_accounts->clear();
+    m_parts.records->clear();
+    m_parts.accounts->clear();
     loadData();
-    m_settingsPanel->ledgerReplaced();
+    m_parts.settings->ledgerReplaced();
     showLoadedLedger(std::nullopt);
 }
 
 void MyController::Main_RestoreBackup()
 {
-    const std::optional<QString> backup = m_fileGuard->chooseBackup();
+    const std::optional<QString> backup = m_parts.fileGuard->chooseBackup();
     if (!backup)
         return;
     // Changes not yet on disk become a version of their own first.
@@ -195,12 +193,12 @@ void MyController::showEditedMark()
 
 void MyController::Main_OpenDataBase()
 {
-    m_ledgerSheet->Main_OpenDataBase();
+    m_parts.ledgerSheet->Main_OpenDataBase();
 }
 
 void MyController::Main_OpenAs(const QString& name)
 {
-    m_ledgerSheet->Main_OpenAs(name);
+    m_parts.ledgerSheet->Main_OpenAs(name);
 }
 
 void MyController::openLedger(const QString& name)
@@ -213,7 +211,7 @@ void MyController::openLedgerRenamed(const QString& name)
 {
     m_ledgerName = name;
     setWindowTitleForLedger();
-    m_fileGuard->watchOpenLedger();
+    m_parts.fileGuard->watchOpenLedger();
 }
 
 void MyController::setWindowTitleForLedger()
@@ -229,12 +227,12 @@ void MyController::setWindowTitleForLedger()
 void MyController::rebuildLedgerMenu()
 {
     // The ledger items follow the fixed ones, whose number changes as commands are added.
-    const QList<QAction*> actions = m_actionMenu->actions();
+    const QList<QAction*> actions = MainWindow->actionMenu()->actions();
     for (QAction* action : actions) {
         if (action->property(kLedgerItem).toBool())
             delete action;
     }
-    m_actionMenu->addSeparator()->setProperty(kLedgerItem, true);
+    MainWindow->actionMenu()->addSeparator()->setProperty(kLedgerItem, true);
     const QIcon icon(QStringLiteral(":/images/database.svg"));
     for (const LedgerListEntry& entry : DataBase) {
         if (entry.name == m_ledgerName)
@@ -242,7 +240,7 @@ void MyController::rebuildLedgerMenu()
         // The title is text, not a mnemonic: "&" shows as itself. The item opens the
         // ledger named in its data.
         QString title = displayText(entry.name, kTitle);
-        QAction* item = m_actionMenu->addAction(icon, title.replace(u'&', QStringLiteral("&&")));
+        QAction* item = MainWindow->actionMenu()->addAction(icon, title.replace(u'&', QStringLiteral("&&")));
         item->setData(entry.name);
         item->setProperty(kLedgerItem, true);
         connect(item, &QAction::triggered, this, [this, item] { Main_OpenAs(item->data().toString()); });

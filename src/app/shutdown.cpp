@@ -8,8 +8,8 @@
 #include "online/InvoiceListController.h"
 #include "shell/Dialogs.h"
 #include "shell/Preferences.h"
+#include "shell/ViewState.h"
 #include "ui/KVSplitView.h"
-#include "ui_MainWindow.h"
 
 #include <QFile>
 #include <QSettings>
@@ -59,17 +59,17 @@ void MyController::requestQuit()
 void MyController::applicationWillTerminate()
 {
     // A run that ended at the password panel opened nothing and has nothing to remember.
-    if (m_lock->isLocked())
+    if (m_parts.lock->isLocked())
         return;
     QSettings& settings = *m_services.settings;
-    settings.setValue(PrefKey::MainView1Frame, float(ui->Main_SplitView->leftWidth()));
+    settings.setValue(PrefKey::MainView1Frame, float(MainWindow->splitView()->leftWidth()));
     settings.setValue(PrefKey::MainWindowGeometry, MainWindow->saveGeometry());
-    settings.setValue(PrefKey::ContentSplitter, m_contentSplitter->saveState());
+    settings.setValue(PrefKey::ContentSplitter, MainWindow->contentSplitter()->saveState());
     settings.setValue(PrefKey::LastDataBase, m_ledgerName);
-    settings.setValue(PrefKey::DateScope, m_scopes->position());
+    settings.setValue(PrefKey::DateScope, m_view->scopePosition());
     settings.sync();
     m_document->waitForSave();
-    m_invoiceListPanel->saveIfChanged();
+    m_parts.invoiceList->saveIfChanged();
     const QString buffer = m_folder->downloadBuffer();
     if (QFile::exists(buffer))
         QFile::remove(buffer);
@@ -77,8 +77,8 @@ void MyController::applicationWillTerminate()
 
 void MyController::bringToFront()
 {
-    if (m_lock->isLocked()) {
-        m_lock->raisePanel();  // the window behind it stays hidden
+    if (m_parts.lock->isLocked()) {
+        m_parts.lock->raisePanel();  // the window behind it stays hidden
         return;
     }
     MainWindow->showNormal();
@@ -88,9 +88,9 @@ void MyController::bringToFront()
 
 bool MyController::applicationShouldHandleReopen(bool hasVisibleWindows)
 {
-    if (m_lock->isLocked()) {
+    if (m_parts.lock->isLocked()) {
         // Only the password panel, never the window behind it.
-        m_lock->raisePanel();
+        m_parts.lock->raisePanel();
         return false;
     }
     if (!hasVisibleWindows) {

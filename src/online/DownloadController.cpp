@@ -2,11 +2,13 @@
 
 #include "ledger/LedgerDocument.h"
 #include "online/DownModel.h"
+#include "online/DownloadPage.h"
 #include "online/csv_import.h"
 #include "shell/Dialogs.h"
 #include "shell/ErrorText.h"
+#include "shell/ViewState.h"
 #include "ui/record_cells.h"
-#include "ui_MainWindow.h"
+#include "ui_DownloadPage.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -25,11 +27,13 @@ const QString kOk = QStringLiteral("好");
 
 }  // namespace
 
-DownloadController::DownloadController(Ui::MainWindow& ui, QWidget* window, LedgerDocument& document,
-                                       const AmountFormat& format, Dialogs& dialogs, QUndoStack& undo, QObject* parent)
-    : QObject(parent), m_list(ui.TableView_Down), m_add(ui.MainDown_Add), m_progress(ui.MainDown_Running),
-      m_recordList(ui.TableView_MainDataShow), m_window(window), m_document(document), m_dialogs(dialogs), m_undo(undo)
+DownloadController::DownloadController(DownloadPage& page, QWidget* window, LedgerDocument& document,
+                                       const ViewState& view, const AmountFormat& format, Dialogs& dialogs,
+                                       QUndoStack& undo, QObject* parent)
+    : QObject(parent), m_list(page.ui().TableView_Down), m_add(page.ui().MainDown_Add),
+      m_progress(page.ui().MainDown_Running), m_window(window), m_document(document), m_dialogs(dialogs), m_undo(undo)
 {
+    const Ui::DownloadPage& ui = page.ui();
     m_model = new DownModel(&m_rows, &format, this);
     m_model->setSelectedToggled([this](int row, bool on) { toggleSelected(row, on); });
     m_list->setModel(m_model);
@@ -48,6 +52,12 @@ DownloadController::DownloadController(Ui::MainWindow& ui, QWidget* window, Ledg
     connect(ui.MainDown_Import, &QPushButton::clicked, this, &DownloadController::MainDown_Import);
     connect(ui.MainDown_SelAll, &QPushButton::clicked, this, &DownloadController::MainDown_SelAll);
     connect(ui.MainDown_SelAllCancel, &QPushButton::clicked, this, &DownloadController::MainDown_SelAllCancel);
+    connect(&view, &ViewState::downloadRowsHanded, this,
+            [this](const QList<DownRow>& rows, std::optional<bool> addable) {
+                setRows(rows);
+                if (addable)
+                    setAddEnabled(*addable);
+            });
 }
 
 void DownloadController::setRows(QList<DownRow> rows)
@@ -155,7 +165,7 @@ void DownloadController::MainDown_Add()
                     {QStringLiteral("加入完成！"),
                      QStringLiteral("成功加入 %1 筆記錄， %2 筆未加入").arg(addition.added).arg(addition.notAdded),
                      {kOk}});
-    m_recordList->setFocus();
+    emit recordsAdded();
     // Undo steps name records by identity; they could not undo the added ones.
     m_undo.clear();
 }

@@ -7,16 +7,14 @@
 
 class Dialogs;
 class DownModel;
+class DownloadPage;
 class LedgerDocument;
 class QProgressBar;
 class QPushButton;
 class QTableView;
 class QUndoStack;
 class QWidget;
-
-namespace Ui {
-class MainWindow;
-}
+class ViewState;
 
 // The download page: the download list `Down` with its check boxes, reading a CSV file
 // into it, and adding the ticked rows to the ledger.
@@ -25,8 +23,9 @@ class DownloadController final : public QObject {
     Q_DISABLE_COPY_MOVE(DownloadController)
 
 public:
-    DownloadController(Ui::MainWindow& ui, QWidget* window, LedgerDocument& document, const AmountFormat& format,
-                       Dialogs& dialogs, QUndoStack& undo, QObject* parent = nullptr);
+    // Rows handed over through `view` replace the list.
+    DownloadController(DownloadPage& page, QWidget* window, LedgerDocument& document, const ViewState& view,
+                       const AmountFormat& format, Dialogs& dialogs, QUndoStack& undo, QObject* parent = nullptr);
 
     const QList<DownRow>& Down() const { return m_rows; }
     // Puts checked rows (of a download, say) in place of the list.
@@ -44,6 +43,8 @@ public:
 signals:
     // The download page should come to the front.
     void showRequested();
+    // The ticked rows went into the ledger.
+    void recordsAdded();
 
 private:
     void toggleSelected(int row, bool on);
@@ -52,7 +53,6 @@ private:
     QTableView* m_list;
     QPushButton* m_add;
     QProgressBar* m_progress;
-    QWidget* m_recordList;
     QWidget* m_window;
     LedgerDocument& m_document;
     Dialogs& m_dialogs;

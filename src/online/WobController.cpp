@@ -1,10 +1,12 @@
 #include "WobController.h"
 
 #include "online/DownloadController.h"
+#include "online/DownloadPage.h"
 #include "online/wob_reply.h"
 #include "shell/Dialogs.h"
+#include "shell/ViewState.h"
 #include "shell/WebSite.h"
-#include "ui_MainWindow.h"
+#include "ui_DownloadPage.h"
 
 #include <QSaveFile>
 
@@ -15,12 +17,13 @@ const QString kCheckLogin = QStringLiteral("請檢查網路或帳號密碼是否
 
 }  // namespace
 
-WobController::WobController(Ui::MainWindow& ui, QWidget* window, DownloadController& download,
-                             WebServiceClient& client, const WebSite& webSite, Dialogs& dialogs,
-                             std::function<Login()> login, QString replyFile, QObject* parent)
-    : QObject(parent), m_connect(ui.MainDown_Connect), m_clear(ui.MainDown_Clear), m_add(ui.MainDown_Add),
-      m_progress(ui.MainDown_Running), m_window(window), m_download(download), m_client(client), m_webSite(webSite),
-      m_dialogs(dialogs), m_login(std::move(login)), m_replyFile(std::move(replyFile))
+WobController::WobController(DownloadPage& page, QWidget* window, ViewState& view, WebServiceClient& client,
+                             const WebSite& webSite, Dialogs& dialogs, std::function<Login()> login, QString replyFile,
+                             QObject* parent)
+    : QObject(parent), m_connect(page.ui().MainDown_Connect), m_clear(page.ui().MainDown_Clear),
+      m_add(page.ui().MainDown_Add), m_progress(page.ui().MainDown_Running), m_window(window), m_view(view),
+      m_client(client), m_webSite(webSite), m_dialogs(dialogs), m_login(std::move(login)),
+      m_replyFile(std::move(replyFile))
 {
     connect(m_connect, &QPushButton::clicked, this, &WobController::MainDown_Connect);
     connect(m_clear, &QPushButton::clicked, this, &WobController::MainDown_Clear);
@@ -117,8 +120,7 @@ void WobController::downloadDidFinish(Request request, const QByteArray& body)
             break;
         case WobReply::Kind::Done:
             alert(QStringLiteral("清除完成。"), QString());
-            m_download.setRows({});
-            m_download.setAddEnabled(false);
+            m_view.handDownloadRows({}, false);
             break;
         default:
             alert(QStringLiteral("清除失敗！"), kCheckLogin);
@@ -135,15 +137,13 @@ void WobController::downloadDidFinish(Request request, const QByteArray& body)
         break;
     default:
         qWarning("web service: download refused: %s", qUtf8Printable(read.detail));
-        m_download.setRows({});
+        m_view.handDownloadRows({}, std::nullopt);
         alert(QStringLiteral("下載失敗！"), kCheckLogin);
         return;
     }
     const bool any = !read.rows.isEmpty();
-    m_download.setRows(std::move(read.rows));
-    if (any)
-        m_download.setAddEnabled(true);
-    else
+    m_view.handDownloadRows(read.rows, any ? std::optional(true) : std::nullopt);
+    if (!any)
         alert(QStringLiteral("沒有記錄可以下載！"), QStringLiteral("請登入網路記帳服務增加記錄。"));
 }
 

@@ -7,15 +7,12 @@
 #include <functional>
 
 class Dialogs;
-class DownloadController;
+class DownloadPage;
 class QProgressBar;
 class QPushButton;
 class QWidget;
+class ViewState;
 struct WebSite;
-
-namespace Ui {
-class MainWindow;
-}
 
 // The download page's link with the web bookkeeping service: downloading the user's online
 // records into the download list, and deleting them on the service. One request at a time:
@@ -30,7 +27,8 @@ public:
         QString password;
     };
 
-    WobController(Ui::MainWindow& ui, QWidget* window, DownloadController& download, WebServiceClient& client,
+    // What is downloaded goes to the download page through `view`.
+    WobController(DownloadPage& page, QWidget* window, ViewState& view, WebServiceClient& client,
                   const WebSite& webSite, Dialogs& dialogs, std::function<Login()> login, QString replyFile,
                   QObject* parent = nullptr);
 
@@ -60,7 +58,7 @@ private:
     QPushButton* m_add;
     QProgressBar* m_progress;
     QWidget* m_window;
-    DownloadController& m_download;
+    ViewState& m_view;
     WebServiceClient& m_client;
     const WebSite& m_webSite;
     Dialogs& m_dialogs;

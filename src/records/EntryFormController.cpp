@@ -2,6 +2,7 @@
 
 #include "ledger/LedgerDocument.h"
 #include "ledger/clock.h"
+#include "records/EntryFormPane.h"
 #include "records/InstallmentsController.h"
 #include "records/LineItemCompleter.h"
 #include "records/MultEditController.h"
@@ -9,12 +10,13 @@
 #include "records/amount_expression.h"
 #include "shell/Dialogs.h"
 #include "shell/ErrorText.h"
+#include "shell/ViewState.h"
 #include "ui/MyImageView.h"
 #include "ui/PhotoController.h"
 #include "ui/SegmentedControl.h"
 #include "ui/display_text.h"
 #include "ui/popups.h"
-#include "ui_MainWindow.h"
+#include "ui_EntryFormPane.h"
 
 #include <QMenu>
 #include <QShortcut>
@@ -29,9 +31,11 @@ QIcon typeImage(const QString& name)
 }
 }  // namespace
 
-EntryFormController::EntryFormController(Ui::MainWindow& ui, QWidget* window, LedgerDocument& document,
-                                         QUndoStack& undo, RecordEditView& view, Services services, QObject* parent)
-    : QObject(parent), ui(ui), m_window(window), m_document(document), m_undo(undo), m_view(view), m_services(services)
+EntryFormController::EntryFormController(EntryFormPane& pane, QWidget* window, LedgerDocument& document,
+                                         const ViewState& view, QUndoStack& undo, RecordEditView& editView,
+                                         Services services, QObject* parent)
+    : QObject(parent), ui(pane.ui()), m_window(window), m_document(document), m_view(view), m_undo(undo),
+      m_editView(editView), m_services(services)
 {
     const QDateTime now = m_services.clock.now();
     ui.MainEdit_Date->setDateTime(now);
@@ -56,11 +60,6 @@ EntryFormController::EntryFormController(Ui::MainWindow& ui, QWidget* window, Le
     connect(ui.MainEdit_Type1, &QComboBox::activated, this, &EntryFormController::chooseType);
     connect(ui.MainEdit_Type2, &QComboBox::activated, this, &EntryFormController::chooseType);
     connect(ui.MainEdit_Installments, &QCheckBox::toggled, this, &EntryFormController::MainEdit_Installments);
-    auto* remove = new QShortcut(QKeySequence::Delete, ui.TableView_MainDataShow, nullptr, nullptr, Qt::WidgetShortcut);
-    connect(remove, &QShortcut::activated, this, [this] {
-        if (this->ui.MainEdit_Delete->isEnabled())
-            MainEdit_Delete();
-    });
 
     // Return in the one-line fields does what the default button does.
     for (QLineEdit* field : {ui.MainEdit_Amount, ui.MainEdit_Note1, ui.MainEdit_PayNum})
@@ -298,7 +297,18 @@ void EntryFormController::resetEntryForm()
     m_lockedCount = 0;
 }
 
-void EntryFormController::fillEntryForm(const Record& record)
+const QList<int>& EntryFormController::selectedRecords() const
+{
+    return m_view.selectedRecords();
+}
+
+void EntryFormController::deleteSelected()
+{
+    if (ui.MainEdit_Delete->isEnabled())
+        MainEdit_Delete();
+}
+
+void EntryFormController::fillEntryForm(const Record& record, bool focusAmount)
 {
     emit shown();
     ui.MainEdit_Date->setDateTime(record.date());
@@ -319,11 +329,11 @@ void EntryFormController::fillEntryForm(const Record& record)
     ui.MainEdit_Edit->setEnabled(!record.lock.isOn());
     ui.MainEdit_Delete->setEnabled(!record.lock.isOn());
     // The amount is ready for typing, unless the user is walking the record list.
-    if (!ui.TableView_MainDataShow->hasFocus())
+    if (focusAmount)
         ui.MainEdit_Amount->setFocus();
 }
 
-void EntryFormController::showSelection(const SelectionSummary& several)
+void EntryFormController::showSelection(const SelectionSummary& several, bool focusAmount)
 {
     resetEntryForm();
     const QList<int> records = selectedRecords();
@@ -335,7 +345,7 @@ void EntryFormController::showSelection(const SelectionSummary& several)
         return;
     }
     if (records.size() == 1)
-        fillEntryForm(m_document.records().at(records.first()));
+        fillEntryForm(m_document.records().at(records.first()), focusAmount);
     ui.MainEdit_New->setEnabled(true);
     chooseType();  // New follows the accounts of the form
 }
@@ -398,14 +408,14 @@ void EntryFormController::MainEdit_New()
     if (ui.MainEdit_Installments->isChecked()) {
         // The installments sheet makes the series; the box goes off once it is added.
         if (!m_installments) {
-            m_installments = new InstallmentsController(m_window, m_document, m_undo, m_view, this);
+            m_installments = new InstallmentsController(m_window, m_document, m_undo, m_editView, this);
             connect(m_installments, &InstallmentsController::added, this,
                     [this] { this->ui.MainEdit_Installments->setChecked(false); });
         }
         m_installments->open(readEntryForm());
         return;
     }
-    m_undo.push(new AddRecordCommand(m_document, m_view, newRecordFromForm(readEntryForm())));
+    m_undo.push(new AddRecordCommand(m_document, m_editView, newRecordFromForm(readEntryForm())));
 }
 
 void EntryFormController::MainEdit_Edit()
@@ -420,7 +430,7 @@ void EntryFormController::MainEdit_Edit()
                 return;
         }
         if (!m_multiEdit) {
-            m_multiEdit = new MultEditController(m_window, m_document, m_undo, m_view, m_services.dialogs,
+            m_multiEdit = new MultEditController(m_window, m_document, m_undo, m_editView, m_services.dialogs,
                                                  m_services.clock, m_services.format);
         }
         m_multiEdit->setMainDataSelect(m_select);
@@ -437,7 +447,7 @@ void EntryFormController::MainEdit_Edit()
     if (records.size() != 1 || !amountIsReadable())
         return;
     const int idx = records.first();
-    m_undo.push(new ChangeRecordCommand(m_document, m_view, m_document.idAt(idx),
+    m_undo.push(new ChangeRecordCommand(m_document, m_editView, m_document.idAt(idx),
                                         changedRecordFromForm(readEntryForm(), m_document.records().at(idx))));
 }
 
@@ -453,7 +463,7 @@ void EntryFormController::MainEdit_Delete()
         if (answer != 0)
             return;
     }
-    m_undo.push(new DeleteRecordCommand(m_document, m_view, m_document.idAt(records.first())));
+    m_undo.push(new DeleteRecordCommand(m_document, m_editView, m_document.idAt(records.first())));
 }
 
 void EntryFormController::MainEdit_Clear()
@@ -553,7 +563,6 @@ void EntryFormController::MainEdit_Help()
 
 void EntryFormController::showEntryFormForNewRecord()
 {
-    ui.TableView_MainDataShow->clearSelection();
     MainEdit_Clear();
     emit shown();
     ui.MainEdit_Amount->setFocus();

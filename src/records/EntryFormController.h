@@ -20,9 +20,11 @@ class PhotoController;
 class QUndoStack;
 class QWidget;
 class RecordEditView;
+class EntryFormPane;
+class ViewState;
 
 namespace Ui {
-class MainWindow;
+class EntryFormPane;
 }
 
 // The entry form: adding, changing and deleting records (with undo), the account
@@ -39,18 +41,16 @@ public:
         const AmountFormat& format;
         const WebSite& webSite;
     };
-    EntryFormController(Ui::MainWindow& ui, QWidget* window, LedgerDocument& document, QUndoStack& undo,
-                        RecordEditView& view, Services services, QObject* parent = nullptr);
-
-    // The records selected in the record list, asked for when the form needs them.
-    void setSelectedRecords(std::function<QList<int>()> selected) { m_selectedRecords = std::move(selected); }
+    // The records the form edits are the ones selected in `view`.
+    EntryFormController(EntryFormPane& pane, QWidget* window, LedgerDocument& document, const ViewState& view,
+                        QUndoStack& undo, RecordEditView& editView, Services services, QObject* parent = nullptr);
 
     // The account pop-ups follow the chart of accounts.
     void initAccounts();
     void chooseType();
     // Shows the records selected in the record list: one fills the form, several make it
-    // a multi-record edit, none empties it.
-    void showSelection(const SelectionSummary& several);
+    // a multi-record edit, none empties it. The amount field takes the focus when asked.
+    void showSelection(const SelectionSummary& several, bool focusAmount = true);
     // An account chosen in the accounts list goes into the pop-up it belongs to.
     void followChosenAccount(const AccountsRow& row);
     void setRecordButtonsEnabled(bool enabled);
@@ -70,6 +70,8 @@ public:
     void MainEdit_Installments();
     void MainEdit_Edit();
     void MainEdit_Delete();
+    // The Delete key in the record list: deletes when the form's delete button could.
+    void deleteSelected();
     void MainEdit_Clear();
     void MainEdit_Date();
     void MainEdit_Calendar();
@@ -103,17 +105,17 @@ private:
     void showComputedAmount();
     void resetEntryForm();
     void clearTexts();
-    void fillEntryForm(const Record& record);
-    QList<int> selectedRecords() const { return m_selectedRecords ? m_selectedRecords() : QList<int>(); }
+    void fillEntryForm(const Record& record, bool focusAmount);
+    const QList<int>& selectedRecords() const;
     void buildNoteListMenu(const QString& first, const QString& second);
 
-    Ui::MainWindow& ui;
+    Ui::EntryFormPane& ui;
     QWidget* m_window;
     LedgerDocument& m_document;
+    const ViewState& m_view;
     QUndoStack& m_undo;
-    RecordEditView& m_view;
+    RecordEditView& m_editView;
     Services m_services;
-    std::function<QList<int>()> m_selectedRecords;
     QList<int> m_select;  // several selected records, without the locked ones
     double m_lockedCount = 0;
     bool m_photoChanged = true;  // false while the well shows the selected record's own photo

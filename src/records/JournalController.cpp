@@ -3,6 +3,7 @@
 #include "records/JournalModel.h"
 #include "records/entry_form.h"
 #include "records/journal.h"
+#include "shell/ViewState.h"
 #include "ui/display_text.h"
 #include "ui_JournalWindow.h"
 
@@ -42,10 +43,9 @@ QString filterText(const DateFilter& filter, const QString& searchString)
 
 }  // namespace
 
-JournalController::JournalController(QWidget* parent, LedgerDocument& document, const AmountFormat& format,
-                                     std::function<Context()> context, QObject* owner)
-    : QObject(owner), m_document(document), m_format(format), m_context(std::move(context)),
-      ui(std::make_unique<Ui::JournalWindow>())
+JournalController::JournalController(QWidget* parent, LedgerDocument& document, const ViewState& view,
+                                     const AmountFormat& format, QObject* owner)
+    : QObject(owner), m_document(document), m_format(format), m_view(view), ui(std::make_unique<Ui::JournalWindow>())
 {
     m_window = new QWidget(parent, Qt::Window);
     ui->setupUi(m_window);
@@ -81,6 +81,11 @@ JournalController::JournalController(QWidget* parent, LedgerDocument& document, 
 
 JournalController::~JournalController() = default;
 
+JournalController::Context JournalController::contextNow() const
+{
+    return {m_view.filter(), m_view.searchString(), m_view.chosenAccount()};
+}
+
 void JournalController::Menu_Journal()
 {
     m_window->show();
@@ -100,7 +105,7 @@ void JournalController::refresh()
     // A hidden journal is brought up to date when it is shown.
     if (!m_window || !m_window->isVisible())
         return;
-    const Context context = m_context();
+    const Context context = contextNow();
     if (m_shown && *m_shown == shownFor(context)) {
         m_chosenAccount = context.chosenAccount;
         showStateLine();
@@ -126,7 +131,7 @@ void JournalController::documentChanged(LedgerDocument::Changes changes)
     // rebuilt at once, so that none points past the records or at another one.
     m_shown.reset();
     if (m_window->isVisible())
-        rebuild(m_context());
+        rebuild(contextNow());
     else
         m_rows.clear();
 }

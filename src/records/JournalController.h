@@ -8,11 +8,11 @@
 #include <QObject>
 #include <QPointer>
 
-#include <functional>
 #include <memory>
 #include <optional>
 
 class JournalModel;
+class ViewState;
 class QWidget;
 
 namespace Ui {
@@ -27,14 +27,9 @@ class JournalController final : public QObject {
     Q_DISABLE_COPY_MOVE(JournalController)
 
 public:
-    // What the journal follows in the main window, asked for whenever it is rebuilt.
-    struct Context {
-        DateFilter filter;
-        QString searchString;  // as the record list holds it
-        QString chosenAccount;  // the selection summary sees the records as this account does
-    };
-    JournalController(QWidget* parent, LedgerDocument& document, const AmountFormat& format,
-                      std::function<Context()> context, QObject* owner = nullptr);
+    // The journal follows the filter, the search and the chosen account of `view`.
+    JournalController(QWidget* parent, LedgerDocument& document, const ViewState& view, const AmountFormat& format,
+                      QObject* owner = nullptr);
     ~JournalController() override;
 
     // Shows the window up to date and in front.
@@ -53,6 +48,13 @@ signals:
     void recordChosen(int idx);
 
 private:
+    // What the journal follows in the main window, as the view state has it now.
+    struct Context {
+        DateFilter filter;
+        QString searchString;  // as the record list holds it
+        QString chosenAccount;  // the selection summary sees the records as this account does
+    };
+    Context contextNow() const;
     // What the rows were built for.
     struct Shown {
         bool hasScope = false;
@@ -77,7 +79,7 @@ private:
 
     LedgerDocument& m_document;
     const AmountFormat& m_format;
-    std::function<Context()> m_context;
+    const ViewState& m_view;
     std::unique_ptr<Ui::JournalWindow> ui;
     QPointer<QWidget> m_window;  // goes with the main window, which may go first
     JournalModel* m_model;

@@ -3,15 +3,22 @@
 #include "ledger/LedgerDocument.h"
 #include "records/RecordCommands.h"
 #include "records/RecordListModels.h"
+#include "records/RecordListPane.h"
+#include "records/SearchTab.h"
 #include "records/search.h"
 #include "shell/Dialogs.h"
+#include "shell/ViewState.h"
 #include "ui/DisplayTextDelegate.h"
-#include "ui_MainWindow.h"
+#include "ui_RecordListPane.h"
+#include "ui_SearchTab.h"
 
 #include <QCompleter>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
+#include <QShortcut>
 #include <QStringListModel>
 #include <QUndoStack>
 
@@ -79,12 +86,13 @@ bool isColour(int tag)
 
 }  // namespace
 
-RecordListController::RecordListController(Ui::MainWindow& ui, QWidget* window, LedgerDocument& document,
+RecordListController::RecordListController(RecordListPane& list, SearchTab& results, QLineEdit* searchField,
+                                           QWidget* window, LedgerDocument& document, ViewState& view,
                                            const AmountFormat& format, Dialogs& dialogs, QUndoStack& undo,
                                            QObject* parent)
-    : QObject(parent), m_list(ui.TableView_MainDataShow), m_searchList(ui.TableView_MainDataSearch),
-      m_searchField(ui.Main_Search), m_stateLine(ui.Main_MainDataStateLine), m_info(ui.MainNote_Info), m_window(window),
-      m_document(document), m_format(format), m_dialogs(dialogs), m_undo(undo)
+    : QObject(parent), m_list(list.ui().TableView_MainDataShow), m_searchList(results.ui().TableView_MainDataSearch),
+      m_searchField(searchField), m_stateLine(list.ui().Main_MainDataStateLine), m_window(window), m_document(document),
+      m_view(view), m_format(format), m_dialogs(dialogs), m_undo(undo)
 {
     m_recordsModel = new MainDataShowModel(&m_rows, &m_format, this);
     m_recordsModel->setRecords(&m_document.records());
@@ -117,7 +125,14 @@ RecordListController::RecordListController(Ui::MainWindow& ui, QWidget* window, 
     connect(m_searchField, &QLineEdit::textEdited, this, &RecordListController::Main_Search);
     connect(m_searchField, &QLineEdit::returnPressed, this, &RecordListController::Main_Search);
     connect(&m_document, &LedgerDocument::recordsMarked, this, &RecordListController::recordsMarked);
+    auto* remove = new QShortcut(QKeySequence::Delete, m_list, nullptr, nullptr, Qt::WidgetShortcut);
+    connect(remove, &QShortcut::activated, this, &RecordListController::deletePressed);
     buildContextMenu();
+}
+
+bool RecordListController::listHasFocus() const
+{
+    return m_list->hasFocus();
 }
 
 void RecordListController::buildContextMenu()
@@ -150,7 +165,7 @@ void RecordListController::showMainData(const Context& context)
                           context.accountRows,
                           context.chosen,
                           context.filter,
-                          m_searchString,
+                          m_view.searchString(),
                           context.searchInsideFilter,
                           m_format,
                           m_document.name(),
@@ -191,7 +206,7 @@ void RecordListController::showMainData(const Context& context)
     m_stateLine->setText(list.stateLine);
     if (auto* label = m_window->findChild<QLabel*>(QStringLiteral("toolbarLabel_DateScope2")))
         label->setText(list.toolbarLabel);
-    m_info->setPlainText(list.info);
+    emit infoChanged(list.info);
 }
 
 void RecordListController::clear()
@@ -214,6 +229,8 @@ void RecordListController::redraw()
 void RecordListController::reloadRecordList()
 {
     m_recordsModel->reload();
+    // A reset drops the selection without a signal.
+    m_view.setSelectedRecords({});
     QHeaderView* rows = m_list->verticalHeader();
     if (!m_rows.isEmpty() && m_rows.first().kind == RecordRow::Kind::Previous)
         rows->resizeSection(0, kPreviousRowHeight);
@@ -302,6 +319,7 @@ void RecordListController::recordSelectionChanged()
     m_summary = records.size() >= 2 ? summarizeSelection(m_document.records(), records, m_chosenAccount, m_format)
                                     : SelectionSummary{};
     showStateLine();
+    m_view.setSelectedRecords(records);
     emit selectionChanged();
 }
 
@@ -315,7 +333,7 @@ void RecordListController::showStateLine()
                                        [](const RecordRow& row) { return row.isRecord(); });
     const auto count = [](qsizetype n) { return AmountFormat::integerText(n); };
     m_stateLine->setText(
-        m_searchString.isEmpty()
+        m_view.searchString().isEmpty()
             ? QStringLiteral("%1 筆記錄，總筆數 %2 筆").arg(count(records), count(m_document.records().size()))
             : QStringLiteral("搜尋到 %1 筆記錄，全區搜尋共 %2 筆").arg(count(records), count(m_search.size())));
 }
@@ -327,9 +345,14 @@ void RecordListController::searchSelectionChanged()
         emit searchResultChosen(m_search.at(selected.first().row()).idx);
 }
 
+const QString& RecordListController::searchString() const
+{
+    return m_view.searchString();
+}
+
 void RecordListController::Main_Search()
 {
-    m_searchString = normalizedSearch(m_searchField->text());
+    m_view.setSearchString(normalizedSearch(m_searchField->text()));
     emit searchChanged();
 }
 
@@ -442,8 +465,9 @@ void RecordListController::singleRecordAction(int tag, int r)
             return;
         }
         // One step of the undo history; the view clears the selection.
-        auto* move = new MoveRecordCommand(m_document, *m_view, up ? QStringLiteral("上移") : QStringLiteral("下移"),
-                                           m_document.idAt(idx), m_document.idAt(m_rows.at(neighbour).idx));
+        auto* move = new MoveRecordCommand(m_document, *m_editView,
+                                           up ? QStringLiteral("上移") : QStringLiteral("下移"), m_document.idAt(idx),
+                                           m_document.idAt(m_rows.at(neighbour).idx));
         m_undo.push(move);
         return;
     }

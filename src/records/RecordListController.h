@@ -15,14 +15,12 @@ class MainDataShowModel;
 class QLabel;
 class QLineEdit;
 class QTableView;
-class QTextEdit;
 class QUndoStack;
 class QWidget;
 class RecordEditView;
-
-namespace Ui {
-class MainWindow;
-}
+class RecordListPane;
+class SearchTab;
+class ViewState;
 
 // The record list of the chosen account and the search results: their rows, selection,
 // sorting and stars, the search field, and the record list's context menu.
@@ -31,8 +29,10 @@ class RecordListController final : public QObject {
     Q_DISABLE_COPY_MOVE(RecordListController)
 
 public:
-    RecordListController(Ui::MainWindow& ui, QWidget* window, LedgerDocument& document, const AmountFormat& format,
-                         Dialogs& dialogs, QUndoStack& undo, QObject* parent = nullptr);
+    // The search typed in `searchField` and the records selected go into `view`.
+    RecordListController(RecordListPane& list, SearchTab& results, QLineEdit* searchField, QWidget* window,
+                         LedgerDocument& document, ViewState& view, const AmountFormat& format, Dialogs& dialogs,
+                         QUndoStack& undo, QObject* parent = nullptr);
 
     // What the rows depend on besides the ledger.
     struct Context {
@@ -49,7 +49,7 @@ public:
 
     const QList<RecordRow>& MainData_Show() const { return m_rows; }
     const QList<SearchRow>& MainData_Search() const { return m_search; }
-    const QString& searchString() const { return m_searchString; }
+    const QString& searchString() const;
     double total() const { return m_total; }
     const RecordRow* maindatashowAtIndex(int row) const;
     int TableViewRowForMainDataIdx(int idx) const;
@@ -65,11 +65,12 @@ public:
     void clearRecordSelection();
     void clearSearchSelection();
     void scrollRecordListForSelector(bool future);
+    // Whether the user is in the record list (walking it with the keys, say).
+    bool listHasFocus() const;
     // Returns whether the rows changed height.
     bool applyRowHeight(int segment);
-    void setChosenAccount(const QString& account) { m_chosenAccount = account; }
     // What shows a record change done or taken back.
-    void setRecordEditView(RecordEditView* view) { m_view = view; }
+    void setRecordEditView(RecordEditView* view) { m_editView = view; }
 
     // The search field's action.
     void Main_Search();
@@ -86,6 +87,10 @@ signals:
     void searchChanged();
     // "切換科目": show the record under its other account.
     void otherAccountRequested(const QString& account, int idx);
+    // The Delete key was pressed in the record list.
+    void deletePressed();
+    // The facts of the chosen account's records, for the 資訊 tab.
+    void infoChanged(const QString& info);
 
 private:
     void buildContextMenu();
@@ -105,9 +110,9 @@ private:
     QTableView* m_searchList;
     QLineEdit* m_searchField;
     QLabel* m_stateLine;
-    QTextEdit* m_info;
     QWidget* m_window;
     LedgerDocument& m_document;
+    ViewState& m_view;
     const AmountFormat& m_format;
     Dialogs& m_dialogs;
     QUndoStack& m_undo;
@@ -116,12 +121,11 @@ private:
     QList<SearchRow> m_search;
     SelectionSummary m_summary;
     double m_total = 0;
-    QString m_searchString;
     QString m_chosenAccount;
     QList<SortKey> m_recordSort = kDateOrder;
     QList<SortKey> m_searchSort = kDateOrder;
     MainDataShowModel* m_recordsModel;
     MainDataSearchModel* m_searchModel;
     int m_clickedRow = -1;
-    RecordEditView* m_view = nullptr;
+    RecordEditView* m_editView = nullptr;
 };

@@ -1,22 +1,23 @@
 #include "ChartController.h"
 
 #include "ledger/LedgerDocument.h"
+#include "reports/ChartPane.h"
 #include "reports/ChartView.h"
 #include "reports/RoundChartView.h"
 #include "reports/chart_data.h"
 #include "reports/export.h"
 #include "shell/Dialogs.h"
 #include "shell/ErrorText.h"
-#include "ui_MainWindow.h"
+#include "shell/ViewState.h"
+#include "ui_ChartPane.h"
 
 #include <QBuffer>
 #include <QFileInfo>
 
-ChartController::ChartController(Ui::MainWindow& ui, QWidget* window, const LedgerDocument& document,
-                                 const AmountFormat& format, Dialogs& dialogs, std::function<Context()> context,
-                                 QObject* parent)
-    : QObject(parent), m_chart(ui.Chart), m_roundChart(ui.RoundChart), m_window(window), m_document(document),
-      m_dialogs(dialogs), m_context(std::move(context))
+ChartController::ChartController(ChartPane& pane, QWidget* window, const LedgerDocument& document,
+                                 const ViewState& view, const AmountFormat& format, Dialogs& dialogs, QObject* parent)
+    : QObject(parent), m_chart(pane.ui().Chart), m_roundChart(pane.ui().RoundChart), m_window(window),
+      m_document(document), m_view(view), m_dialogs(dialogs)
 {
     for (auto* view : {static_cast<QWidget*>(m_chart), static_cast<QWidget*>(m_roundChart)})
         view->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
@@ -27,11 +28,10 @@ ChartController::ChartController(Ui::MainWindow& ui, QWidget* window, const Ledg
     connect(m_chart, &ChartView::saveRequested, this, &ChartController::saveChart);
 }
 
-void ChartController::showChart(const QString& account)
+void ChartController::showChart(const QString& account, const Lists& lists)
 {
-    const Context context = m_context();
-    ChartData data = buildChartData({account, context.accountRows, m_document.accounts(), context.recordRows,
-                                     m_document.records(), context.total, context.filter, context.searchString,
+    ChartData data = buildChartData({account, lists.accountRows, m_document.accounts(), lists.recordRows,
+                                     m_document.records(), lists.total, m_view.filter(), m_view.searchString(),
                                      &m_document.index()});
     m_roundChart->setItems(std::move(data.roundItems));
     data.roundItems.clear();

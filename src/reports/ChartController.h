@@ -8,17 +8,13 @@
 
 #include <QObject>
 
-#include <functional>
-
+class ChartPane;
 class ChartView;
 class Dialogs;
 class LedgerDocument;
 class RoundChartView;
 class QWidget;
-
-namespace Ui {
-class MainWindow;
-}
+class ViewState;
 
 // The chart pane: the chart of the chosen account and the pie beside it, rebuilt from the
 // accounts list and the record list, and the chart's picture saved to a file.
@@ -27,19 +23,18 @@ class ChartController final : public QObject {
     Q_DISABLE_COPY_MOVE(ChartController)
 
 public:
-    // What the charts are built from besides the ledger, asked for at every rebuild.
-    struct Context {
+    // What the charts are built from besides the ledger and the view state.
+    struct Lists {
         const QList<AccountsRow>& accountRows;
         const QList<RecordRow>& recordRows;
         double total;  // where the record list's running totals start
-        DateFilter filter;
-        QString searchString;
     };
-    ChartController(Ui::MainWindow& ui, QWidget* window, const LedgerDocument& document, const AmountFormat& format,
-                    Dialogs& dialogs, std::function<Context()> context, QObject* parent = nullptr);
+
+    ChartController(ChartPane& pane, QWidget* window, const LedgerDocument& document, const ViewState& view,
+                    const AmountFormat& format, Dialogs& dialogs, QObject* parent = nullptr);
 
     // Rebuilds both charts for the account (a full name) and redraws them.
-    void showChart(const QString& account);
+    void showChart(const QString& account, const Lists& lists);
     // Both charts empty: no account is chosen.
     void clear();
     // The chart's style at start: 0 the pie, 1 the bars.
@@ -57,7 +52,7 @@ private:
     RoundChartView* m_roundChart;
     QWidget* m_window;
     const LedgerDocument& m_document;
+    const ViewState& m_view;
     Dialogs& m_dialogs;
-    std::function<Context()> m_context;
     MyColor MyColorList;
 };

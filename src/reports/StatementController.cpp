@@ -4,10 +4,14 @@
 #include "ledger/clock.h"
 #include "reports/StatementDayCell.h"
 #include "reports/StatementModel.h"
+#include "reports/StatementTab.h"
+#include "reports/StatementTable.h"
 #include "reports/export.h"
+#include "shell/ViewState.h"
 #include "ui/MyNumberCell2.h"
 #include "ui/display_text.h"
-#include "ui_MainWindow.h"
+#include "ui_StatementTab.h"
+#include "ui_StatementTable.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -21,11 +25,12 @@ constexpr qint64 kBusyAfterMs = 16;
 
 }  // namespace
 
-StatementController::StatementController(Ui::MainWindow& ui, const LedgerDocument& document, const AmountFormat& format,
-                                         const Clock& clock, std::function<Context()> context, QObject* parent)
-    : QObject(parent), m_income(ui.IES_Income), m_expend(ui.IES_Expend), m_day(ui.IES_Day),
-      m_scopeLabel(ui.IES_DateScope), m_table(ui.TableView_IES), m_document(document), m_clock(clock),
-      m_context(std::move(context))
+StatementController::StatementController(StatementTab& tab, StatementTable& table, const LedgerDocument& document,
+                                         const ViewState& view, const AmountFormat& format, const Clock& clock,
+                                         QObject* parent)
+    : QObject(parent), m_income(tab.ui().IES_Income), m_expend(tab.ui().IES_Expend), m_day(tab.ui().IES_Day),
+      m_scopeLabel(tab.ui().IES_DateScope), m_table(table.ui().TableView_IES), m_document(document), m_view(view),
+      m_clock(clock)
 {
     m_model = new StatementModel(&m_rows, &format, this);
     m_table->setModel(m_model);
@@ -40,7 +45,7 @@ StatementController::StatementController(Ui::MainWindow& ui, const LedgerDocumen
     auto* amounts = new MyNumberCell2(m_table);
     for (const int column : {StatementModel::Income, StatementModel::Expend, StatementModel::Gains})
         m_table->setItemDelegateForColumn(column, amounts);
-    ui.IES_Running->hide();
+    tab.ui().IES_Running->hide();
     for (QComboBox* popup : {m_income, m_expend, m_day}) {
         popup->setSizeAdjustPolicy(QComboBox::AdjustToContents);
         connect(popup, &QComboBox::activated, this, &StatementController::IES_Choose);
@@ -87,10 +92,16 @@ void StatementController::initIES()
     fill(m_expend, StatementText::AllExpend, menus.expend, QStringLiteral("type4"));
 }
 
-void StatementController::showIES()
+void StatementController::showIES(const QList<AccountsRow>& accountRows)
 {
-    const Context context = m_context();
-    m_scopeLabel->setText(displayText(Export::scopeTitle(context.filter), DisplayLength::Title));
+    m_accountRows = accountRows;
+    rebuild();
+}
+
+void StatementController::rebuild()
+{
+    const DateFilter filter = m_view.filter();
+    m_scopeLabel->setText(displayText(Export::scopeTitle(filter), DisplayLength::Title));
     // The statement takes well under a frame; should it ever take longer, the pointer says so.
     const bool busy = m_lastBuildMs > kBusyAfterMs;
     if (busy)
@@ -98,9 +109,9 @@ void StatementController::showIES()
     QElapsedTimer timer;
     timer.start();
     Statement statement = buildStatement({m_document.records(), m_document.accounts(), m_document.dateScopes(),
-                                          context.accountRows, context.filter, m_clock.now(), chosenAccount(m_income),
+                                          m_accountRows, filter, m_clock.now(), chosenAccount(m_income),
                                           chosenAccount(m_expend), std::max(0, m_day->currentIndex()),
-                                          context.searchString, &m_document.index()});
+                                          m_view.searchString(), &m_document.index()});
     m_rows = std::move(statement.rows);
     if (statement.weekday == 0 && m_day->currentIndex() != 0) {
         const QSignalBlocker blocker(m_day);
@@ -114,7 +125,7 @@ void StatementController::showIES()
 
 void StatementController::IES_Choose()
 {
-    showIES();
+    rebuild();
 }
 
 void StatementController::redraw()

@@ -7,18 +7,15 @@
 
 #include <QObject>
 
-#include <functional>
-
 class Clock;
 class LedgerDocument;
 class QComboBox;
 class QLabel;
 class QTableView;
 class StatementModel;
-
-namespace Ui {
-class MainWindow;
-}
+class StatementTab;
+class StatementTable;
+class ViewState;
 
 // The statement tab: income, expenses and their difference per date scope or per day,
 // for all counted accounts or one, a weekday, the filter and the search of the window.
@@ -27,19 +24,16 @@ class StatementController final : public QObject {
     Q_DISABLE_COPY_MOVE(StatementController)
 
 public:
-    // What the statement follows in the main window, asked for at every rebuild.
-    struct Context {
-        const QList<AccountsRow>& accountRows;
-        DateFilter filter;
-        QString searchString;  // as the record list holds it
-    };
-    StatementController(Ui::MainWindow& ui, const LedgerDocument& document, const AmountFormat& format,
-                        const Clock& clock, std::function<Context()> context, QObject* parent = nullptr);
+    // The pop-ups are on the tab, the rows in the table; the filter and the search come from
+    // `view`.
+    StatementController(StatementTab& tab, StatementTable& table, const LedgerDocument& document, const ViewState& view,
+                        const AmountFormat& format, const Clock& clock, QObject* parent = nullptr);
 
     // Rebuilds the income and expense pop-ups from the chart of accounts.
     void initIES();
-    // Rebuilds the rows.
-    void showIES();
+    // Rebuilds the rows for the accounts list as it shows now: an income or expense account
+    // counts when it has a row there whose "State" is on.
+    void showIES(const QList<AccountsRow>& accountRows);
     // The pop-ups' action.
     void IES_Choose();
     // The amount format changed: the rows show in it without being rebuilt.
@@ -57,9 +51,12 @@ private:
     QComboBox* m_day;
     QLabel* m_scopeLabel;
     QTableView* m_table;
+    void rebuild();
+
     const LedgerDocument& m_document;
+    const ViewState& m_view;
     const Clock& m_clock;
-    std::function<Context()> m_context;
+    QList<AccountsRow> m_accountRows;
     QList<StatementRow> m_rows;
     StatementModel* m_model;
     qint64 m_lastBuildMs = 0;

@@ -68,7 +68,7 @@ MyController& startWithSettingsOpen(ControllerFixture& f)
     f.defaultLedgerOverride = smallLedger();
     MyController& c = f.start();
     c.showMainWindow();
-    c.Main_OpenSet();
+    trigger(c, "actionOpenSet");
     return c;
 }
 
@@ -179,7 +179,7 @@ QString lastAlert(const ScriptedDialogs& dialogs)
 
 QString chosenAccount(const MyController& c)
 {
-    const AccountsRow* row = c.accountshowSelectedRow();
+    const AccountsRow* row = c.accountsList().accountshowSelectedRow();
     return row ? row->account : QString();
 }
 
@@ -276,11 +276,11 @@ private slots:
         QCOMPARE(added.note1, QStringLiteral("晚餐"));
         QCOMPARE(added.account1, QStringLiteral("E-餐飲"));
         QCOMPARE(added.account2, QStringLiteral("A-現金"));
-        QVERIFY(c.TableViewRowForMainDataIdx(12) > 0);  // in the list of the paying account
+        QVERIFY(c.recordList().TableViewRowForMainDataIdx(12) > 0);  // in the list of the paying account
         QVERIFY(amount->text().isEmpty());  // ready for the next one
 
         // 編輯 changes the record the list has selected.
-        clickCell(list, c.TableViewRowForMainDataIdx(1), MainDataShowModel::Account);
+        clickCell(list, c.recordList().TableViewRowForMainDataIdx(1), MainDataShowModel::Account);
         QCOMPARE(selectedRecords(c), QList<int>{1});
         QCOMPARE(amount->text(), QStringLiteral("85"));
         amount->selectAll();
@@ -290,8 +290,8 @@ private slots:
         QCOMPARE(c.document().records().size(), 13);
 
         // Several rows: the button opens the multi-record window.
-        clickCell(list, c.TableViewRowForMainDataIdx(6), MainDataShowModel::Account);
-        clickCell(list, c.TableViewRowForMainDataIdx(7), MainDataShowModel::Account, Qt::ControlModifier);
+        clickCell(list, c.recordList().TableViewRowForMainDataIdx(6), MainDataShowModel::Account);
+        clickCell(list, c.recordList().TableViewRowForMainDataIdx(7), MainDataShowModel::Account, Qt::ControlModifier);
         QCOMPARE(edit->text(), QStringLiteral("多筆編輯"));
         QString opened;
         whileModal([&] { click(edit); },
@@ -302,7 +302,7 @@ private slots:
         QCOMPARE(opened, QStringLiteral("MultEdit"));
 
         // 刪除 asks first; 取消 keeps the record.
-        clickCell(list, c.TableViewRowForMainDataIdx(1), MainDataShowModel::Account);
+        clickCell(list, c.recordList().TableViewRowForMainDataIdx(1), MainDataShowModel::Account);
         f.dialogs.alertAnswers.enqueue(1);
         click(remove);
         QCOMPARE(f.dialogs.alerts.size(), 1);
@@ -493,8 +493,8 @@ private slots:
 
         // 新增記錄 empties the form and brings it to the front.
         auto* tabs = f.widget<QTabWidget>(QStringLiteral("Main_Tab"));
-        clickCell(f.widget<QTableView>(QStringLiteral("TableView_MainDataShow")), c.TableViewRowForMainDataIdx(1),
-                  MainDataShowModel::Account);
+        clickCell(f.widget<QTableView>(QStringLiteral("TableView_MainDataShow")),
+                  c.recordList().TableViewRowForMainDataIdx(1), MainDataShowModel::Account);
         QCOMPARE(f.widget<QLineEdit>(QStringLiteral("MainEdit_Amount"))->text(), QStringLiteral("85"));
         clickTab(tabs, QStringLiteral("info"));
         QCOMPARE(tabs->currentWidget()->objectName(), QStringLiteral("info"));
@@ -665,7 +665,7 @@ private slots:
 
         c.mainWindow()->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(c.mainWindow()));
-        clickCell(list, c.TableViewRowForMainDataIdx(1), MainDataShowModel::Account);
+        clickCell(list, c.recordList().TableViewRowForMainDataIdx(1), MainDataShowModel::Account);
         list->setFocus();
         QCOMPARE(selectedRecords(c), QList<int>{1});
         f.dialogs.alertAnswers.enqueue(0);
@@ -691,7 +691,7 @@ private slots:
         QVERIFY(menu);
         // A right click on the row of MainData[idx], then the item with this tag.
         const auto pick = [&](int tag, int idx) {
-            const int row = c.TableViewRowForMainDataIdx(idx);
+            const int row = c.recordList().TableViewRowForMainDataIdx(idx);
             QVERIFY(row >= 0);
             const QModelIndex cell = list->model()->index(row, MainDataShowModel::Account);
             list->scrollTo(cell);
@@ -712,13 +712,14 @@ private slots:
 
         pick(90, 1);  // 打上星號
         QVERIFY(records.at(1).done.isOn());
-        QCOMPARE(list->model()->index(c.TableViewRowForMainDataIdx(1), 0).data(Qt::CheckStateRole).toInt(),
+        QCOMPARE(list->model()->index(c.recordList().TableViewRowForMainDataIdx(1), 0).data(Qt::CheckStateRole).toInt(),
                  int(Qt::Checked));
         pick(91, 1);  // 取消星號
         QVERIFY(!records.at(1).done.isOn());
         pick(92, 7);  // 鎖定
         QVERIFY(records.at(7).lock.isOn());
-        QCOMPARE(c.recordList().MainData_Show().at(c.TableViewRowForMainDataIdx(7)).img, RecordRow::Image::Lock);
+        QCOMPARE(c.recordList().MainData_Show().at(c.recordList().TableViewRowForMainDataIdx(7)).img,
+                 RecordRow::Image::Lock);
         pick(93, 7);  // 取消鎖定
         QVERIFY(!records.at(7).lock.isOn());
         for (int colour = 1; colour <= 6; ++colour) {
@@ -733,9 +734,9 @@ private slots:
 
         // 上移 and 下移 trade places with a record of the same day.
         c.document().changeRecords({6}, [&](Record& r) { r.setDate(records.at(1).date().addSecs(3600)); });
-        const int first = c.TableViewRowForMainDataIdx(1);
+        const int first = c.recordList().TableViewRowForMainDataIdx(1);
         QVERIFY(first > 0);
-        QCOMPARE(c.TableViewRowForMainDataIdx(6), first + 1);
+        QCOMPARE(c.recordList().TableViewRowForMainDataIdx(6), first + 1);
         pick(95, 1);  // 下移
         QCOMPARE(c.recordList().MainData_Show().at(first).amount1, -500.0);
         pick(94, c.recordList().MainData_Show().at(first + 1).idx);  // 上移
@@ -751,7 +752,7 @@ private slots:
 
         // 切換科目 shows the record under its other account.
         f.widget<QLineEdit>(QStringLiteral("Main_Search"))->clear();
-        c.Main_Search();
+        c.recordList().Main_Search();
         const int topUp = [&] {
             for (int idx = 0; idx < records.size(); ++idx) {
                 if (records.at(idx).note1 == u"悠遊卡加值")
@@ -774,7 +775,7 @@ private slots:
         auto* assets = f.widget<QLabel>(QStringLiteral("MainInfo_A"));
         QCOMPARE(assets->text(), QStringLiteral("129,724"));
 
-        const int bank = c.TableViewRowForAccountShow(QStringLiteral("A-銀行存款"));
+        const int bank = c.accountsList().TableViewRowForAccountShow(QStringLiteral("A-銀行存款"));
         const QModelIndex state = list->model()->index(bank, 0);
         list->scrollTo(state);
         QStyleOptionViewItem option;
@@ -789,7 +790,7 @@ private slots:
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, box.center());
         QCOMPARE(assets->text(), QStringLiteral("129,724"));
 
-        const int food = c.TableViewRowForAccountShow(QStringLiteral("E-餐飲"));
+        const int food = c.accountsList().TableViewRowForAccountShow(QStringLiteral("E-餐飲"));
         clickCell(list, food, 1);
         QCOMPARE(chosenAccount(c), QStringLiteral("E-餐飲"));
         QCOMPARE(c.recordList().MainData_Show().size(), 2);
@@ -808,7 +809,7 @@ private slots:
         QStringList paths;  // the folder field after each button
         bool panelShown = false;
         bool closedByDone = false;
-        whileModal([&] { c.Menu_OpenPref(); },
+        whileModal([&] { trigger(c, "actionOpenPref"); },
                    [&] {
                        panelShown = c.prefWindow()->isVisible();
                        auto* path = f.widget<QLineEdit>(QStringLiteral("PrefDropbox_Path"));

@@ -55,7 +55,7 @@ struct Journal {
 void search(ControllerFixture& f, const QString& text)
 {
     f.widget<QLineEdit>(QStringLiteral("Main_Search"))->setText(text);
-    f.controller->Main_Search();
+    f.controller->recordList().Main_Search();
 }
 
 QAction* journalCommand(ControllerFixture& f)
@@ -115,7 +115,7 @@ private slots:
     {
         ControllerFixture f;
         MyController& c = f.startOnSample();
-        c.Menu_Journal();
+        trigger(c, "actionJournal");
         const Journal journal{c};
         search(f, QStringLiteral("餐"));
         // The search of the whole ledger, not only of the chosen account (A-現金).
@@ -126,19 +126,19 @@ private slots:
 
         auto* scopes = f.widget<QComboBox>(QStringLiteral("Main_DateScope"));
         scopes->setCurrentIndex(scopes->findText(QStringLiteral("最近 30 天")));
-        c.Main_DateScope();  // 2026/11/19 to 2026/12/18
+        c.dateScopes().Main_DateScope();  // 2026/11/19 to 2026/12/18
         QCOMPARE(journal.lineItems(),
                  (QStringList{QStringLiteral("電影"), QStringLiteral("繳信用卡費"), QStringLiteral("活存利息")}));
         QCOMPARE(journal.filterLine(), QStringLiteral("最近 30 天（2026/11/19 - 2026/12/18），當前記錄"));
         scopes->setCurrentIndex(0);
-        c.Main_DateScope();
+        c.dateScopes().Main_DateScope();
 
         // A record added for next week shows once the selector shows future records.
         c.document().addRecord(makeRecord(noon(2026, 12, 24), QStringLiteral("E-人情"), QStringLiteral("A-現金"), 1200,
                                           QStringLiteral("喜酒")));
         QCOMPARE(journal.lineItems().size(), 12);
         f.widget<SegmentedControl>(QStringLiteral("Main_DateScope2"))->setSelectedSegment(1);
-        c.Main_DateScope2();
+        c.dateScopes().Main_DateScope2();
         QCOMPARE(journal.lineItems(), QStringList{QStringLiteral("喜酒")});
         QCOMPARE(journal.stateLine(), QStringLiteral("1 筆記錄，總筆數 13 筆"));
 
@@ -146,7 +146,7 @@ private slots:
         // up to date.
         journal.window()->hide();
         c.document().removeRecord(c.document().idAt(12));
-        c.Menu_Journal();
+        trigger(c, "actionJournal");
         QVERIFY(c.journal().rows().isEmpty());
         QCOMPARE(journal.stateLine(), QStringLiteral("0 筆記錄，總筆數 12 筆"));
     }
@@ -155,7 +155,7 @@ private slots:
     {
         ControllerFixture f;
         MyController& c = f.startOnSample();
-        c.Menu_Journal();
+        trigger(c, "actionJournal");
         const Journal journal{c};
         journal.selectRows({1});  // 早餐
         journal.clickHeader(JournalModel::Amount);
@@ -181,9 +181,9 @@ private slots:
     {
         ControllerFixture f;
         MyController& c = f.startOnSample();
-        c.Menu_Journal();
+        trigger(c, "actionJournal");
         const Journal journal{c};
-        QCOMPARE(c.accountshowSelectedRow()->account, QStringLiteral("A-現金"));
+        QCOMPARE(c.accountsList().accountshowSelectedRow()->account, QStringLiteral("A-現金"));
         // 早餐 and 晚餐 from cash, 悠遊卡加值 out of cash, the salary into the bank.
         journal.selectRows({0, 1, 6, 7});
         QCOMPARE(journal.stateLine(),
@@ -191,7 +191,7 @@ private slots:
         journal.selectRows({1, 6});
         QCOMPARE(journal.stateLine(), QStringLiteral("已選擇 2 筆記錄，收入 0，支出 85，結餘 -85，轉入 0，轉出 500"));
         // The summary sees the records as the chosen account does.
-        c.selectAccountRow(c.TableViewRowForAccountShow(QStringLiteral("E-餐飲")));
+        c.accountsList().selectAccountRow(c.accountsList().TableViewRowForAccountShow(QStringLiteral("E-餐飲")));
         QCOMPARE(journal.stateLine(), QStringLiteral("已選擇 2 筆記錄，支出總計 85"));
         journal.selectRows({1});
         QCOMPARE(journal.stateLine(), QStringLiteral("12 筆記錄，總筆數 12 筆"));
@@ -202,7 +202,7 @@ private slots:
         ControllerFixture f;
         MyController& c = f.startOnSample();
         c.showMainWindow();
-        c.Menu_Journal();
+        trigger(c, "actionJournal");
         const Journal journal{c};
         QVERIFY(QTest::qWaitForWindowExposed(journal.window()));
         QTableView* table = journal.table();
@@ -211,7 +211,7 @@ private slots:
         const QPoint at = table->visualRect(cell).center();
         QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, at);
         QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, at);
-        QCOMPARE(c.accountshowSelectedRow()->account, QStringLiteral("L-信用卡"));
+        QCOMPARE(c.accountsList().accountshowSelectedRow()->account, QStringLiteral("L-信用卡"));
         QCOMPARE(f.widget<QLineEdit>(QStringLiteral("MainEdit_Amount"))->text(), QStringLiteral("456"));
         QCOMPARE(f.widget<QLineEdit>(QStringLiteral("MainEdit_Note1"))->text(), QStringLiteral("衛生紙"));
         QCOMPARE(f.widget<QTabWidget>(QStringLiteral("Main_Tab"))->currentWidget()->objectName(),
@@ -219,7 +219,7 @@ private slots:
         // Return opens the current row too.
         table->setCurrentIndex(table->model()->index(0, 0));
         QTest::keyClick(table, Qt::Key_Return);
-        QCOMPARE(c.accountshowSelectedRow()->account, QStringLiteral("A-銀行存款"));
+        QCOMPARE(c.accountsList().accountshowSelectedRow()->account, QStringLiteral("A-銀行存款"));
         QCOMPARE(f.widget<QLineEdit>(QStringLiteral("MainEdit_Note1"))->text(), QStringLiteral("十月薪資"));
     }
 
@@ -230,7 +230,7 @@ private slots:
         const QString remark = QString(10000, u'長') + u'\n' + QStringLiteral("第二行");
         c.document().addRecord(makeRecord(noon(2026, 12, 1), QStringLiteral("E-餐飲"), QStringLiteral("A-現金"), 10,
                                           QString(10000, u'字'), remark));
-        c.Menu_Journal();
+        trigger(c, "actionJournal");
         const QModelIndex note1 = Journal{c}.table()->model()->index(12, JournalModel::Note1);
         QCOMPARE(note1.data().toString().size(), 300);
         QCOMPARE(note1.data(Qt::ToolTipRole).toString().size(), 2000);

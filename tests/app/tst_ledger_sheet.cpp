@@ -536,7 +536,7 @@ private slots:
                 && f.dialogs.alerts.at(0).informativeText.contains(f.ledgerFolder());
             QTest::mouseClick(f.widget<QPushButton>(QStringLiteral("Pref_Done")), Qt::LeftButton);
         });
-        c.Menu_OpenPref();
+        trigger(c, "actionOpenPref");
         QVERIFY(told);
         QCOMPARE(c.ledgerFolder().path(), f.ledgerFolder());
         MyController& next = f.restart();

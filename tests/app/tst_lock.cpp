@@ -85,7 +85,7 @@ void withPreferences(ControllerFixture& f, const std::function<void()>& inside)
         inside();
         f.controller->prefWindow()->reject();
     });
-    f.controller->Menu_OpenPref();
+    trigger(*f.controller, "actionOpenPref");
 }
 
 }  // namespace

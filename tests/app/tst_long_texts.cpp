@@ -64,7 +64,8 @@ private slots:
         MyController& c = f.start();
         auto* accounts = f.widget<QTableView>(QStringLiteral("TableView_AccountsShow"))->model();
         QAbstractItemModelTester accountsTester(accounts, QAbstractItemModelTester::FailureReportingMode::QtTest);
-        const QModelIndex food = accounts->index(c.TableViewRowForAccountShow(kFood), AccountsShowModel::Name);
+        const QModelIndex food = accounts->index(c.accountsList().TableViewRowForAccountShow(kFood),
+                                                 AccountsShowModel::Name);
         verifyCut(food.data(), kFood.mid(2));
         QCOMPARE(food.data(AccountsShowModel::RawRole).toString(), kFood.mid(2));
         const QString tip = food.data(Qt::ToolTipRole).toString();
@@ -72,10 +73,10 @@ private slots:
         QVERIFY(tip.startsWith(kFood.mid(2, DisplayLength::Cell)));
         QVERIFY(tip.contains(QStringLiteral("…\n備忘備忘")));  // the memo follows
 
-        c.selectAccountRow(c.TableViewRowForAccountShow(QStringLiteral("A-現金")));
+        c.accountsList().selectAccountRow(c.accountsList().TableViewRowForAccountShow(QStringLiteral("A-現金")));
         auto* records = f.widget<QTableView>(QStringLiteral("TableView_MainDataShow"))->model();
         QAbstractItemModelTester recordsTester(records, QAbstractItemModelTester::FailureReportingMode::QtTest);
-        const int row = c.TableViewRowForMainDataIdx(0);
+        const int row = c.recordList().TableViewRowForMainDataIdx(0);
         const QModelIndex account = records->index(row, MainDataShowModel::Account);
         verifyCut(account.data(), kFood);
         QCOMPARE(account.data(MainDataShowModel::RawRole).toString(), kFood);
@@ -94,9 +95,9 @@ private slots:
         ControllerFixture f;
         f.defaultLedgerOverride = longLedger();
         MyController& c = f.start();
-        c.selectAccountRow(c.TableViewRowForAccountShow(kFood));
+        c.accountsList().selectAccountRow(c.accountsList().TableViewRowForAccountShow(kFood));
         auto* records = f.widget<QTableView>(QStringLiteral("TableView_MainDataShow"));
-        records->selectRow(c.TableViewRowForMainDataIdx(0));
+        records->selectRow(c.recordList().TableViewRowForMainDataIdx(0));
         auto* first = f.widget<QComboBox>(QStringLiteral("MainEdit_Type1"));
         verifyCut(first->currentText(), kFood, DisplayLength::Title);
         QCOMPARE(c.form().firstAccount(), kFood);
@@ -105,7 +106,7 @@ private slots:
 
         // An edit through the form writes back the names it was given, not what it shows.
         f.widget<QLineEdit>(QStringLiteral("MainEdit_Amount"))->setText(QStringLiteral("90"));
-        c.MainEdit_Edit();
+        c.form().MainEdit_Edit();
         const Record& edited = c.document().records().at(0);
         QCOMPARE(edited.amount, 90.0);
         QCOMPARE(edited.account1, kFood);

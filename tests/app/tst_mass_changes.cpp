@@ -94,14 +94,14 @@ struct Form {
         f.widget<QLineEdit>(QStringLiteral("MainEdit_Note1"))->setText(note1);
         f.widget<QTextEdit>(QStringLiteral("MainEdit_Note2"))->setPlainText(note2);
         f.widget<QDateTimeEdit>(QStringLiteral("MainEdit_Date"))->setDateTime(date);
-        f.controller->chooseType();
+        f.controller->form().chooseType();
     }
     void selectRecords(const QList<int>& indices)
     {
         auto* list = f.widget<QTableView>(QStringLiteral("TableView_MainDataShow"));
         list->clearSelection();
         for (const int idx : indices) {
-            const int row = f.controller->TableViewRowForMainDataIdx(idx);
+            const int row = f.controller->recordList().TableViewRowForMainDataIdx(idx);
             QVERIFY2(row >= 0, qPrintable(QString::number(idx)));
             list->selectionModel()->select(list->model()->index(row, 0),
                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
@@ -122,10 +122,10 @@ private slots:
         Form form{f};
         // The record list shows the bank; the series is paid by card, from a month whose
         // first day the scope "最近 30 天" leaves out.
-        c.selectAccountRow(c.TableViewRowForAccountShow(QStringLiteral("A-銀行存款")));
+        c.accountsList().selectAccountRow(c.accountsList().TableViewRowForAccountShow(QStringLiteral("A-銀行存款")));
         auto* scopes = f.widget<QComboBox>(QStringLiteral("Main_DateScope"));
         scopes->setCurrentIndex(scopes->findText(QStringLiteral("最近 30 天")));
-        c.Main_DateScope();
+        c.dateScopes().Main_DateScope();
         form.fill(QStringLiteral("E-居家"), QStringLiteral("L-信用卡"), QStringLiteral("3,000"), QStringLiteral("家具"),
                   QStringLiteral("沙發"), taipei(2026, 10, 31, 15));
         f.widget<QLineEdit>(QStringLiteral("MainEdit_PayNum"))->setText(QStringLiteral("CD12345678"));
@@ -135,7 +135,7 @@ private slots:
         QCOMPARE(add->text(), QStringLiteral("分期"));
         const QByteArray before = fileBytes(c);
 
-        c.MainEdit_New();
+        c.form().MainEdit_New();
         QDialog* sheet = c.form().installments()->installmentsWindow();
         QVERIFY(sheet->isVisible());
         QCOMPARE(sheet->windowModality(), Qt::WindowModal);
@@ -165,27 +165,27 @@ private slots:
         QVERIFY(c.document().isEdited());
         // As after an add: the scope widens to every date and the card's list is shown.
         QCOMPARE(scopes->currentIndex(), 0);
-        QCOMPARE(c.accountshowSelectedRow()->account, QStringLiteral("L-信用卡"));
-        QVERIFY(c.TableViewRowForMainDataIdx(12) > 0);
+        QCOMPARE(c.accountsList().accountshowSelectedRow()->account, QStringLiteral("L-信用卡"));
+        QVERIFY(c.recordList().TableViewRowForMainDataIdx(12) > 0);
         QCOMPARE(f.widget<QLineEdit>(QStringLiteral("MainEdit_Note1"))->text(), QStringLiteral("家具"));
 
         QCOMPARE(c.undoStack()->undoText(), QStringLiteral("分期"));
         const QByteArray after = fileBytes(c);
         c.undoStack()->undo();
         QCOMPARE(fileBytes(c), before);
-        QCOMPARE(c.TableViewRowForMainDataIdx(12), -1);
+        QCOMPARE(c.recordList().TableViewRowForMainDataIdx(12), -1);
         c.undoStack()->redo();
         QCOMPARE(fileBytes(c), after);
 
         // A count out of range shows 1 and makes one record; 取消 changes nothing.
         box->setChecked(true);
-        c.MainEdit_New();
+        c.form().MainEdit_New();
         child<QLineEdit>(sheet, QStringLiteral("Installments_Set2"))->setText(QStringLiteral("150"));
         c.form().installments()->Installments_New();
         QCOMPARE(child<QLineEdit>(sheet, QStringLiteral("Installments_Set2"))->text(), QStringLiteral("1"));
         QCOMPARE(records.size(), 16);
         box->setChecked(true);
-        c.MainEdit_New();
+        c.form().MainEdit_New();
         click(child<QPushButton>(sheet, QStringLiteral("Installments_Cancel")));
         QVERIFY(!sheet->isVisible());
         QCOMPARE(records.size(), 16);
@@ -200,7 +200,7 @@ private slots:
         form.fill(QStringLiteral("E-餐飲"), QStringLiteral("A-現金"), QStringLiteral("十元"), QString(), QString(),
                   taipei(2026, 12, 1));
         f.widget<QCheckBox>(QStringLiteral("MainEdit_Installments"))->setChecked(true);
-        c.MainEdit_New();
+        c.form().MainEdit_New();
         QCOMPARE(f.dialogs.alerts.last().message, QStringLiteral("金額「十元」無法辨識。"));
         QVERIFY(!c.form().installments() || !c.form().installments()->installmentsWindow()->isVisible());
     }
@@ -266,7 +266,7 @@ private slots:
         QCOMPARE(records.at(1).note1, QStringLiteral("早餐"));
         QVERIFY(c.recordList().selectedRecords().isEmpty());
         QVERIFY(c.document().isEdited());
-        QCOMPARE(c.recordList().MainData_Show().at(c.TableViewRowForMainDataIdx(1)).amount1, -120.0);
+        QCOMPARE(c.recordList().MainData_Show().at(c.recordList().TableViewRowForMainDataIdx(1)).amount1, -120.0);
         QCOMPARE(c.undoStack()->undoText(), QStringLiteral("多筆編輯"));
         const QByteArray after = fileBytes(c);
         c.undoStack()->undo();
@@ -282,7 +282,7 @@ private slots:
         MyController& c = f.startOnSample();
         Form form{f};
         form.selectRecords({1, 6});  // breakfast from cash, the top-up of the card from cash
-        whileModal([&] { c.MainEdit_Edit(); },
+        whileModal([&] { c.form().MainEdit_Edit(); },
                    [&] {
                        QWidget* window = QApplication::activeModalWidget();
                        auto* second = child<QComboBox>(window, QStringLiteral("Edit_Type2"));
@@ -302,7 +302,7 @@ private slots:
         MyController& c = f.startOnSample();
         Form form{f};
         form.selectRecords({1, 7});
-        whileModal([&] { c.MainEdit_Edit(); },
+        whileModal([&] { c.form().MainEdit_Edit(); },
                    [&] {
                        QWidget* window = QApplication::activeModalWidget();
                        child<QCheckBox>(window, QStringLiteral("Chk_Amount"))->setChecked(true);
@@ -377,7 +377,7 @@ private slots:
         c.document().setLock({3}, true);
         const QByteArray before = fileBytes(c);
         const QHash<QString, double> balancesBefore = balances(c);
-        c.Menu_OpenDel();
+        trigger(c, "actionDeleteByDate");
         QDialog* panel = c.deleteByDate().delWindow();
         child<QDateEdit>(panel, QStringLiteral("Del_Date1"))->setDate(QDate(2026, 11, 10));
 
@@ -413,7 +413,7 @@ private slots:
         QCOMPARE(fileBytes(c), after);
 
         // Opened again, the panel starts over.
-        c.Menu_OpenDel();
+        trigger(c, "actionDeleteByDate");
         QCOMPARE(child<SegmentedControl>(panel, QStringLiteral("Del_Choose"))->selectedSegment(), 0);
         QCOMPARE(child<QDateEdit>(panel, QStringLiteral("Del_Date1"))->date(), QDate(2026, 12, 18));
     }
@@ -424,7 +424,7 @@ private slots:
         MyController& c = f.startOnSample();
         c.saveData();
         const QByteArray before = fileBytes(c);
-        c.Menu_OpenDel();
+        trigger(c, "actionDeleteByDate");
         QDialog* panel = c.deleteByDate().delWindow();
         auto* choose = child<SegmentedControl>(panel, QStringLiteral("Del_Choose"));
         auto* date1 = child<QDateEdit>(panel, QStringLiteral("Del_Date1"));
@@ -476,7 +476,7 @@ private slots:
         later.setDate(taipei(2026, 12, 24));
         c.document().addRecord(later);
         const double cash = balances(c).value(QStringLiteral("A-現金"));
-        c.Menu_OpenDel();
+        trigger(c, "actionDeleteByDate");
         QDialog* panel = c.deleteByDate().delWindow();
         child<QDateEdit>(panel, QStringLiteral("Del_Date1"))->setDate(QDate(2027, 1, 1));
         f.dialogs.alertAnswers.enqueue(0);

@@ -32,7 +32,7 @@ struct Form {
         f.widget<QComboBox>(QStringLiteral("MainEdit_Type2"))->setCurrentText(account2);
         f.widget<QLineEdit>(QStringLiteral("MainEdit_Amount"))->setText(amount);
         f.widget<QLineEdit>(QStringLiteral("MainEdit_Note1"))->setText(note1);
-        f.controller->chooseType();
+        f.controller->form().chooseType();
     }
     void setDate(const QDateTime& date) { f.widget<QDateTimeEdit>(QStringLiteral("MainEdit_Date"))->setDateTime(date); }
     QTableView* records() const { return f.widget<QTableView>(QStringLiteral("TableView_MainDataShow")); }
@@ -70,7 +70,7 @@ private slots:
         MyController& c = f.startOnSample();
         Form form{f};
         form.fill(QStringLiteral("E-餐飲"), QStringLiteral("A-現金"), QStringLiteral("120"), QStringLiteral("晚餐"));
-        c.MainEdit_New();
+        c.form().MainEdit_New();
         QCOMPARE(c.document().records().size(), 13);
         QCOMPARE(c.document().records().last().amount, 120.0);
         QCOMPARE(c.document().records().last().note1, QStringLiteral("晚餐"));
@@ -116,15 +116,15 @@ private slots:
         auto* scopes = f.widget<QComboBox>(QStringLiteral("Main_DateScope"));
         if (!scope.isEmpty()) {
             scopes->setCurrentIndex(scopes->findText(scope));
-            c.Main_DateScope();
+            c.dateScopes().Main_DateScope();
         }
-        c.selectAccountRow(c.TableViewRowForAccountShow(chosenBefore));
+        c.accountsList().selectAccountRow(c.accountsList().TableViewRowForAccountShow(chosenBefore));
         form.fill(QStringLiteral("E-餐飲"), QStringLiteral("A-現金"), QStringLiteral("60"));
         form.setDate(date);
-        c.MainEdit_New();
+        c.form().MainEdit_New();
         QCOMPARE(f.widget<SegmentedControl>(QStringLiteral("Main_DateScope2"))->selectedSegment(), selector);
         QCOMPARE(scopes->currentIndex(), popup);
-        QCOMPARE(c.accountshowSelectedRow()->account, chosenAfter);
+        QCOMPARE(c.accountsList().accountshowSelectedRow()->account, chosenAfter);
         QCOMPARE(form.selectedIdx(), QList<int>{12});
     }
 
@@ -135,15 +135,15 @@ private slots:
         Form form{f};
         c.document().changeRecords({1}, [&](Record& r) { r.done = Flag::boolean(true); });
         c.document().changeRecords({1}, [&](Record& r) { r.color = 3; });
-        c.showMainData();
-        const int row = c.TableViewRowForMainDataIdx(1);
+        c.rebuildAll();
+        const int row = c.recordList().TableViewRowForMainDataIdx(1);
         form.selectRecords({row});
         QCOMPARE(f.widget<QLineEdit>(QStringLiteral("MainEdit_Amount"))->text(), QStringLiteral("85"));
         QCOMPARE(f.widget<QComboBox>(QStringLiteral("MainEdit_Type1"))->currentText(), QStringLiteral("E-餐飲"));
         QCOMPARE(f.widget<QTextEdit>(QStringLiteral("MainEdit_Note2"))->toPlainText(), QStringLiteral("蛋餅、豆漿"));
         QVERIFY(f.widget<QPushButton>(QStringLiteral("MainEdit_Edit"))->isEnabled());
         f.widget<QLineEdit>(QStringLiteral("MainEdit_Amount"))->setText(QStringLiteral("95"));
-        c.MainEdit_Edit();
+        c.form().MainEdit_Edit();
         QCOMPARE(c.document().records().at(1).amount, 95.0);
         QVERIFY(c.document().records().at(1).done.isOn());
         QCOMPARE(c.document().records().at(1).color, 3);
@@ -158,10 +158,10 @@ private slots:
         MyController& c = f.startOnSample();
         Form form{f};
         c.document().changeRecords({1}, [&](Record& r) { r.amount = 85.5; });
-        c.showMainData();
-        form.selectRecords({c.TableViewRowForMainDataIdx(1)});
+        c.rebuildAll();
+        form.selectRecords({c.recordList().TableViewRowForMainDataIdx(1)});
         QCOMPARE(f.widget<QLineEdit>(QStringLiteral("MainEdit_Amount"))->text(), QStringLiteral("85.5"));
-        c.MainEdit_Edit();
+        c.form().MainEdit_Edit();
         QCOMPARE(c.document().records().at(1).amount, 85.5);
     }
 
@@ -171,14 +171,14 @@ private slots:
         MyController& c = f.startOnSample();
         Form form{f};
         const Record second = c.document().records().at(1);
-        form.selectRecords({c.TableViewRowForMainDataIdx(1)});
+        form.selectRecords({c.recordList().TableViewRowForMainDataIdx(1)});
         f.dialogs.alertAnswers.enqueue(1);
-        c.MainEdit_Delete();
+        c.form().MainEdit_Delete();
         QCOMPARE(f.dialogs.alerts.last().message, QStringLiteral("確定要刪除這筆記錄嗎？"));
         QCOMPARE(f.dialogs.alerts.last().buttons, (QStringList{QStringLiteral("刪除"), QStringLiteral("取消")}));
         QCOMPARE(c.document().records().size(), 12);
         f.dialogs.alertAnswers.enqueue(0);
-        c.MainEdit_Delete();
+        c.form().MainEdit_Delete();
         QCOMPARE(c.document().records().size(), 11);
         QVERIFY(!f.widget<QPushButton>(QStringLiteral("MainEdit_Delete"))->isEnabled());
         c.undoStack()->undo();
@@ -194,9 +194,9 @@ private slots:
         MyController& c = f.startOnSample();
         Form form{f};
         auto* add = f.widget<QPushButton>(QStringLiteral("MainEdit_New"));
-        form.selectRecords({c.TableViewRowForMainDataIdx(1)});
+        form.selectRecords({c.recordList().TableViewRowForMainDataIdx(1)});
         f.widget<QComboBox>(QStringLiteral("MainEdit_Type1"))->setCurrentText(QStringLiteral("A-現金"));
-        c.chooseType();
+        c.form().chooseType();
         QVERIFY(!add->isEnabled());
         form.records()->clearSelection();  // the selection drops to no record
         QVERIFY(!add->isEnabled());
@@ -210,7 +210,7 @@ private slots:
         c.showMainWindow();
         QVERIFY(QTest::qWaitForWindowActive(c.mainWindow()));
         form.fill(QStringLiteral("E-餐飲"), QStringLiteral("A-現金"), QStringLiteral("77"));
-        c.MainEdit_New();
+        c.form().MainEdit_New();
         auto* amount = f.widget<QLineEdit>(QStringLiteral("MainEdit_Amount"));
         amount->setFocus();
         QTest::keyClick(amount, Qt::Key_Z, Qt::ControlModifier);
@@ -244,7 +244,7 @@ private slots:
             QVERIFY(well->hasImage());
             if (byAutoClear) {
                 form.fill(QStringLiteral("E-餐飲"), QStringLiteral("A-現金"), QStringLiteral("30"));
-                c.MainEdit_New();  // auto-clear is on
+                c.form().MainEdit_New();  // auto-clear is on
                 QVERIFY(c.document().records().last().photo);
                 form.records()->clearSelection();
             } else {
@@ -253,7 +253,7 @@ private slots:
             QVERIFY(!well->hasImage());
         }
         form.fill(QStringLiteral("E-餐飲"), QStringLiteral("A-現金"), QStringLiteral("20"));
-        c.MainEdit_New();
+        c.form().MainEdit_New();
         QVERIFY(!c.document().records().last().photo);
     }
 
@@ -264,10 +264,10 @@ private slots:
         Form form{f};
         // A record of today, changed to a week later.
         form.fill(QStringLiteral("E-餐飲"), QStringLiteral("A-現金"), QStringLiteral("45"), QStringLiteral("今天"));
-        c.MainEdit_New();
-        form.selectRecords({c.TableViewRowForMainDataIdx(12)});
+        c.form().MainEdit_New();
+        form.selectRecords({c.recordList().TableViewRowForMainDataIdx(12)});
         form.setDate(taipei(2026, 12, 25));
-        c.MainEdit_Edit();
+        c.form().MainEdit_Edit();
         QCOMPARE(c.document().records().at(12).day(), 20261225);
         QCOMPARE(f.widget<SegmentedControl>(QStringLiteral("Main_DateScope2"))->selectedSegment(), 1);
         QCOMPARE(form.selectedIdx(), QList<int>{12});
@@ -317,11 +317,11 @@ private slots:
         MyController& c = f.startOnSample();
         Form form{f};
         form.fill(QStringLiteral("E-餐飲"), QStringLiteral("A-現金"), QStringLiteral("abc"));
-        c.MainEdit_New();
+        c.form().MainEdit_New();
         QCOMPARE(c.document().records().size(), 12);
         QCOMPARE(f.dialogs.alerts.last().message, QStringLiteral("金額「abc」無法辨識。"));
         form.fill(QStringLiteral("E-餐飲"), QStringLiteral("A-現金"), QString());  // empty is nothing spent
-        c.MainEdit_New();
+        c.form().MainEdit_New();
         QCOMPARE(c.document().records().size(), 13);
     }
 
@@ -346,7 +346,7 @@ private slots:
         // Walking the record list with the arrow keys keeps the focus in the list.
         QTableView* list = form.records();
         list->setFocus();
-        list->selectRow(c.TableViewRowForMainDataIdx(1));
+        list->selectRow(c.recordList().TableViewRowForMainDataIdx(1));
         QTest::keyClick(list, Qt::Key_Down);
         QVERIFY(list->hasFocus());
         QCOMPARE(form.selectedIdx().size(), 1);
@@ -380,7 +380,7 @@ private slots:
         form.setDate(taipei(2026, 12, 17, 8));
         f.widget<QLineEdit>(QStringLiteral("MainEdit_PayNum"))->setText(QStringLiteral("AB00000001"));
         f.widget<QTextEdit>(QStringLiteral("MainEdit_Note2"))->setPlainText(QStringLiteral("上班"));
-        c.MainEdit_New();
+        c.form().MainEdit_New();
         QCOMPARE(*c.document().records().last().payNum, QStringLiteral("AB00000001"));
         for (const QString& name :
              {QStringLiteral("MainEdit_Amount"), QStringLiteral("MainEdit_Note1"), QStringLiteral("MainEdit_PayNum")})
@@ -418,8 +418,8 @@ private slots:
         MyController& c = f.startOnSample();
         Form form{f};
         c.document().changeRecords({1}, [&](Record& r) { r.lock = Flag::boolean(true); });
-        c.showMainData();
-        const int row = c.TableViewRowForMainDataIdx(1);
+        c.rebuildAll();
+        const int row = c.recordList().TableViewRowForMainDataIdx(1);
         form.selectRecords({row});
         QVERIFY(!f.widget<QPushButton>(QStringLiteral("MainEdit_Edit"))->isEnabled());
         QVERIFY(!f.widget<QPushButton>(QStringLiteral("MainEdit_Delete"))->isEnabled());
@@ -431,7 +431,7 @@ private slots:
         // Several rows: the multi-record edit asks first.
         form.selectRecords({1, 2});
         f.dialogs.alertAnswers.enqueue(1);
-        c.MainEdit_Edit();
+        c.form().MainEdit_Edit();
         QCOMPARE(f.dialogs.alerts.last().message, QStringLiteral("選擇的紀錄中包含有鎖定的紀錄，確定繼續嗎？"));
         QCOMPARE(f.dialogs.alerts.last().buttons, (QStringList{QStringLiteral("繼續"), QStringLiteral("取消")}));
     }
@@ -442,7 +442,7 @@ private slots:
         MyController& c = f.startOnSample();
         Form form{f};
         QAbstractItemModel* model = form.records()->model();
-        const int row = c.TableViewRowForMainDataIdx(6);
+        const int row = c.recordList().TableViewRowForMainDataIdx(6);
         QVERIFY(model->setData(model->index(row, 0), Qt::Checked, Qt::CheckStateRole));
         QVERIFY(c.document().records().at(6).done.isOn());
         QCOMPARE(model->index(row, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
@@ -473,22 +473,22 @@ private slots:
         // Two cash records on one day, an hour apart.
         c.document().changeRecords({6},
                                    [&](Record& r) { r.setDate(c.document().records().at(1).date().addSecs(3600)); });
-        c.showMainData();
-        const int first = c.TableViewRowForMainDataIdx(1);
-        QCOMPARE(c.TableViewRowForMainDataIdx(6), first + 1);
-        c.setClickedRecordRow(first);
-        c.setRowColor(94);  // 上移: the row above is the carried-forward row
+        c.rebuildAll();
+        const int first = c.recordList().TableViewRowForMainDataIdx(1);
+        QCOMPARE(c.recordList().TableViewRowForMainDataIdx(6), first + 1);
+        c.recordList().setClickedRecordRow(first);
+        c.recordList().setRowColor(94);  // 上移: the row above is the carried-forward row
         QCOMPARE(f.dialogs.alerts.last().message, QStringLiteral("無法上移"));
         QCOMPARE(f.dialogs.alerts.last().informativeText, QStringLiteral("同一天的記錄才可移動。"));
-        c.setClickedRecordRow(int(c.recordList().MainData_Show().size()) - 1);
-        c.setRowColor(95);
+        c.recordList().setClickedRecordRow(int(c.recordList().MainData_Show().size()) - 1);
+        c.recordList().setRowColor(95);
         QCOMPARE(f.dialogs.alerts.last().message, QStringLiteral("無法下移"));
         QCOMPARE(f.dialogs.alerts.last().informativeText, QStringLiteral("同一天的記錄才可移動"));
 
         const QDateTime early = c.document().records().at(1).date();
         const double earlyAmount = c.document().records().at(1).amount;
-        c.setClickedRecordRow(first);
-        c.setRowColor(95);
+        c.recordList().setClickedRecordRow(first);
+        c.recordList().setRowColor(95);
         QCOMPARE(c.document().records().at(6).amount, earlyAmount);
         QCOMPARE(c.document().records().at(1).date(), early);
         QCOMPARE(c.recordList().MainData_Show().at(first).amount1, -500.0);
@@ -503,8 +503,8 @@ private slots:
         c.undoStack()->redo();
         QCOMPARE(c.recordList().MainData_Show().at(first).amount1, -500.0);
 
-        c.setClickedRecordRow(0);  // the carried-forward row
-        c.setRowColor(90);
+        c.recordList().setClickedRecordRow(0);  // the carried-forward row
+        c.recordList().setRowColor(90);
         for (const Record& record : c.document().records())
             QVERIFY(!record.done.isOn());
     }
@@ -515,11 +515,11 @@ private slots:
         MyController& c = f.startOnSample();
         Form form{f};
         c.document().changeRecords({6}, [&](Record& r) { r.lock = Flag::boolean(true); });
-        c.showMainData();
-        const int a = c.TableViewRowForMainDataIdx(1), b = c.TableViewRowForMainDataIdx(6),
-                  d = c.TableViewRowForMainDataIdx(7);
+        c.rebuildAll();
+        const int a = c.recordList().TableViewRowForMainDataIdx(1), b = c.recordList().TableViewRowForMainDataIdx(6),
+                  d = c.recordList().TableViewRowForMainDataIdx(7);
         form.selectRecords({a, b, d});
-        c.setRowColor(4);
+        c.recordList().setRowColor(4);
         QCOMPARE(c.document().records().at(1).color, 4);
         QCOMPARE(c.document().records().at(6).color, 0);
         QCOMPARE(c.document().records().at(7).color, 0);
@@ -528,19 +528,21 @@ private slots:
         c.document().changeRecords({6}, [&](Record& r) { r.done = Flag::boolean(true); });
         c.document().changeRecords({6}, [&](Record& r) { r.photo = QByteArray("photo"); });
         form.records()->clearSelection();
-        c.setClickedRecordRow(b);
-        c.setRowColor(80);  // 複製
+        c.recordList().setClickedRecordRow(b);
+        c.recordList().setRowColor(80);  // 複製
         QCOMPARE(c.document().records().size(), 13);
         const Record& copy = c.document().records().last();
         QVERIFY(copy.lock.isOn() && copy.done.isOn());
         QCOMPARE(*copy.photo, QByteArray("photo"));
         QCOMPARE(copy.date(), c.document().records().at(6).date());
 
-        c.setClickedRecordRow(c.TableViewRowForMainDataIdx(6));
-        c.setRowColor(93);  // 取消鎖定
-        QCOMPARE(c.recordList().MainData_Show().at(c.TableViewRowForMainDataIdx(6)).img, RecordRow::Image::Photo);
-        c.setRowColor(92);
-        QCOMPARE(c.recordList().MainData_Show().at(c.TableViewRowForMainDataIdx(6)).img, RecordRow::Image::Lock);
+        c.recordList().setClickedRecordRow(c.recordList().TableViewRowForMainDataIdx(6));
+        c.recordList().setRowColor(93);  // 取消鎖定
+        QCOMPARE(c.recordList().MainData_Show().at(c.recordList().TableViewRowForMainDataIdx(6)).img,
+                 RecordRow::Image::Photo);
+        c.recordList().setRowColor(92);
+        QCOMPARE(c.recordList().MainData_Show().at(c.recordList().TableViewRowForMainDataIdx(6)).img,
+                 RecordRow::Image::Lock);
     }
 
     void switchAccountShowsTheOtherSide()
@@ -548,10 +550,10 @@ private slots:
         ControllerFixture f;
         MyController& c = f.startOnSample();
         Form form{f};
-        const int row = c.TableViewRowForMainDataIdx(6);  // 悠遊卡 top-up paid from cash
-        c.setClickedRecordRow(row);
-        c.setRowColor(99);
-        QCOMPARE(c.accountshowSelectedRow()->account, QStringLiteral("A-悠遊卡"));
+        const int row = c.recordList().TableViewRowForMainDataIdx(6);  // 悠遊卡 top-up paid from cash
+        c.recordList().setClickedRecordRow(row);
+        c.recordList().setRowColor(99);
+        QCOMPARE(c.accountsList().accountshowSelectedRow()->account, QStringLiteral("A-悠遊卡"));
         QCOMPARE(form.selectedIdx(), QList<int>{6});
     }
 
@@ -570,18 +572,20 @@ private slots:
         c.document().changeRecords({1}, [&](Record& r) { r.photo = png; });
         c.document().changeRecords({2}, [&](Record& r) { r.photo = notAPicture; });
         for (const auto& [idx, bytes] : {std::pair{1, png}, std::pair{2, notAPicture}}) {
-            c.selectAccountRow(c.TableViewRowForAccountShow(c.document().records().at(idx).account2));
-            form.selectRecords({c.TableViewRowForMainDataIdx(idx)});
+            c.accountsList().selectAccountRow(
+                c.accountsList().TableViewRowForAccountShow(c.document().records().at(idx).account2));
+            form.selectRecords({c.recordList().TableViewRowForMainDataIdx(idx)});
             f.widget<QLineEdit>(QStringLiteral("MainEdit_Amount"))->setText(QStringLiteral("99"));
-            c.MainEdit_Edit();
+            c.form().MainEdit_Edit();
             QCOMPARE(c.document().records().at(idx).amount, 99.0);
             QCOMPARE(*c.document().records().at(idx).photo, bytes);  // not re-encoded, not dropped
         }
         // A photo the user changes is stored anew.
-        c.selectAccountRow(c.TableViewRowForAccountShow(c.document().records().at(1).account2));
-        form.selectRecords({c.TableViewRowForMainDataIdx(1)});
+        c.accountsList().selectAccountRow(
+            c.accountsList().TableViewRowForAccountShow(c.document().records().at(1).account2));
+        form.selectRecords({c.recordList().TableViewRowForMainDataIdx(1)});
         c.form().MainEdit_DeletePhoto();
-        c.MainEdit_Edit();
+        c.form().MainEdit_Edit();
         QVERIFY(!c.document().records().at(1).photo);
     }
 
@@ -603,7 +607,7 @@ private slots:
         QCOMPARE(well->photo()->image.size(), QSize(2000, 1000));
         QCOMPARE(well->photo()->displaySize, QSizeF(500, 250));
         f.widget<QCheckBox>(QStringLiteral("Pref_ResizeImg"))->setChecked(false);
-        c.Pref_Done();
+        c.preferencesPanel().Pref_Done();
         f.dialogs.pathAnswers.enqueue(path);
         c.form().MainEdit_NewPhoto();
         QCOMPARE(well->photo()->displaySize.toSize(), QSize(2000, 1000));
@@ -635,7 +639,7 @@ private slots:
         QVERIFY(c.mainWindow()->findChild<QWidget*>(QStringLiteral("Photo"))->isVisible());
         Form form{f};
         form.fill(QStringLiteral("E-餐飲"), QStringLiteral("A-現金"), QStringLiteral("1"));
-        c.MainEdit_New();
+        c.form().MainEdit_New();
         QVERIFY(c.document().records().last().photo->startsWith("\xff\xd8"));
         const std::optional<Photo> stored = decodePhoto(*c.document().records().last().photo);
         QVERIFY(stored);
@@ -685,7 +689,7 @@ private slots:
         c.form().MainEdit_Help();
         QCOMPARE(f.dialogs.openedUrls.last().toString(),
                  QStringLiteral("https://www.kelvaro.tw/display.php?file=k07_00"));
-        c.showEntryFormForNewRecord();
+        trigger(c, "actionNewRecord");
         QVERIFY(form.selectedIdx().isEmpty());
         QVERIFY(f.widget<QLineEdit>(QStringLiteral("MainEdit_Amount"))->text().isEmpty());
     }
@@ -700,18 +704,18 @@ private slots:
         c.document().changeRecords({1}, [&](Record& r) { r.note2 = QStringLiteral("Lunch with Amy"); });
         c.document().changeRecords({2}, [&](Record& r) { r.done = Flag::boolean(true); });
         field->setText(QStringLiteral("AMY"));
-        c.Main_Search();
+        c.recordList().Main_Search();
         QCOMPARE(tabs->currentWidget()->objectName(), QStringLiteral("search"));
         QCOMPARE(c.recordList().MainData_Search().size(), 1);
         QCOMPARE(c.recordList().MainData_Show().size(), 1);  // no carried-forward row while searching
         QCOMPARE(form.stateLine(), QStringLiteral("搜尋到 1 筆記錄，全區搜尋共 1 筆"));
         field->setText(QStringLiteral("#星號"));
-        c.Main_Search();
+        c.recordList().Main_Search();
         QCOMPARE(c.recordList().searchString(), QStringLiteral("#star"));
         QCOMPARE(c.recordList().MainData_Search().size(), 1);
         QCOMPARE(c.recordList().MainData_Search().at(0).idx, 2);
         field->clear();
-        c.Main_Search();
+        c.recordList().Main_Search();
         QCOMPARE(c.recordList().MainData_Show().first().lastLabel, QStringLiteral("初始金額"));
         QCOMPARE(form.stateLine(), QStringLiteral("4 筆記錄，總筆數 12 筆"));
         // The statement tab stays in front.
@@ -720,13 +724,13 @@ private slots:
                 tabs->setCurrentIndex(i);
         }
         field->setText(QStringLiteral("早餐"));
-        c.Main_Search();
+        c.recordList().Main_Search();
         QCOMPARE(tabs->currentWidget()->objectName(), QStringLiteral("note"));
         // The context menu searches by a record's line item.
         field->clear();
-        c.Main_Search();
-        c.setClickedRecordRow(c.TableViewRowForMainDataIdx(7));
-        c.setRowColor(70);
+        c.recordList().Main_Search();
+        c.recordList().setClickedRecordRow(c.recordList().TableViewRowForMainDataIdx(7));
+        c.recordList().setRowColor(70);
         QCOMPARE(field->text(), c.document().records().at(7).note1);
         QCOMPARE(c.recordList().searchString(), c.document().records().at(7).note1);
     }
@@ -736,13 +740,13 @@ private slots:
         ControllerFixture f;
         MyController& c = f.startOnSample();
         Form form{f};
-        c.selectAccountRow(c.TableViewRowForAccountShow(QStringLiteral("E-餐飲")));
+        c.accountsList().selectAccountRow(c.accountsList().TableViewRowForAccountShow(QStringLiteral("E-餐飲")));
         f.widget<QLineEdit>(QStringLiteral("Main_Search"))->setText(QStringLiteral("悠遊卡"));
-        c.Main_Search();
+        c.recordList().Main_Search();
         QCOMPARE(c.recordList().MainData_Search().size(), 1);
         auto* results = f.widget<QTableView>(QStringLiteral("TableView_MainDataSearch"));
         results->selectRow(0);
-        QCOMPARE(c.accountshowSelectedRow()->account, QStringLiteral("A-現金"));
+        QCOMPARE(c.accountsList().accountshowSelectedRow()->account, QStringLiteral("A-現金"));
         QCOMPARE(form.selectedIdx(), QList<int>{6});
     }
 };

@@ -81,7 +81,7 @@ private slots:
         MyController& c = f.start();
         c.showMainWindow();
         QVERIFY(QTest::qWaitForWindowActive(c.mainWindow()));  // the field takes the focus
-        c.selectAccountRow(c.TableViewRowForAccountShow(QStringLiteral("E-餐飲")));
+        c.accountsList().selectAccountRow(c.accountsList().TableViewRowForAccountShow(QStringLiteral("E-餐飲")));
         auto* field = f.widget<QLineEdit>(QStringLiteral("Main_Search"));
         auto* model = qobject_cast<QStringListModel*>(field->completer()->model());
         QCOMPARE(model->stringList(),
@@ -106,19 +106,19 @@ private slots:
         MyController& c = f.start();
         auto* scopes = f.widget<QComboBox>(QStringLiteral("Main_DateScope"));
         scopes->setCurrentIndex(2);  // 最近 7 天
-        c.Main_DateScope();
+        c.dateScopes().Main_DateScope();
         auto* field = f.widget<QLineEdit>(QStringLiteral("Main_Search"));
         field->setText(QStringLiteral("午餐"));
-        c.Main_Search();
+        c.recordList().Main_Search();
         QCOMPARE(resultIdx(c), (QList<int>{0, 1}));  // the whole ledger
         // Turned on, the results keep to the date scope at once, without a new search.
         f.widget<QCheckBox>(QStringLiteral("Pref_SearchScope"))->setChecked(true);
-        c.Pref_Done();
+        c.preferencesPanel().Pref_Done();
         QCOMPARE(resultIdx(c), QList<int>{1});
         QCOMPARE(f.widget<QLabel>(QStringLiteral("Main_MainDataStateLine"))->text(),
                  QStringLiteral("搜尋到 1 筆記錄，全區搜尋共 1 筆"));
         f.widget<QCheckBox>(QStringLiteral("Pref_SearchScope"))->setChecked(false);
-        c.Pref_Done();
+        c.preferencesPanel().Pref_Done();
         QCOMPARE(resultIdx(c), (QList<int>{0, 1}));
     }
 
@@ -148,7 +148,7 @@ private slots:
                 tabs->setCurrentIndex(i);
         }
         f.widget<QLineEdit>(QStringLiteral("Main_Search"))->setText(QStringLiteral("晚餐"));
-        c.Main_Search();
+        c.recordList().Main_Search();
         QCOMPARE(tabs->currentWidget()->objectName(), shown);
     }
 
@@ -160,7 +160,7 @@ private slots:
         auto* field = f.widget<QLineEdit>(QStringLiteral("Main_Search"));
         auto* results = f.widget<QTableView>(QStringLiteral("TableView_MainDataSearch"));
         field->setText(QStringLiteral("餐"));
-        c.Main_Search();
+        c.recordList().Main_Search();
         results->selectRow(0);
         QVERIFY(!c.recordList().selectedRecords().isEmpty());
         // The field's own clear button.

@@ -74,7 +74,7 @@ private slots:
         ControllerFixture f;
         f.defaultLedgerOverride = smallLedger();
         MyController& c = f.start();
-        c.Main_OpenSet();
+        trigger(c, "actionOpenSet");
         QVERIFY(c.setWindow()->isVisible());
         QCOMPARE(Panel{f}.status(), QStringLiteral("收支科目不必設定初始金額"));
         c.settings().Set_Done();
@@ -88,7 +88,7 @@ private slots:
         f.defaultLedgerOverride = smallLedger();
         MyController& c = f.start();
         Panel p{f};
-        c.Main_OpenSet();
+        trigger(c, "actionOpenSet");
         QVERIFY(!p.edit("TableView_Accounts", 0, 1, QStringLiteral("銀行")));
         QCOMPARE(p.status(), QStringLiteral("已經有同名的科目了，無法變更!"));
         QVERIFY(p.edit("TableView_Accounts", 2, 1, QStringLiteral("銀行")));  // an expense may share it
@@ -99,7 +99,7 @@ private slots:
         c.settings().Set_Done();
         QVERIFY(f.widget<QComboBox>(QStringLiteral("MainEdit_Type2"))->findText(QStringLiteral("A-錢包")) >= 0);
         QVERIFY(c.document().isEdited());
-        QCOMPARE(c.accountshowSelectedRow()->account, QStringLiteral("A-錢包"));
+        QCOMPARE(c.accountsList().accountshowSelectedRow()->account, QStringLiteral("A-錢包"));
     }
 
     void hideInitialAmountAndMemo()
@@ -108,7 +108,7 @@ private slots:
         f.defaultLedgerOverride = smallLedger();
         MyController& c = f.start();
         Panel p{f};
-        c.Main_OpenSet();
+        trigger(c, "actionOpenSet");
         for (int row = 0; row < 3; ++row)
             QVERIFY(p.edit("TableView_Accounts", row, 3, Qt::Checked, Qt::CheckStateRole));
         QVERIFY(!p.edit("TableView_Accounts", 3, 3, Qt::Checked, Qt::CheckStateRole));
@@ -133,9 +133,10 @@ private slots:
         MyController& c = f.start();
         Panel p{f};
         // A record of 現金 in the form, whose account is about to go.
-        f.widget<QTableView>(QStringLiteral("TableView_MainDataShow"))->selectRow(c.TableViewRowForMainDataIdx(0));
+        f.widget<QTableView>(QStringLiteral("TableView_MainDataShow"))
+            ->selectRow(c.recordList().TableViewRowForMainDataIdx(0));
         QVERIFY(!f.widget<QLineEdit>(QStringLiteral("MainEdit_Amount"))->text().isEmpty());
-        c.Main_OpenSet();
+        trigger(c, "actionOpenSet");
         c.settings().SetAccounts_New(2);
         QCOMPARE(c.document().accounts().at(2).fullName(), QStringLiteral("L-新科目1"));
         QCOMPARE(p.list("TableView_Accounts")->selectionModel()->selectedRows().value(0).row(), 2);
@@ -163,7 +164,7 @@ private slots:
         Panel p{f};
         auto* popup = f.widget<QComboBox>(QStringLiteral("Main_DateScope"));
         const int before = popup->count();
-        c.Main_OpenSet();
+        trigger(c, "actionOpenSet");
         p.showTab(QStringLiteral("datescope"));
         QCOMPARE(p.status(), QStringLiteral("每個範圍皆可個別設定預算"));
         c.settings().SetDate_New();
@@ -203,7 +204,7 @@ private slots:
         f.defaultLedgerOverride = smallLedger();
         MyController& c = f.start();
         Panel p{f};
-        c.Main_OpenSet();
+        trigger(c, "actionOpenSet");
         QAbstractItemModel* model = p.model("TableView_DateScope");
         const auto drop = [model](int from, int to) {
             std::unique_ptr<QMimeData> data(model->mimeData({model->index(from, 0)}));
@@ -226,7 +227,7 @@ private slots:
         f.defaultLedgerOverride = smallLedger();
         MyController& c = f.start();
         Panel p{f};
-        c.Main_OpenSet();
+        trigger(c, "actionOpenSet");
         p.showTab(QStringLiteral("budget"));
         QCOMPARE(p.status(), QStringLiteral("收入總和: 0  支出總和: 5,000"));
         QCOMPARE(p.menuTitles("SetBudget_New").join(u' '),
@@ -250,8 +251,11 @@ private slots:
         c.settings().Set_Done();
         auto* scopes = f.widget<QComboBox>(QStringLiteral("Main_DateScope"));
         scopes->setCurrentIndex(2);
-        c.Main_DateScope();
-        QCOMPARE(*c.accountsList().Accounts_Show().at(c.TableViewRowForAccountShow(QStringLiteral("E-餐飲"))).budget,
+        c.dateScopes().Main_DateScope();
+        QCOMPARE(*c.accountsList()
+                      .Accounts_Show()
+                      .at(c.accountsList().TableViewRowForAccountShow(QStringLiteral("E-餐飲")))
+                      .budget,
                  5000.0);
     }
 
@@ -261,7 +265,7 @@ private slots:
         f.defaultLedgerOverride = smallLedger();
         MyController& c = f.start();
         Panel p{f};
-        c.Main_OpenSet();
+        trigger(c, "actionOpenSet");
         p.showTab(QStringLiteral("note"));
         auto* account = f.widget<QComboBox>(QStringLiteral("SetNote_Account"));
         QCOMPARE(account->count(), 4);
@@ -289,7 +293,7 @@ private slots:
 
         // The form's pull-down: the first line goes to the line item, the second to the remark.
         f.widget<QComboBox>(QStringLiteral("MainEdit_Type1"))->setCurrentText(QStringLiteral("E-餐飲"));
-        c.chooseType();
+        c.form().chooseType();
         QStringList titles;
         for (QAction* action : f.widget<QToolButton>(QStringLiteral("MainEdit_NoteList"))->menu()->actions())
             titles.append(action->isSeparator() ? QStringLiteral("|") : action->text());
@@ -301,7 +305,7 @@ private slots:
         QCOMPARE(note1->text(), QStringLiteral("午餐"));
         QCOMPARE(f.widget<QTextEdit>(QStringLiteral("MainEdit_Note2"))->toPlainText(), QStringLiteral("公司附近"));
         f.widget<SegmentedControl>(QStringLiteral("Pref_NoteListInsertion"))->setSelectedSegment(1);
-        c.Pref_Done();
+        c.preferencesPanel().Pref_Done();
         c.form().MainEdit_NoteList(QStringLiteral("便當"));
         QCOMPARE(note1->text(), QStringLiteral("午餐便當"));
         QCOMPARE(f.widget<QTextEdit>(QStringLiteral("MainEdit_Note2"))->toPlainText(), QStringLiteral("公司附近"));
@@ -317,7 +321,7 @@ private slots:
         MyController& c = f.start();
         Panel p{f};
         const QString assets = f.widget<QLabel>(QStringLiteral("MainInfo_A"))->text();
-        c.Main_OpenSet();
+        trigger(c, "actionOpenSet");
         f.widget<QCheckBox>(QStringLiteral("SetAmount_Format1"))->click();
         QCOMPARE(p.model("TableView_Accounts")->index(0, 2).data().toString(), QStringLiteral("1,000.00"));
         QCOMPARE(f.widget<QLabel>(QStringLiteral("MainInfo_A"))->text(), assets);  // not before the panel closes

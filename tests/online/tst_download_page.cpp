@@ -125,8 +125,8 @@ private slots:
         QVERIFY(document.isEdited());
         QCOMPARE(c.undoStack()->count(), 0);
         // The lists show the new accounts and record.
-        QVERIFY(c.TableViewRowForAccountShow(QStringLiteral("A-郵局")) >= 0);
-        QVERIFY(c.TableViewRowForAccountShow(QStringLiteral("E-交通")) >= 0);
+        QVERIFY(c.accountsList().TableViewRowForAccountShow(QStringLiteral("A-郵局")) >= 0);
+        QVERIFY(c.accountsList().TableViewRowForAccountShow(QStringLiteral("E-交通")) >= 0);
         QCOMPARE(cell(0, DownModel::State), QVariant(QStringLiteral("已加入")));
         QCOMPARE(cell(0, DownModel::Selected, Qt::CheckStateRole), QVariant(Qt::Unchecked));
 
@@ -231,7 +231,7 @@ private slots:
 
         // The record list's records, transfer CSV only; a scope's "/" does not make a folder.
         c.dateScopes().setPosition(2);
-        c.Main_DateScope();
+        c.dateScopes().Main_DateScope();
         const QString transfer = f->dir.filePath(QStringLiteral("transfer.csv"));
         f->dialogs.pathAnswers.enqueue(transfer);
         action(c, QStringLiteral("actionExport3"))->trigger();
@@ -250,7 +250,7 @@ private slots:
     {
         MyController& c = start();
         f->dialogs.pathAnswers.enqueue(f->dir.filePath(QStringLiteral("missing/ledger.csv")));
-        c.Menu_Export2();
+        trigger(c, "actionExport2");
         QCOMPARE(f->dialogs.alerts.size(), 1);
         QCOMPARE(f->dialogs.alerts.last().message, QStringLiteral("無法匯出到「ledger.csv」！"));
         QVERIFY(!f->dialogs.alerts.last().informativeText.isEmpty());

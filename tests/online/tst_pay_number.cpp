@@ -129,7 +129,7 @@ private slots:
         QCOMPARE(file.at(1).payNum, QStringLiteral("AB12345678"));
 
         // Deleting drops an edit in progress; Esc keeps the list as the close button does.
-        c.Menu_OpenPayNumber2();
+        trigger(c, "actionInvoiceList");
         list->selectRow(0);
         list->edit(model->index(0, 1));
         qobject_cast<QLineEdit*>(list->indexWidget(model->index(0, 1)))->setText(QStringLiteral("99999999"));
@@ -141,8 +141,8 @@ private slots:
         QCOMPARE(saved().size(), 1);
 
         // Quitting with the sheet open keeps what was added.
-        c.Menu_OpenPayNumber2();
-        c.PayNum_New();
+        trigger(c, "actionInvoiceList");
+        c.invoiceListPanel().PayNum_New();
         c.applicationWillTerminate();
         QCOMPARE(saved().size(), 2);
     }
@@ -152,13 +152,13 @@ private slots:
     {
         MyController& c = start({invoice(QDateTime(), QStringLiteral("12345678"))});
         QCOMPARE(c.invoiceList().size(), 1);
-        c.Menu_OpenPayNumber2();
+        trigger(c, "actionInvoiceList");
         QAbstractItemModel* model =
             in<QTableView>(c.invoiceListPanel().payNumWindow(), QStringLiteral("TableView_PayNum"))->model();
         QVERIFY(!(model->flags(model->index(0, 0)) & Qt::ItemIsEditable));
         QVERIFY(!model->setData(model->index(0, 0), QDate(2026, 9, 3)));
         QVERIFY(model->setData(model->index(0, 1), QStringLiteral("87654321")));
-        c.PayNum_Close();
+        c.invoiceListPanel().PayNum_Close();
         QCOMPARE(saved().at(0).payNum, QStringLiteral("87654321"));
         QVERIFY(!saved().at(0).date.isValid());
     }

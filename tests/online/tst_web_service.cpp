@@ -156,7 +156,7 @@ private slots:
         QCOMPARE(lastAlert().informativeText, QStringLiteral("成功加入 1 筆記錄， 2 筆未加入"));
         QCOMPARE(c.document().records().size(), 2);
         QCOMPARE(c.document().records().last().payNum.value_or(QString()), QStringLiteral("AB12345678"));
-        QVERIFY(c.TableViewRowForAccountShow(QStringLiteral("E-交通")) >= 0);
+        QVERIFY(c.accountsList().TableViewRowForAccountShow(QStringLiteral("E-交通")) >= 0);
 
         c.applicationWillTerminate();
         QVERIFY(!reply.exists());
@@ -307,7 +307,7 @@ private slots:
         QVERIFY(!button(QStringLiteral("MainDown_Clear"))->isEnabled());
         f->widget<QLineEdit>(QStringLiteral("PrefWob_Username"))->setText(kUser);
         f->widget<QLineEdit>(QStringLiteral("PrefWob_Password"))->setText(kPassword);
-        c.Pref_Done();
+        c.preferencesPanel().Pref_Done();
         QVERIFY(button(QStringLiteral("MainDown_Connect"))->isEnabled());
         QVERIFY(pressAndWait(QStringLiteral("MainDown_Connect")));
         QCOMPARE(lastAlert().message, QStringLiteral("沒有記錄可以下載！"));

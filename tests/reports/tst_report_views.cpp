@@ -103,7 +103,7 @@ private slots:
 
         // A salary no longer counted leaves the totals, but counts when chosen itself.
         auto* accounts = f.widget<QTableView>(QStringLiteral("TableView_AccountsShow"));
-        const int salary = c.TableViewRowForAccountShow(QStringLiteral("I-薪資"));
+        const int salary = c.accountsList().TableViewRowForAccountShow(QStringLiteral("I-薪資"));
         QVERIFY(accounts->model()->setData(accounts->model()->index(salary, 0), Qt::Unchecked, Qt::CheckStateRole));
         QCOMPARE(c.statement().IES().first().income, 38.0);
         choose(income, 2);
@@ -113,7 +113,7 @@ private slots:
         // A scope: one row per day; a weekday, then its days and their total.
         auto* scope = f.widget<QComboBox>(QStringLiteral("Main_DateScope"));
         scope->setCurrentIndex(scope->findText(QStringLiteral("最近 30 天")));
-        c.Main_DateScope();
+        c.dateScopes().Main_DateScope();
         QCOMPARE(c.statement().IES().size(), 30);
         QCOMPARE(c.statement().IES().first().label, QStringLiteral("2026/11/19 (四)"));
         QCOMPARE(f.widget<QLabel>(QStringLiteral("IES_DateScope"))->text(), QStringLiteral("最近 30 天"));
@@ -128,15 +128,15 @@ private slots:
         // The search follows as the record list's does, "#星號" too.
         auto* search = f.widget<QLineEdit>(QStringLiteral("Main_Search"));
         search->setText(QStringLiteral("#星號"));
-        c.Main_Search();
+        c.recordList().Main_Search();
         QCOMPARE(c.statement().IES().last().income, 0.0);
         QVERIFY(!f.widget<QWidget>(QStringLiteral("Main_IESView"))->isHidden());  // the tab stays
 
         // All dates know no weekday.
         search->clear();
-        c.Main_Search();
+        c.recordList().Main_Search();
         scope->setCurrentIndex(0);
-        c.Main_DateScope();
+        c.dateScopes().Main_DateScope();
         QCOMPARE(day->currentIndex(), 0);
         QCOMPARE(c.statement().IES().first().label, QStringLiteral("所有日期"));
     }
@@ -193,11 +193,11 @@ private slots:
         QCOMPARE(chart->ChartStyle(), int(ChartView::Round));
 
         // Another account; a State check box off takes its slice away.
-        c.selectAccountRow(c.TableViewRowForAccountShow(QStringLiteral("E-餐飲")));
+        c.accountsList().selectAccountRow(c.accountsList().TableViewRowForAccountShow(QStringLiteral("E-餐飲")));
         QCOMPARE(chart->data().items.first().name, QStringLiteral("餐飲"));
         QCOMPARE(round->items().at(0).name, QStringLiteral("收入"));
         auto* accounts = f.widget<QTableView>(QStringLiteral("TableView_AccountsShow"));
-        const int food = c.TableViewRowForAccountShow(QStringLiteral("E-餐飲"));
+        const int food = c.accountsList().TableViewRowForAccountShow(QStringLiteral("E-餐飲"));
         QVERIFY(accounts->model()->setData(accounts->model()->index(food, 0), Qt::Unchecked, Qt::CheckStateRole));
         QCOMPARE(chart->data().items.first().name, QStringLiteral("交通"));
         QCOMPARE(round->items().at(1).number, 6160.0 - 1365);

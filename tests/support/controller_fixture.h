@@ -13,6 +13,7 @@
 #include "records/RecordListController.h"
 #include "support/scripted_dialogs.h"
 
+#include <QAction>
 #include <QDialog>
 #include <QHash>
 #include <QMainWindow>
@@ -44,6 +45,14 @@ public:
         return true;
     }
 };
+
+// Presses a menu command, a toolbar item or an item of the action menu as the user does.
+inline void trigger(const MyController& controller, const char* name)
+{
+    auto* action = controller.mainWindow()->findChild<QAction*>(QString::fromLatin1(name));
+    Q_ASSERT_X(action, "trigger", name);
+    action->trigger();
+}
 
 // A private data folder and preferences file, and a controller started on them the way
 // the program starts.

@@ -1,0 +1,7 @@
+#include "DownloadPage.h"
+
+#include "ui_DownloadPage.h"
+
+DownloadPage::DownloadPage(QWidget* parent) : PaneWidget(parent) {}
+
+DownloadPage::~DownloadPage() = default;

@@ -1,0 +1,7 @@
+#include "ChartPane.h"
+
+#include "ui_ChartPane.h"
+
+ChartPane::ChartPane(QWidget* parent) : PaneWidget(parent) {}
+
+ChartPane::~ChartPane() = default;

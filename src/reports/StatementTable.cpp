@@ -1,0 +1,7 @@
+#include "StatementTable.h"
+
+#include "ui_StatementTable.h"
+
+StatementTable::StatementTable(QWidget* parent) : PaneWidget(parent) {}
+
+StatementTable::~StatementTable() = default;
