@@ -20,6 +20,8 @@ DateScopeController::DateScopeController(QComboBox* popup, SegmentedControl* sel
 {
     connect(m_popup, &QComboBox::activated, this, &DateScopeController::Main_DateScope);
     connect(m_selector, &SegmentedControl::segmentSelected, this, &DateScopeController::Main_DateScope2);
+    // The view state follows the pop-up however it is set.
+    connect(m_popup, &QComboBox::currentIndexChanged, this, &DateScopeController::takeIntoViewState);
     connect(&m_view, &ViewState::filterChanged, this, &DateScopeController::showViewState);
     takeIntoViewState();
 }

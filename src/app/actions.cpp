@@ -69,15 +69,16 @@ void MyController::connectActions()
     connect(on(u"actionImport"), &QAction::triggered, m_parts.download, &DownloadController::MainDown_Import);
 
     // The exports take the record list as it shows now.
-    const auto shown = [this]() -> ExportController::Context {
-        return {m_parts.records->MainData_Show(), m_parts.accounts->accountshowSelectedRow(), m_view->filter()};
-    };
-    connect(on(u"actionExport1"), &QAction::triggered, m_parts.exporter,
-            [this, shown] { m_parts.exporter->Menu_Export1(shown()); });
-    connect(on(u"actionExport2"), &QAction::triggered, m_parts.exporter,
-            [this, shown] { m_parts.exporter->Menu_Export2(shown()); });
-    connect(on(u"actionExport3"), &QAction::triggered, m_parts.exporter,
-            [this, shown] { m_parts.exporter->Menu_Export3(shown()); });
+    using Export = void (ExportController::*)(const ExportController::Context&);
+    const std::pair<const char16_t*, Export> exports[] = {{u"actionExport1", &ExportController::Menu_Export1},
+                                                          {u"actionExport2", &ExportController::Menu_Export2},
+                                                          {u"actionExport3", &ExportController::Menu_Export3}};
+    for (const auto& [name, command] : exports) {
+        connect(on(name), &QAction::triggered, m_parts.exporter, [this, command] {
+            (m_parts.exporter->*command)(
+                {m_parts.records->MainData_Show(), m_parts.accounts->accountshowSelectedRow(), m_view->filter()});
+        });
+    }
     connect(on(u"actionOpenIES2"), &QAction::triggered, this, [this] {
         if (!m_parts.statementWindow) {
             m_parts.statementWindow = new IES2Controller(MainWindow.get(), *m_document, m_amountFormat,
