@@ -28,6 +28,8 @@ DateScopeController::DateScopeController(QComboBox* popup, SegmentedControl* sel
 
 void DateScopeController::showViewState()
 {
+    // Set from the view state, the pop-up must not write its half-updated state back.
+    const QSignalBlocker blocker(m_popup);
     if (m_popup->currentIndex() != m_view.scopePosition() && m_view.scopePosition() < m_popup->count())
         m_popup->setCurrentIndex(m_view.scopePosition());
     if (showsFuture() != m_view.future())
