@@ -211,12 +211,12 @@ private:
 // Chooses a row of the accounts list, as a click does.
 void chooseAccount(Session& s, const QString& fullName)
 {
-    const int row = s.controller->accountsList().TableViewRowForAccountShow(fullName);
+    const int row = s.controller->parts().accounts->TableViewRowForAccountShow(fullName);
     if (row < 0) {
         std::fprintf(stderr, "the accounts list has no row for %s\n", qPrintable(fullName));
         std::exit(1);
     }
-    s.controller->accountsList().selectAccountRow(row);
+    s.controller->parts().accounts->selectAccountRow(row);
 }
 
 // Picks an account in one of the form's pop-ups and tells the controller, as the user's
@@ -243,7 +243,7 @@ void fillEntryForm(Session& s, const Accounts& accounts)
 void addRecord(Session& s, const Accounts& accounts)
 {
     fillEntryForm(s, accounts);
-    s.controller->form().MainEdit_New();
+    s.controller->parts().form->MainEdit_New();
 }
 
 QDateTime modificationTime(const QString& path)
@@ -290,7 +290,7 @@ SaveTiming timeSave(Session& s)
 
     ticker.start();
     clock.start();
-    s.controller->Main_Save();
+    trigger(*s.controller, "actionSave");
     settle();
     timing.callMs = double(clock.nsecsElapsed()) / 1e6;
     loop.exec();
@@ -351,7 +351,7 @@ void measureLedger(const QTemporaryDir& dir, const QString& dataHome, int record
             const int choice = index;
             times->push_back(timeAction([&] {
                 scope->setCurrentIndex(choice);
-                s.controller->dateScopes().Main_DateScope();
+                s.controller->parts().scopes->Main_DateScope();
             }));
         }
     }
@@ -364,7 +364,7 @@ void measureLedger(const QTemporaryDir& dir, const QString& dataHome, int record
             const QString typed = text;
             times->push_back(timeAction([&] {
                 search->setText(typed);
-                s.controller->recordList().Main_Search();
+                s.controller->parts().records->Main_Search();
             }));
         }
     }
@@ -381,29 +381,29 @@ void measureLedger(const QTemporaryDir& dir, const QString& dataHome, int record
     };
     showTab(QStringLiteral("note"));
     scope->setCurrentIndex(scope->findText(year.name));
-    s.controller->dateScopes().Main_DateScope();
+    s.controller->parts().scopes->Main_DateScope();
     std::vector<double>& statement = add("statement: 366 days");
     for (int i = 0; i < kRepetitions; ++i)
-        statement.push_back(
-            timeAction([&] { s.controller->statement().showIES(s.controller->accountsList().Accounts_Show()); }));
+        statement.push_back(timeAction(
+            [&] { s.controller->parts().statement->showIES(s.controller->parts().accounts->Accounts_Show()); }));
     scope->setCurrentIndex(0);
-    s.controller->dateScopes().Main_DateScope();
+    s.controller->parts().scopes->Main_DateScope();
     showTab(QStringLiteral("info"));
-    s.controller->chart().setChartStyle(1);
+    s.controller->parts().chart->setChartStyle(1);
     std::vector<double>& chart = add("bar chart: all dates");
     for (int i = 0; i < kRepetitions; ++i)
         chart.push_back(timeAction([&] {
-            s.controller->chart().showChart(accounts.busiest, {s.controller->accountsList().Accounts_Show(),
-                                                               s.controller->recordList().MainData_Show(),
-                                                               s.controller->recordList().total()});
+            s.controller->parts().chart->showChart(accounts.busiest, {s.controller->parts().accounts->Accounts_Show(),
+                                                                      s.controller->parts().records->MainData_Show(),
+                                                                      s.controller->parts().records->total()});
         }));
-    s.controller->chart().setChartStyle(0);
+    s.controller->parts().chart->setChartStyle(0);
     std::vector<double>& pie = add("pie chart");
     for (int i = 0; i < kRepetitions; ++i)
         pie.push_back(timeAction([&] {
-            s.controller->chart().showChart(accounts.busiest, {s.controller->accountsList().Accounts_Show(),
-                                                               s.controller->recordList().MainData_Show(),
-                                                               s.controller->recordList().total()});
+            s.controller->parts().chart->showChart(accounts.busiest, {s.controller->parts().accounts->Accounts_Show(),
+                                                                      s.controller->parts().records->MainData_Show(),
+                                                                      s.controller->parts().records->total()});
         }));
 
     // Adds, then undoes all of them, then redoes all of them: each undo and redo acts on
@@ -411,7 +411,7 @@ void measureLedger(const QTemporaryDir& dir, const QString& dataHome, int record
     std::vector<double>& added = add("add record");
     for (int i = 0; i < kRepetitions; ++i) {
         fillEntryForm(s, accounts);
-        added.push_back(timeAction([&] { s.controller->form().MainEdit_New(); }));
+        added.push_back(timeAction([&] { s.controller->parts().form->MainEdit_New(); }));
     }
     QUndoStack* undo = s.controller->undoStack();
     std::vector<double>& undone = add("undo add");

@@ -219,12 +219,12 @@ private:
 
 void chooseAccount(Session& s, const QString& fullName)
 {
-    const int row = s.controller->accountsList().TableViewRowForAccountShow(fullName);
+    const int row = s.controller->parts().accounts->TableViewRowForAccountShow(fullName);
     if (row < 0) {
         std::fprintf(stderr, "the accounts list has no row for %s\n", qPrintable(fullName.left(40)));
         std::exit(1);
     }
-    s.controller->accountsList().selectAccountRow(row);
+    s.controller->parts().accounts->selectAccountRow(row);
 }
 
 // Draws a list the way its window does, into an image of the list's size.
@@ -309,8 +309,8 @@ void measureLedger(const QTemporaryDir& dir, const QString& dataHome, bool longT
     record("draw record list", repeated([&] { render(records); }));
     record("draw accounts list", repeated([&] { render(accounts); }));
     const QModelIndex note = records->model()->index(records->model()->rowCount() - 2, 5);
-    const QModelIndex account = accounts->model()->index(s.controller->accountsList().TableViewRowForAccountShow(food),
-                                                         1);
+    const QModelIndex account = accounts->model()->index(
+        s.controller->parts().accounts->TableViewRowForAccountShow(food), 1);
     record("tool tips: record, account", repeated([&] { showToolTips(records, note, accounts, account); }));
     QToolTip::hideText();
 
@@ -318,12 +318,12 @@ void measureLedger(const QTemporaryDir& dir, const QString& dataHome, bool longT
     auto* found = s.widget<QTableView>(u"TableView_MainDataSearch");
     record("search", repeated([&] {
                search->setText(QStringLiteral("長篇"));
-               s.controller->recordList().Main_Search();
+               s.controller->parts().records->Main_Search();
            }));
     found->resize(records->size());
     record("draw search results", repeated([&] { render(found); }));
     search->clear();
-    s.controller->recordList().Main_Search();
+    s.controller->parts().records->Main_Search();
 
     record("entry form: account pop-up", repeated([&] { showPopup(s.widget<QComboBox>(u"MainEdit_Type1")); }));
     auto* noteList = s.widget<QToolButton>(u"MainEdit_NoteList");
@@ -347,11 +347,11 @@ void measureLedger(const QTemporaryDir& dir, const QString& dataHome, bool longT
     record("settings: note lists tab", repeated([&] {
                tabs->setCurrentIndex(3);
                noteAccount->setCurrentIndex(foodRow);
-               s.controller->settings().SetNote_Account();
+               s.controller->parts().settings->SetNote_Account();
                render(s.widget<QTableView>(u"TableView_Note", settings));
                tabs->setCurrentIndex(0);
            }));
-    s.controller->settings().Set_Done();
+    s.controller->parts().settings->Set_Done();
     settle();
     record("RSS after browsing (MB)", double(rssMb()));
     record("peak RSS so far (MB)", double(peakRssMb()));

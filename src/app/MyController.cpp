@@ -35,6 +35,24 @@ ControllerServices ControllerServices::withBuiltInLedgers(Clock* clock, Dialogs*
         {}};
 }
 
+namespace {
+
+// The parts of the window a change can touch, rebuilt in this order.
+namespace Part {
+enum : int {
+    Format = 1 << 0,
+    ScopeMenu = 1 << 1,
+    AccountMenus = 1 << 2,
+    AccountsList = 1 << 3,
+    RecordList = 1 << 4,
+    ScrollRecords = 1 << 5,
+    Chart = 1 << 6,
+    Statement = 1 << 7,
+};
+}  // namespace Part
+
+}  // namespace
+
 MyController::MyController(Services services, QObject* parent) : QObject(parent), m_services(std::move(services))
 {
     m_document = new LedgerDocument(this);
@@ -126,49 +144,49 @@ void MyController::documentChanged(int changes)
     }
     Parts parts = 0;
     if (changes & Change::Records)
-        parts |= AccountsList | RecordList | Statement;
+        parts |= Part::AccountsList | Part::RecordList | Part::Statement;
     if (changes & Change::RecordOrder)
-        parts |= RecordList;
+        parts |= Part::RecordList;
     if (changes & Change::Accounts)
-        parts |= AccountMenus | AccountsList | RecordList | Statement;
+        parts |= Part::AccountMenus | Part::AccountsList | Part::RecordList | Part::Statement;
     if (changes & (Change::AccountValues | Change::Budgets))
-        parts |= AccountsList | RecordList;
+        parts |= Part::AccountsList | Part::RecordList;
     if (changes & Change::DateScopes)
-        parts |= ScopeMenu | AccountsList | RecordList;
+        parts |= Part::ScopeMenu | Part::AccountsList | Part::RecordList;
     if (changes & Change::AmountFormat)
-        parts |= Format | AccountsList | RecordList;
+        parts |= Part::Format | Part::AccountsList | Part::RecordList;
     if (changes & Change::AccountState)
-        parts |= Chart | Statement;
+        parts |= Part::Chart | Part::Statement;
     request(parts);
 }
 
 void MyController::rebuild(Parts parts)
 {
-    if (parts & Format)
+    if (parts & Part::Format)
         initAmountFormat();
-    if (parts & ScopeMenu) {
+    if (parts & Part::ScopeMenu) {
         m_parts.scopes->initDateScope();
         m_parts.scopes->showDateScope();
     }
-    if (parts & AccountMenus) {
+    if (parts & Part::AccountMenus) {
         m_parts.form->initAccounts();
         m_parts.statement->initIES();
     }
-    if (parts & AccountsList)
+    if (parts & Part::AccountsList)
         showAccounts();
-    if (parts & RecordList)
+    if (parts & Part::RecordList)
         showMainData();
-    else if ((parts & Chart) && MainWindow->currentTab() == TabId::Info)
+    else if ((parts & Part::Chart) && MainWindow->currentTab() == TabId::Info)
         showChart();
-    if (parts & ScrollRecords)
+    if (parts & Part::ScrollRecords)
         m_parts.records->scrollRecordListForSelector(m_view->future());
-    if ((parts & Statement) && MainWindow->currentTab() == TabId::Note)
+    if ((parts & Part::Statement) && MainWindow->currentTab() == TabId::Note)
         showStatement();
 }
 
 void MyController::rebuildAll()
 {
-    rebuild(AccountsList | RecordList | Statement);
+    rebuild(Part::AccountsList | Part::RecordList | Part::Statement);
 }
 
 void MyController::showChart()
@@ -273,7 +291,7 @@ void MyController::followRecord(int day, const QString& account1, const QString&
 {
     // The lists follow the record: its dates, then its paying account.
     if (m_view->widenFilterFor(day))
-        request(AccountsList | RecordList);
+        request(Part::AccountsList | Part::RecordList);
     const AccountsRow* chosen = m_parts.accounts->accountshowSelectedRow();
     const bool touchesChosen = chosen && (chosen->account == account1 || chosen->account == account2);
     if (const int paying = touchesChosen ? -1 : m_parts.accounts->TableViewRowForAccountShow(account2); paying >= 0) {
@@ -291,14 +309,14 @@ void MyController::showMassChange(const std::function<void()>& change, const Mas
             // Records added from the form: the form keeps what it shows, so the selection
             // goes with the rebuild rather than through the form.
             followRecord(*followUp.day, followUp.account1, followUp.account2);
-            request(RecordList);
+            request(Part::RecordList);
         } else {
             m_parts.records->clearRecordSelection();
         }
         if (followUp.scroll)
-            request(ScrollRecords);
+            request(Part::ScrollRecords);
         m_parts.statement->initIES();
-        request(Statement);
+        request(Part::Statement);
     }
     m_parts.form->setRecordButtonsEnabled(false);
 }
@@ -321,7 +339,7 @@ void MyController::accountChosen()
     m_parts.form->followChosenAccount(*row);
     m_parts.records->clearRecordSelection();
     m_parts.form->chooseType();
-    request(RecordList | ScrollRecords);
+    request(Part::RecordList | Part::ScrollRecords);
     m_parts.form->setRecordButtonsEnabled(false);
 }
 
@@ -329,7 +347,7 @@ void MyController::filterChanged()
 {
     {
         const Batch batch(*this);
-        request(AccountsList | RecordList | Statement | ScrollRecords);
+        request(Part::AccountsList | Part::RecordList | Part::Statement | Part::ScrollRecords);
         m_parts.records->clearRecordSelection();
     }
     m_parts.form->setRecordButtonsEnabled(false);
@@ -345,10 +363,10 @@ void MyController::searchChanged()
         MainWindow->showTab(TabId::Search);
     {
         const Batch batch(*this);
-        request(RecordList | Statement);
+        request(Part::RecordList | Part::Statement);
         if (!searching) {
             m_parts.records->clearRecordSelection();
-            request(ScrollRecords);
+            request(Part::ScrollRecords);
         }
     }
     m_parts.records->clearSearchSelection();
@@ -359,7 +377,7 @@ void MyController::searchResultChosen(int idx)
     {
         const Batch batch(*this);
         if (m_view->widenFilterFor(m_document->records().at(idx).day()))
-            request(AccountsList | RecordList);
+            request(Part::AccountsList | Part::RecordList);
         const Record& record = m_document->records().at(idx);
         const AccountsRow* chosen = m_parts.accounts->accountshowSelectedRow();
         if (!chosen || (chosen->account != record.account1 && chosen->account != record.account2)) {
@@ -404,9 +422,9 @@ void MyController::settingsApplied(bool accounts, bool dateScopes)
             if (!chosen || !chosen->isAccount())
                 m_parts.accounts->selectAccountRow(1);
         }
-        request(RecordList | Statement);
+        request(Part::RecordList | Part::Statement);
         m_parts.statement->initIES();
-        request(Statement);
+        request(Part::Statement);
     }
     if (!m_parts.records->MainData_Show().isEmpty()) {
         m_parts.records->clearRecordSelection();
@@ -423,7 +441,7 @@ void MyController::preferencesChanged()
 {
     // A search follows the search-scope preference at once.
     if (m_parts.records->applyRowHeight(preferences().rowHeight) || !m_parts.records->searchString().isEmpty())
-        request(RecordList);
+        request(Part::RecordList);
     m_parts.form->applyPreferences();
     showEditedMark();
 }
@@ -440,12 +458,12 @@ void MyController::showLoadedLedger(std::optional<int> scopePosition)
         showAccounts();
         m_parts.form->chooseType();
         if (m_document->accounts().isEmpty())
-            request(RecordList);
+            request(Part::RecordList);
         else
             m_parts.accounts->selectAccountRow(1);  // rebuilds the record list
-        request(ScrollRecords | Statement);
+        request(Part::ScrollRecords | Part::Statement);
         m_parts.statement->initIES();
-        request(Statement);
+        request(Part::Statement);
     }
     m_parts.form->setRecordButtonsEnabled(false);
 }
@@ -472,5 +490,5 @@ void MyController::checkTimeZone()
     timeZoneChanged();
     const Batch batch(*this);
     m_document->refreshDays();
-    request(ScopeMenu | AccountsList | RecordList | Statement);
+    request(Part::ScopeMenu | Part::AccountsList | Part::RecordList | Part::Statement);
 }

@@ -15,14 +15,13 @@ class LedgerDocument;
 class MainWindowFrame;
 class QDialog;
 class QMainWindow;
-class QSettings;
 class QUndoStack;
 class ViewState;
 struct Preferences;
 
 // The program's façade: it runs start-up and quitting, owns the open ledger, the view state,
 // the main window and the controller of each pane and window, opens and switches ledgers, and
-// brings the window up to date after every change through one path (rebuild.cpp).
+// brings the window up to date after every change through one path (MyController.cpp).
 //
 //   LedgerDocument ──signals──► MyController ──► the controllers ──► their panes
 //         ▲                          ▲                 │    ▲
@@ -59,10 +58,6 @@ public:
     // Saves now and tells whether the ledger is on disk.
     bool saveData();
     void setDatabaseEdited(bool edited);
-    // Ctrl+S: saves on a worker thread; the window stays responsive.
-    void Main_Save();
-    void Main_OpenDataBase();
-    void Main_OpenAs(const QString& name);
     // Lists the open ledger's backups and puts the one picked back.
     void Main_RestoreBackup();
     // Gives every record its day again when the system's time zone changed; a timer and
@@ -74,24 +69,9 @@ public:
     // The parts, for whoever drives them directly.
     LedgerDocument& document() const { return *m_document; }
     ViewState& view() const { return *m_view; }
-    AccountsListController& accountsList() const { return *m_parts.accounts; }
-    RecordListController& recordList() const { return *m_parts.records; }
-    EntryFormController& form() const { return *m_parts.form; }
-    DownloadController& download() const { return *m_parts.download; }
-    WobController& webService() const { return *m_parts.wob; }
-    InvoiceListController& invoiceListPanel() const { return *m_parts.invoiceList; }
+    // The controllers of the panes and windows.
+    const MainControllers& parts() const { return m_parts; }
     PayNumberController& payNumber();  // created on first use
-    ExportController& exporter() const { return *m_parts.exporter; }
-    JournalController& journal() const { return *m_parts.journal; }
-    StatementController& statement() const { return *m_parts.statement; }
-    ChartController& chart() const { return *m_parts.chart; }
-    IES2Controller* statementWindow() const { return m_parts.statementWindow; }  // none before first opened
-    DateScopeController& dateScopes() const { return *m_parts.scopes; }
-    DeleteByDateController& deleteByDate() const { return *m_parts.deleteByDate; }
-    SettingsPanel& settings() const { return *m_parts.settings; }
-    PreferencesPanel& preferencesPanel() const { return *m_parts.preferences; }
-    LedgerSheetController& ledgerSheet() const { return *m_parts.ledgerSheet; }
-    LockController& lock() const { return *m_parts.lock; }
     const Preferences& preferences() const;
     QUndoStack* undoStack() const { return m_undo; }
     const AmountFormat& amountFormat() const { return m_amountFormat; }
@@ -107,17 +87,7 @@ signals:
     void terminated();
 
 private:
-    // The parts of the window a change can touch, rebuilt in this order.
-    enum Part {
-        Format = 1,
-        ScopeMenu = 2,
-        AccountMenus = 4,
-        AccountsList = 8,
-        RecordList = 16,
-        ScrollRecords = 32,
-        Chart = 64,
-        Statement = 128
-    };
+    // The parts of the window a change can touch (MyController.cpp), or-ed together.
     using Parts = int;
     class Batch;
     void request(Parts parts);
@@ -129,7 +99,7 @@ private:
     void showStatement();
     void initAmountFormat();
 
-    // What follows from one pane's change in the others (rebuild.cpp).
+    // What follows from one pane's change in the others.
     void showRecordStep(Step step, const std::function<RecordId()>& change) override;
     void showMassChange(const std::function<void()>& change, const MassFollowUp& followUp) override;
     void followRecord(int day, const QString& account1, const QString& account2);

@@ -4,6 +4,7 @@
 
 #include "accounts/AccountsListController.h"
 #include "accounts/SettingsPanel.h"
+#include "app/LedgerSheetController.h"
 #include "app/MainWindowFrame.h"
 #include "app/PreferencesPanel.h"
 #include "ledger/LedgerDocument.h"
@@ -45,9 +46,10 @@ void MyController::connectActions()
     (new UndoKeyFilter(this))->watch(window);
 
     // The ledger and the program.
-    connect(on(u"actionSave"), &QAction::triggered, this, &MyController::Main_Save);
-    connect(on(u"actionOpenDataBase"), &QAction::triggered, this, &MyController::Main_OpenDataBase);
-    connect(on(u"actionLedgers"), &QAction::triggered, this, &MyController::Main_OpenDataBase);
+    // Ctrl+S saves on a worker thread; the window stays responsive.
+    connect(on(u"actionSave"), &QAction::triggered, m_document, &LedgerDocument::saveInBackground);
+    for (const char16_t* sheet : {u"actionOpenDataBase", u"actionLedgers"})
+        connect(on(sheet), &QAction::triggered, m_parts.ledgerSheet, &LedgerSheetController::Main_OpenDataBase);
     connect(on(u"actionRestoreBackup"), &QAction::triggered, this, &MyController::Main_RestoreBackup);
     connect(on(u"actionQuit"), &QAction::triggered, this, &MyController::requestQuit);
 

@@ -141,11 +141,6 @@ void MyController::Main_RestoreBackup()
     noteSaved();
 }
 
-void MyController::Main_Save()
-{
-    m_document->saveInBackground();
-}
-
 void MyController::saveFinished(bool saved, const SaveError& error)
 {
     if (saved) {
@@ -191,16 +186,6 @@ void MyController::showEditedMark()
     MainWindow->setWindowModified(m_document->isEdited() && !preferences().autoSave);
 }
 
-void MyController::Main_OpenDataBase()
-{
-    m_parts.ledgerSheet->Main_OpenDataBase();
-}
-
-void MyController::Main_OpenAs(const QString& name)
-{
-    m_parts.ledgerSheet->Main_OpenAs(name);
-}
-
 void MyController::openLedger(const QString& name)
 {
     m_ledgerName = name;
@@ -243,6 +228,7 @@ void MyController::rebuildLedgerMenu()
         QAction* item = MainWindow->actionMenu()->addAction(icon, title.replace(u'&', QStringLiteral("&&")));
         item->setData(entry.name);
         item->setProperty(kLedgerItem, true);
-        connect(item, &QAction::triggered, this, [this, item] { Main_OpenAs(item->data().toString()); });
+        connect(item, &QAction::triggered, m_parts.ledgerSheet,
+                [this, item] { m_parts.ledgerSheet->Main_OpenAs(item->data().toString()); });
     }
 }

@@ -179,7 +179,7 @@ QString lastAlert(const ScriptedDialogs& dialogs)
 
 QString chosenAccount(const MyController& c)
 {
-    const AccountsRow* row = c.accountsList().accountshowSelectedRow();
+    const AccountsRow* row = c.parts().accounts->accountshowSelectedRow();
     return row ? row->account : QString();
 }
 
@@ -201,13 +201,13 @@ QStringList notesOf(const MyController& c, int account)
 
 QList<int> selectedRecords(const MyController& c)
 {
-    return c.recordList().selectedRecords();
+    return c.parts().records->selectedRecords();
 }
 
 QList<double> recordAmounts(const MyController& c)
 {
     QList<double> amounts;
-    for (const RecordRow& row : c.recordList().MainData_Show()) {
+    for (const RecordRow& row : c.parts().records->MainData_Show()) {
         if (row.isRecord())
             amounts.append(row.amount1);
     }
@@ -260,7 +260,7 @@ private slots:
         QTest::keyClicks(amount, QStringLiteral("120"));
         enterText(note1, QStringLiteral("晚餐"));
         click(add);
-        QDialog* sheet = c.form().installments()->installmentsWindow();
+        QDialog* sheet = c.parts().form->installments()->installmentsWindow();
         QVERIFY(sheet->isVisible());
         click(sheet->findChild<QPushButton*>(QStringLiteral("Installments_Cancel")));
         QVERIFY(!sheet->isVisible());
@@ -276,11 +276,11 @@ private slots:
         QCOMPARE(added.note1, QStringLiteral("晚餐"));
         QCOMPARE(added.account1, QStringLiteral("E-餐飲"));
         QCOMPARE(added.account2, QStringLiteral("A-現金"));
-        QVERIFY(c.recordList().TableViewRowForMainDataIdx(12) > 0);  // in the list of the paying account
+        QVERIFY(c.parts().records->TableViewRowForMainDataIdx(12) > 0);  // in the list of the paying account
         QVERIFY(amount->text().isEmpty());  // ready for the next one
 
         // 編輯 changes the record the list has selected.
-        clickCell(list, c.recordList().TableViewRowForMainDataIdx(1), MainDataShowModel::Account);
+        clickCell(list, c.parts().records->TableViewRowForMainDataIdx(1), MainDataShowModel::Account);
         QCOMPARE(selectedRecords(c), QList<int>{1});
         QCOMPARE(amount->text(), QStringLiteral("85"));
         amount->selectAll();
@@ -290,8 +290,9 @@ private slots:
         QCOMPARE(c.document().records().size(), 13);
 
         // Several rows: the button opens the multi-record window.
-        clickCell(list, c.recordList().TableViewRowForMainDataIdx(6), MainDataShowModel::Account);
-        clickCell(list, c.recordList().TableViewRowForMainDataIdx(7), MainDataShowModel::Account, Qt::ControlModifier);
+        clickCell(list, c.parts().records->TableViewRowForMainDataIdx(6), MainDataShowModel::Account);
+        clickCell(list, c.parts().records->TableViewRowForMainDataIdx(7), MainDataShowModel::Account,
+                  Qt::ControlModifier);
         QCOMPARE(edit->text(), QStringLiteral("多筆編輯"));
         QString opened;
         whileModal([&] { click(edit); },
@@ -302,7 +303,7 @@ private slots:
         QCOMPARE(opened, QStringLiteral("MultEdit"));
 
         // 刪除 asks first; 取消 keeps the record.
-        clickCell(list, c.recordList().TableViewRowForMainDataIdx(1), MainDataShowModel::Account);
+        clickCell(list, c.parts().records->TableViewRowForMainDataIdx(1), MainDataShowModel::Account);
         f.dialogs.alertAnswers.enqueue(1);
         click(remove);
         QCOMPARE(f.dialogs.alerts.size(), 1);
@@ -494,7 +495,7 @@ private slots:
         // 新增記錄 empties the form and brings it to the front.
         auto* tabs = f.widget<QTabWidget>(QStringLiteral("Main_Tab"));
         clickCell(f.widget<QTableView>(QStringLiteral("TableView_MainDataShow")),
-                  c.recordList().TableViewRowForMainDataIdx(1), MainDataShowModel::Account);
+                  c.parts().records->TableViewRowForMainDataIdx(1), MainDataShowModel::Account);
         QCOMPARE(f.widget<QLineEdit>(QStringLiteral("MainEdit_Amount"))->text(), QStringLiteral("85"));
         clickTab(tabs, QStringLiteral("info"));
         QCOMPARE(tabs->currentWidget()->objectName(), QStringLiteral("info"));
@@ -568,8 +569,8 @@ private slots:
 
         QVERIFY(chooseText(scopes, QStringLiteral("最近 30 天")));
         QCOMPARE(scopeLabel->text(), QStringLiteral("2026/11/19 - 2026/12/18"));
-        QCOMPARE(c.recordList().MainData_Show().size(), 1);
-        QCOMPARE(c.recordList().MainData_Show().at(0).lastLabel, QStringLiteral("前期累計"));
+        QCOMPARE(c.parts().records->MainData_Show().size(), 1);
+        QCOMPARE(c.parts().records->MainData_Show().at(0).lastLabel, QStringLiteral("前期累計"));
         QVERIFY(chooseText(scopes, QStringLiteral("編輯日期範圍")));
         QCOMPARE(scopes->currentIndex(), 0);
         QCOMPARE(scopeLabel->text(), QStringLiteral("日期範圍"));
@@ -582,7 +583,7 @@ private slots:
         auto* selector = f.widget<SegmentedControl>(QStringLiteral("Main_DateScope2"));
         QCOMPARE(countLabel->text(), QStringLiteral("12 筆"));
         clickSegment(selector, 1);
-        QCOMPARE(c.recordList().MainData_Show().value(0).lastNote.value_or(QString()),
+        QCOMPARE(c.parts().records->MainData_Show().value(0).lastNote.value_or(QString()),
                  QStringLiteral("目前顯示在未來記錄"));
         QCOMPARE(countLabel->text(), QStringLiteral("0 筆"));
         clickSegment(selector, 0);
@@ -593,22 +594,22 @@ private slots:
         auto* tabs = f.widget<QTabWidget>(QStringLiteral("Main_Tab"));
         enterText(search, QStringLiteral("早餐"));
         QCOMPARE(tabs->currentWidget()->objectName(), QStringLiteral("search"));
-        QCOMPARE(c.recordList().MainData_Search().size(), 1);
-        QCOMPARE(c.recordList().MainData_Search().at(0).idx, 1);
+        QCOMPARE(c.parts().records->MainData_Search().size(), 1);
+        QCOMPARE(c.parts().records->MainData_Search().at(0).idx, 1);
         QCOMPARE(shownRows(f.widget<QTableView>(QStringLiteral("TableView_MainDataSearch"))), 1);
         QTest::keyClick(search, Qt::Key_Backspace);
         QTest::keyClick(search, Qt::Key_Backspace);
-        QVERIFY(c.recordList().searchString().isEmpty());
+        QVERIFY(c.parts().records->searchString().isEmpty());
         QCOMPARE(f.widget<QLabel>(QStringLiteral("Main_MainDataStateLine"))->text(),
                  QStringLiteral("4 筆記錄，總筆數 12 筆"));
         // A text put into the field, as a recent search is, searches on Return.
         search->setText(QStringLiteral("悠遊卡"));
-        QVERIFY(c.recordList().searchString().isEmpty());
+        QVERIFY(c.parts().records->searchString().isEmpty());
         QTest::keyClick(search, Qt::Key_Return);
-        QCOMPARE(c.recordList().searchString(), QStringLiteral("悠遊卡"));
+        QCOMPARE(c.parts().records->searchString(), QStringLiteral("悠遊卡"));
         search->clear();
         QTest::keyClick(search, Qt::Key_Return);
-        QVERIFY(c.recordList().searchString().isEmpty());
+        QVERIFY(c.parts().records->searchString().isEmpty());
 
         QMenu* actions = f.widget<QToolButton>(QStringLiteral("Main_Action"))->menu();
         QVERIFY(actions);
@@ -659,13 +660,13 @@ private slots:
         };
         clickHeader(MainDataShowModel::Amount1);
         QCOMPARE(recordAmounts(c), (QList<double>{-1280, -500, -150, -85}));
-        QCOMPARE(c.recordList().MainData_Show().first().kind, RecordRow::Kind::Previous);  // stays on top
+        QCOMPARE(c.parts().records->MainData_Show().first().kind, RecordRow::Kind::Previous);  // stays on top
         clickHeader(MainDataShowModel::Amount1);
         QCOMPARE(recordAmounts(c), (QList<double>{-85, -150, -500, -1280}));
 
         c.mainWindow()->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(c.mainWindow()));
-        clickCell(list, c.recordList().TableViewRowForMainDataIdx(1), MainDataShowModel::Account);
+        clickCell(list, c.parts().records->TableViewRowForMainDataIdx(1), MainDataShowModel::Account);
         list->setFocus();
         QCOMPARE(selectedRecords(c), QList<int>{1});
         f.dialogs.alertAnswers.enqueue(0);
@@ -691,7 +692,7 @@ private slots:
         QVERIFY(menu);
         // A right click on the row of MainData[idx], then the item with this tag.
         const auto pick = [&](int tag, int idx) {
-            const int row = c.recordList().TableViewRowForMainDataIdx(idx);
+            const int row = c.parts().records->TableViewRowForMainDataIdx(idx);
             QVERIFY(row >= 0);
             const QModelIndex cell = list->model()->index(row, MainDataShowModel::Account);
             list->scrollTo(cell);
@@ -712,13 +713,14 @@ private slots:
 
         pick(90, 1);  // 打上星號
         QVERIFY(records.at(1).done.isOn());
-        QCOMPARE(list->model()->index(c.recordList().TableViewRowForMainDataIdx(1), 0).data(Qt::CheckStateRole).toInt(),
-                 int(Qt::Checked));
+        QCOMPARE(
+            list->model()->index(c.parts().records->TableViewRowForMainDataIdx(1), 0).data(Qt::CheckStateRole).toInt(),
+            int(Qt::Checked));
         pick(91, 1);  // 取消星號
         QVERIFY(!records.at(1).done.isOn());
         pick(92, 7);  // 鎖定
         QVERIFY(records.at(7).lock.isOn());
-        QCOMPARE(c.recordList().MainData_Show().at(c.recordList().TableViewRowForMainDataIdx(7)).img,
+        QCOMPARE(c.parts().records->MainData_Show().at(c.parts().records->TableViewRowForMainDataIdx(7)).img,
                  RecordRow::Image::Lock);
         pick(93, 7);  // 取消鎖定
         QVERIFY(!records.at(7).lock.isOn());
@@ -734,25 +736,25 @@ private slots:
 
         // 上移 and 下移 trade places with a record of the same day.
         c.document().changeRecords({6}, [&](Record& r) { r.setDate(records.at(1).date().addSecs(3600)); });
-        const int first = c.recordList().TableViewRowForMainDataIdx(1);
+        const int first = c.parts().records->TableViewRowForMainDataIdx(1);
         QVERIFY(first > 0);
-        QCOMPARE(c.recordList().TableViewRowForMainDataIdx(6), first + 1);
+        QCOMPARE(c.parts().records->TableViewRowForMainDataIdx(6), first + 1);
         pick(95, 1);  // 下移
-        QCOMPARE(c.recordList().MainData_Show().at(first).amount1, -500.0);
-        pick(94, c.recordList().MainData_Show().at(first + 1).idx);  // 上移
-        QCOMPARE(c.recordList().MainData_Show().at(first).amount1, -85.0);
+        QCOMPARE(c.parts().records->MainData_Show().at(first).amount1, -500.0);
+        pick(94, c.parts().records->MainData_Show().at(first + 1).idx);  // 上移
+        QCOMPARE(c.parts().records->MainData_Show().at(first).amount1, -85.0);
         QVERIFY(f.dialogs.alerts.isEmpty());
 
         pick(70, 8);  // 以明細搜尋
         QCOMPARE(f.widget<QLineEdit>(QStringLiteral("Main_Search"))->text(), QStringLiteral("掛號費"));
-        QCOMPARE(c.recordList().searchString(), QStringLiteral("掛號費"));
+        QCOMPARE(c.parts().records->searchString(), QStringLiteral("掛號費"));
         pick(71, 8);  // 以備註搜尋
         QCOMPARE(f.widget<QLineEdit>(QStringLiteral("Main_Search"))->text(), QStringLiteral("感冒看診"));
-        QCOMPARE(c.recordList().MainData_Search().size(), 1);
+        QCOMPARE(c.parts().records->MainData_Search().size(), 1);
 
         // 切換科目 shows the record under its other account.
         f.widget<QLineEdit>(QStringLiteral("Main_Search"))->clear();
-        c.recordList().Main_Search();
+        c.parts().records->Main_Search();
         const int topUp = [&] {
             for (int idx = 0; idx < records.size(); ++idx) {
                 if (records.at(idx).note1 == u"悠遊卡加值")
@@ -775,7 +777,7 @@ private slots:
         auto* assets = f.widget<QLabel>(QStringLiteral("MainInfo_A"));
         QCOMPARE(assets->text(), QStringLiteral("129,724"));
 
-        const int bank = c.accountsList().TableViewRowForAccountShow(QStringLiteral("A-銀行存款"));
+        const int bank = c.parts().accounts->TableViewRowForAccountShow(QStringLiteral("A-銀行存款"));
         const QModelIndex state = list->model()->index(bank, 0);
         list->scrollTo(state);
         QStyleOptionViewItem option;
@@ -785,15 +787,15 @@ private slots:
         const QRect box = list->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, list);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, box.center());
         QCOMPARE(assets->text(), QStringLiteral("3,205"));
-        QVERIFY(!c.document().accounts().at(c.accountsList().Accounts_Show().at(bank).idx).state.isOn());
+        QVERIFY(!c.document().accounts().at(c.parts().accounts->Accounts_Show().at(bank).idx).state.isOn());
         QCOMPARE(chosenAccount(c), QStringLiteral("A-銀行存款"));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, box.center());
         QCOMPARE(assets->text(), QStringLiteral("129,724"));
 
-        const int food = c.accountsList().TableViewRowForAccountShow(QStringLiteral("E-餐飲"));
+        const int food = c.parts().accounts->TableViewRowForAccountShow(QStringLiteral("E-餐飲"));
         clickCell(list, food, 1);
         QCOMPARE(chosenAccount(c), QStringLiteral("E-餐飲"));
-        QCOMPARE(c.recordList().MainData_Show().size(), 2);
+        QCOMPARE(c.parts().records->MainData_Show().size(), 2);
         QCOMPARE(f.widget<QComboBox>(QStringLiteral("MainEdit_Type1"))->currentText(), QStringLiteral("E-餐飲"));
         clickCell(list, 0, 1);  // a type header cannot be chosen
         QCOMPARE(chosenAccount(c), QStringLiteral("E-餐飲"));

@@ -36,11 +36,11 @@ struct Form {
 
     QLineEdit* amount() const { return f.widget<QLineEdit>(QStringLiteral("MainEdit_Amount")); }
     QLineEdit* lineItem() const { return f.widget<QLineEdit>(QStringLiteral("MainEdit_Note1")); }
-    QAbstractItemView* offers() const { return f.controller->form().lineItems()->completer()->popup(); }
+    QAbstractItemView* offers() const { return f.controller->parts().form->lineItems()->completer()->popup(); }
     QStringList offered() const
     {
         QStringList items;
-        for (const RememberedLineItem& item : f.controller->form().lineItems()->offered())
+        for (const RememberedLineItem& item : f.controller->parts().form->lineItems()->offered())
             items.append(item.text);
         return items;
     }
@@ -48,7 +48,7 @@ struct Form {
     {
         f.widget<QComboBox>(QStringLiteral("MainEdit_Type1"))->setCurrentText(account1);
         f.widget<QComboBox>(QStringLiteral("MainEdit_Type2"))->setCurrentText(account2);
-        f.controller->form().chooseType();
+        f.controller->parts().form->chooseType();
     }
     // Types the amount, then leaves the field as a user does.
     void typeAmount(const QString& text)
@@ -107,7 +107,7 @@ private slots:
         form.lineItem()->setFocus();
         type(form.lineItem(), QStringLiteral("早"));
         QCOMPARE(form.offered(), QStringList{QStringLiteral("早餐")});
-        f.controller->form().lineItems()->take(0);
+        f.controller->parts().form->lineItems()->take(0);
         QCOMPARE(form.lineItem()->text(), QStringLiteral("早餐"));
         QCOMPARE(form.amount()->text(), QStringLiteral("990"));
 
@@ -132,7 +132,7 @@ private slots:
         QCOMPARE(form.amount()->text(), QStringLiteral("150"));
         form.typeAmount(QStringLiteral("１２００／７"));
         QCOMPARE(form.amount()->text(), QStringLiteral("171"));  // the ledger shows no decimals
-        c.form().MainEdit_New();
+        c.parts().form->MainEdit_New();
         QCOMPARE(c.document().records().last().amount, 171.0);
 
         // Pressing Return while the arithmetic is still in the field stores its value.
@@ -147,7 +147,7 @@ private slots:
         // A number keeps every decimal typed.
         form.typeAmount(QStringLiteral("12.345"));
         QCOMPARE(form.amount()->text(), QStringLiteral("12.345"));
-        c.form().MainEdit_New();
+        c.parts().form->MainEdit_New();
         QCOMPARE(c.document().records().last().amount, 12.345);
     }
 

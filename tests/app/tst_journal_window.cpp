@@ -24,7 +24,7 @@ namespace {
 struct Journal {
     MyController& c;
 
-    QWidget* window() const { return c.journal().window(); }
+    QWidget* window() const { return c.parts().journal->window(); }
     QTableView* table() const { return window()->findChild<QTableView*>(QStringLiteral("TableView_Journal")); }
     QString stateLine() const { return window()->findChild<QLabel*>(QStringLiteral("Journal_StateLine"))->text(); }
     QString filterLine() const { return window()->findChild<QLabel*>(QStringLiteral("Journal_FilterLine"))->text(); }
@@ -32,7 +32,7 @@ struct Journal {
     QStringList lineItems() const
     {
         QStringList items;
-        for (const int idx : c.journal().rows())
+        for (const int idx : c.parts().journal->rows())
             items.append(c.document().records().at(idx).note1);
         return items;
     }
@@ -55,7 +55,7 @@ struct Journal {
 void search(ControllerFixture& f, const QString& text)
 {
     f.widget<QLineEdit>(QStringLiteral("Main_Search"))->setText(text);
-    f.controller->recordList().Main_Search();
+    f.controller->parts().records->Main_Search();
 }
 
 QAction* journalCommand(ControllerFixture& f)
@@ -89,7 +89,7 @@ private slots:
         QAbstractItemModelTester tester(journal.table()->model(),
                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
         // Every record, whatever its accounts, by date.
-        QCOMPARE(c.journal().rows(), (QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
+        QCOMPARE(c.parts().journal->rows(), (QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
         QCOMPARE(journal.stateLine(), QStringLiteral("12 筆記錄，總筆數 12 筆"));
         QCOMPARE(journal.filterLine(), QStringLiteral("所有日期，當前記錄"));
         const QAbstractItemModel* model = journal.table()->model();
@@ -126,19 +126,19 @@ private slots:
 
         auto* scopes = f.widget<QComboBox>(QStringLiteral("Main_DateScope"));
         scopes->setCurrentIndex(scopes->findText(QStringLiteral("最近 30 天")));
-        c.dateScopes().Main_DateScope();  // 2026/11/19 to 2026/12/18
+        c.parts().scopes->Main_DateScope();  // 2026/11/19 to 2026/12/18
         QCOMPARE(journal.lineItems(),
                  (QStringList{QStringLiteral("電影"), QStringLiteral("繳信用卡費"), QStringLiteral("活存利息")}));
         QCOMPARE(journal.filterLine(), QStringLiteral("最近 30 天（2026/11/19 - 2026/12/18），當前記錄"));
         scopes->setCurrentIndex(0);
-        c.dateScopes().Main_DateScope();
+        c.parts().scopes->Main_DateScope();
 
         // A record added for next week shows once the selector shows future records.
         c.document().addRecord(makeRecord(noon(2026, 12, 24), QStringLiteral("E-人情"), QStringLiteral("A-現金"), 1200,
                                           QStringLiteral("喜酒")));
         QCOMPARE(journal.lineItems().size(), 12);
         f.widget<SegmentedControl>(QStringLiteral("Main_DateScope2"))->setSelectedSegment(1);
-        c.dateScopes().Main_DateScope2();
+        c.parts().scopes->Main_DateScope2();
         QCOMPARE(journal.lineItems(), QStringList{QStringLiteral("喜酒")});
         QCOMPARE(journal.stateLine(), QStringLiteral("1 筆記錄，總筆數 13 筆"));
 
@@ -147,7 +147,7 @@ private slots:
         journal.window()->hide();
         c.document().removeRecord(c.document().idAt(12));
         trigger(c, "actionJournal");
-        QVERIFY(c.journal().rows().isEmpty());
+        QVERIFY(c.parts().journal->rows().isEmpty());
         QCOMPARE(journal.stateLine(), QStringLiteral("0 筆記錄，總筆數 12 筆"));
     }
 
@@ -165,16 +165,16 @@ private slots:
         QCOMPARE(journal.lineItems().first(), QStringLiteral("十月薪資"));
         // 1,280 twice: the earlier first.
         QCOMPARE(journal.lineItems().mid(3, 2), (QStringList{QStringLiteral("捷運"), QStringLiteral("晚餐")}));
-        QCOMPARE(c.journal().selectedRecords(), QList<int>{1});
+        QCOMPARE(c.parts().journal->selectedRecords(), QList<int>{1});
         // A change of the ledger rebuilds the rows; the record stays selected.
         c.document().removeRecord(c.document().idAt(0));
-        QCOMPARE(c.journal().rows().size(), 11);
-        QCOMPARE(c.journal().selectedRecords(), QList<int>{0});
+        QCOMPARE(c.parts().journal->rows().size(), 11);
+        QCOMPARE(c.parts().journal->selectedRecords(), QList<int>{0});
         QCOMPARE(c.document().records().at(0).note1, QStringLiteral("早餐"));
         // Sorted by the star, the starred first, a new star moves its record.
         journal.table()->horizontalHeader()->setSortIndicator(JournalModel::Done, Qt::DescendingOrder);
         c.document().setDone({5}, true);
-        QCOMPARE(c.journal().rows().constFirst(), 5);
+        QCOMPARE(c.parts().journal->rows().constFirst(), 5);
     }
 
     void summarizesASelectionAsTheRecordList()
@@ -183,7 +183,7 @@ private slots:
         MyController& c = f.startOnSample();
         trigger(c, "actionJournal");
         const Journal journal{c};
-        QCOMPARE(c.accountsList().accountshowSelectedRow()->account, QStringLiteral("A-現金"));
+        QCOMPARE(c.parts().accounts->accountshowSelectedRow()->account, QStringLiteral("A-現金"));
         // 早餐 and 晚餐 from cash, 悠遊卡加值 out of cash, the salary into the bank.
         journal.selectRows({0, 1, 6, 7});
         QCOMPARE(journal.stateLine(),
@@ -191,7 +191,7 @@ private slots:
         journal.selectRows({1, 6});
         QCOMPARE(journal.stateLine(), QStringLiteral("已選擇 2 筆記錄，收入 0，支出 85，結餘 -85，轉入 0，轉出 500"));
         // The summary sees the records as the chosen account does.
-        c.accountsList().selectAccountRow(c.accountsList().TableViewRowForAccountShow(QStringLiteral("E-餐飲")));
+        c.parts().accounts->selectAccountRow(c.parts().accounts->TableViewRowForAccountShow(QStringLiteral("E-餐飲")));
         QCOMPARE(journal.stateLine(), QStringLiteral("已選擇 2 筆記錄，支出總計 85"));
         journal.selectRows({1});
         QCOMPARE(journal.stateLine(), QStringLiteral("12 筆記錄，總筆數 12 筆"));
@@ -211,7 +211,7 @@ private slots:
         const QPoint at = table->visualRect(cell).center();
         QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, at);
         QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, at);
-        QCOMPARE(c.accountsList().accountshowSelectedRow()->account, QStringLiteral("L-信用卡"));
+        QCOMPARE(c.parts().accounts->accountshowSelectedRow()->account, QStringLiteral("L-信用卡"));
         QCOMPARE(f.widget<QLineEdit>(QStringLiteral("MainEdit_Amount"))->text(), QStringLiteral("456"));
         QCOMPARE(f.widget<QLineEdit>(QStringLiteral("MainEdit_Note1"))->text(), QStringLiteral("衛生紙"));
         QCOMPARE(f.widget<QTabWidget>(QStringLiteral("Main_Tab"))->currentWidget()->objectName(),
@@ -219,7 +219,7 @@ private slots:
         // Return opens the current row too.
         table->setCurrentIndex(table->model()->index(0, 0));
         QTest::keyClick(table, Qt::Key_Return);
-        QCOMPARE(c.accountsList().accountshowSelectedRow()->account, QStringLiteral("A-銀行存款"));
+        QCOMPARE(c.parts().accounts->accountshowSelectedRow()->account, QStringLiteral("A-銀行存款"));
         QCOMPARE(f.widget<QLineEdit>(QStringLiteral("MainEdit_Note1"))->text(), QStringLiteral("十月薪資"));
     }
 

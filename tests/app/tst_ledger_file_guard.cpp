@@ -117,7 +117,7 @@ private slots:
         // The program's own saves are no news, and neither is the same version twice.
         const qsizetype asked = f.dialogs.alerts.size();
         c.document().setNote(QStringLiteral("改"));
-        c.Main_Save();
+        trigger(c, "actionSave");
         c.document().waitForSave();
         QTest::qWait(1200);
         QCOMPARE(f.dialogs.alerts.size(), asked);

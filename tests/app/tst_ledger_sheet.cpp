@@ -63,7 +63,7 @@ void writeList(ControllerFixture& f, const QList<LedgerListEntry>& list)
 
 QDialog* sheet(const ControllerFixture& f)
 {
-    return f.controller->ledgerSheet().dataBaseWindow();
+    return f.controller->parts().ledgerSheet->dataBaseWindow();
 }
 
 QTableView* list(const ControllerFixture& f)
@@ -86,7 +86,7 @@ void press(const ControllerFixture& f, const QString& name)
 // Opens the sheet and selects the row of `name`.
 void openSheetOn(ControllerFixture& f, const QString& name)
 {
-    f.controller->Main_OpenDataBase();
+    trigger(*f.controller, "actionOpenDataBase");
     const int row = int(names(*f.controller).indexOf(name));
     QVERIFY2(row >= 0, qPrintable(name));
     list(f)->selectRow(row);
@@ -143,7 +143,7 @@ private slots:
             press(f, QStringLiteral("DataBase_Close"));
             QVERIFY(!sheet(f)->isVisible());
         }
-        c.Main_OpenDataBase();
+        trigger(c, "actionOpenDataBase");
         QAbstractItemModelTester tester(list(f)->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         QCOMPARE(list(f)->model()->rowCount(), 2);
         QCOMPARE(list(f)->model()->index(0, 0).data().toString(), QStringLiteral("Sample"));
@@ -157,7 +157,7 @@ private slots:
     {
         ControllerFixture f;
         MyController& c = f.start();
-        c.Main_OpenDataBase();
+        trigger(c, "actionOpenDataBase");
         for (int i = 0; i < 3; ++i)
             press(f, QStringLiteral("DataBase_New"));
         QCOMPARE(storedList(f),
@@ -173,7 +173,7 @@ private slots:
         // Rebuilt, not added to: the commands stay, each ledger once.
         const QMenu* menu = c.mainWindow()->findChild<QMenu*>(QStringLiteral("Main_ActionMenu"));
         const qsizetype items = menu->actions().size();
-        c.Main_OpenDataBase();
+        trigger(c, "actionOpenDataBase");
         press(f, QStringLiteral("DataBase_Close"));
         QCOMPARE(menu->actions().size(), items);
         QVERIFY(ledgerItem(c, QStringLiteral("帳本管理…")));
@@ -259,8 +259,8 @@ private slots:
         stray.write("another ledger");
         stray.close();
         const QStringList before = storedList(f);
-        c.Main_OpenDataBase();
-        QVERIFY(!c.ledgerSheet().renameLedger(1, text));
+        trigger(c, "actionOpenDataBase");
+        QVERIFY(!c.parts().ledgerSheet->renameLedger(1, text));
         QCOMPARE(f.dialogs.alerts.size(), 1);
         QCOMPARE(f.dialogs.alerts.at(0).informativeText, reason);
         QVERIFY(f.dialogs.alerts.at(0).message.startsWith(QStringLiteral("無法把帳本「新帳本」改名為「")));
@@ -274,7 +274,7 @@ private slots:
     {
         ControllerFixture f;
         MyController& c = f.start();
-        c.Main_OpenDataBase();
+        trigger(c, "actionOpenDataBase");
         press(f, QStringLiteral("DataBase_New"));
         QAbstractItemModel* model = list(f)->model();
         std::unique_ptr<QMimeData> dragged(model->mimeData({model->index(0, 0)}));
@@ -375,7 +375,7 @@ private slots:
         QCOMPARE(c.document().name(), QStringLiteral("新帳本"));
         QVERIFY(!sheet(f)->isVisible());
         QVERIFY(!QFile::exists(ledgerFile(f, QStringLiteral("Sample"))));
-        c.Main_OpenDataBase();
+        trigger(c, "actionOpenDataBase");
         QVERIFY(button(f, QStringLiteral("DataBase_Close"))->isEnabled());
     }
 

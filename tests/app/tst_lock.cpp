@@ -36,7 +36,7 @@ void answerPanel(
     const std::function<void(QDialog*)>& leave = [](QDialog* panel) { panel->reject(); })
 {
     QTimer::singleShot(0, qApp, [&f, passwords, &visit, leave] {
-        QDialog* panel = f.controller->lock().passwdWindow();
+        QDialog* panel = f.controller->parts().lock->passwdWindow();
         MyController& c = *f.controller;
         visit.shown = panel->isVisible() && QApplication::activeModalWidget() == panel;
         visit.nothingLoaded = c.document().name().isEmpty() && c.document().accounts().isEmpty()
@@ -64,7 +64,7 @@ QString storedOnDisk(const ControllerFixture& f)
 struct PasswordSheet {
     ControllerFixture& f;
 
-    QDialog* window() const { return f.controller->preferencesPanel().prefPasswdWindow(); }
+    QDialog* window() const { return f.controller->parts().preferences->prefPasswdWindow(); }
     QPushButton* openButton() const { return f.widget<QPushButton>(QStringLiteral("Pref_OpenPasswd")); }
     void open() const { QTest::mouseClick(openButton(), Qt::LeftButton); }
     void fill(const QString& first, const QString& second) const
@@ -118,7 +118,7 @@ private slots:
         QVERIFY(visit.nothingLoaded);
         QVERIFY(visit.windowHidden);
         QCOMPARE(visit.notes, (QStringList{QStringLiteral("密碼錯誤！"), QStringLiteral("密碼錯誤！")}));
-        QVERIFY(!c.lock().isLocked());
+        QVERIFY(!c.parts().lock->isLocked());
         QCOMPARE(c.document().name(), QStringLiteral("Sample"));
         QCOMPARE(c.document().records().size(), 12);
         c.showMainWindow();
@@ -170,7 +170,7 @@ private slots:
         c.showMainWindow();
         QVERIFY(visit.shown);
         QCOMPARE(terminated.size(), 1);
-        QVERIFY(!c.lock().passwdWindow()->isVisible());
+        QVERIFY(!c.parts().lock->passwdWindow()->isVisible());
         QVERIFY(!c.mainWindow()->isVisible());
         QVERIFY(c.document().name().isEmpty());
         QVERIFY(c.document().accounts().isEmpty());
@@ -269,7 +269,7 @@ private slots:
         QCOMPARE(f.dialogs.alerts.at(0).informativeText, QStringLiteral("請重新輸入。"));
         QCOMPARE(titleAfter, QStringLiteral("設定密碼"));
         QVERIFY(storedOnDisk(f).isEmpty());
-        QVERIFY(!f.restart().lock().isLocked());
+        QVERIFY(!f.restart().parts().lock->isLocked());
     }
 };
 

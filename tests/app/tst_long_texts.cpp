@@ -64,7 +64,7 @@ private slots:
         MyController& c = f.start();
         auto* accounts = f.widget<QTableView>(QStringLiteral("TableView_AccountsShow"))->model();
         QAbstractItemModelTester accountsTester(accounts, QAbstractItemModelTester::FailureReportingMode::QtTest);
-        const QModelIndex food = accounts->index(c.accountsList().TableViewRowForAccountShow(kFood),
+        const QModelIndex food = accounts->index(c.parts().accounts->TableViewRowForAccountShow(kFood),
                                                  AccountsShowModel::Name);
         verifyCut(food.data(), kFood.mid(2));
         QCOMPARE(food.data(AccountsShowModel::RawRole).toString(), kFood.mid(2));
@@ -73,10 +73,10 @@ private slots:
         QVERIFY(tip.startsWith(kFood.mid(2, DisplayLength::Cell)));
         QVERIFY(tip.contains(QStringLiteral("…\n備忘備忘")));  // the memo follows
 
-        c.accountsList().selectAccountRow(c.accountsList().TableViewRowForAccountShow(QStringLiteral("A-現金")));
+        c.parts().accounts->selectAccountRow(c.parts().accounts->TableViewRowForAccountShow(QStringLiteral("A-現金")));
         auto* records = f.widget<QTableView>(QStringLiteral("TableView_MainDataShow"))->model();
         QAbstractItemModelTester recordsTester(records, QAbstractItemModelTester::FailureReportingMode::QtTest);
-        const int row = c.recordList().TableViewRowForMainDataIdx(0);
+        const int row = c.parts().records->TableViewRowForMainDataIdx(0);
         const QModelIndex account = records->index(row, MainDataShowModel::Account);
         verifyCut(account.data(), kFood);
         QCOMPARE(account.data(MainDataShowModel::RawRole).toString(), kFood);
@@ -95,18 +95,18 @@ private slots:
         ControllerFixture f;
         f.defaultLedgerOverride = longLedger();
         MyController& c = f.start();
-        c.accountsList().selectAccountRow(c.accountsList().TableViewRowForAccountShow(kFood));
+        c.parts().accounts->selectAccountRow(c.parts().accounts->TableViewRowForAccountShow(kFood));
         auto* records = f.widget<QTableView>(QStringLiteral("TableView_MainDataShow"));
-        records->selectRow(c.recordList().TableViewRowForMainDataIdx(0));
+        records->selectRow(c.parts().records->TableViewRowForMainDataIdx(0));
         auto* first = f.widget<QComboBox>(QStringLiteral("MainEdit_Type1"));
         verifyCut(first->currentText(), kFood, DisplayLength::Title);
-        QCOMPARE(c.form().firstAccount(), kFood);
+        QCOMPARE(c.parts().form->firstAccount(), kFood);
         auto* lineItem = f.widget<QLineEdit>(QStringLiteral("MainEdit_Note1"));
         QCOMPARE(lineItem->text(), kLineItem);
 
         // An edit through the form writes back the names it was given, not what it shows.
         f.widget<QLineEdit>(QStringLiteral("MainEdit_Amount"))->setText(QStringLiteral("90"));
-        c.form().MainEdit_Edit();
+        c.parts().form->MainEdit_Edit();
         const Record& edited = c.document().records().at(0);
         QCOMPARE(edited.amount, 90.0);
         QCOMPARE(edited.account1, kFood);

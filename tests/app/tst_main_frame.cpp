@@ -188,7 +188,7 @@ private slots:
             f.widget<QComboBox>(QStringLiteral("MainEdit_Type1"))->setCurrentText(first);
             f.widget<QComboBox>(QStringLiteral("MainEdit_Type2"))->setCurrentText(second);
             f.widget<QLineEdit>(QStringLiteral("MainEdit_Amount"))->setText(QStringLiteral("35"));
-            c.form().chooseType();
+            c.parts().form->chooseType();
         };
         // Both pop-ups on the same account.
         fill(QStringLiteral("A-現金"), QStringLiteral("A-現金"));

@@ -26,7 +26,7 @@ private slots:
         QAbstractItemModelTester accountsTester(accounts->model(),
                                                 QAbstractItemModelTester::FailureReportingMode::QtTest);
         QCOMPARE(accounts->selectionModel()->selectedRows().value(0).row(), 1);
-        const AccountsRow* chosen = c.accountsList().accountshowSelectedRow();
+        const AccountsRow* chosen = c.parts().accounts->accountshowSelectedRow();
         QVERIFY(chosen);
         QCOMPARE(chosen->account, QStringLiteral("A-現金"));
         QCOMPARE(chosen->amount, 2985.0);
@@ -35,8 +35,8 @@ private slots:
         QAbstractItemModelTester recordsTester(records->model(),
                                                QAbstractItemModelTester::FailureReportingMode::QtTest);
         QCOMPARE(records->model()->rowCount(), 5);  // carried forward + 4 cash records
-        QCOMPARE(c.recordList().MainData_Show().at(0).lastLabel, QStringLiteral("初始金額"));
-        QCOMPARE(c.recordList().MainData_Show().last().amount2, 2985.0);
+        QCOMPARE(c.parts().records->MainData_Show().at(0).lastLabel, QStringLiteral("初始金額"));
+        QCOMPARE(c.parts().records->MainData_Show().last().amount2, 2985.0);
         QCOMPARE(records->model()->index(4, 4).data().toString(), QStringLiteral("2,985"));
         QCOMPARE(records->model()->index(1, 1).data().toString(), QStringLiteral("2026/11/02"));
 
@@ -60,13 +60,13 @@ private slots:
     {
         ControllerFixture f;
         MyController& c = f.startOnSample();
-        const int food = c.accountsList().TableViewRowForAccountShow(QStringLiteral("E-餐飲"));
+        const int food = c.parts().accounts->TableViewRowForAccountShow(QStringLiteral("E-餐飲"));
         QVERIFY(food > 0);
-        c.accountsList().selectAccountRow(food);
-        QCOMPARE(c.accountsList().accountshowSelectedRow()->account, QStringLiteral("E-餐飲"));
+        c.parts().accounts->selectAccountRow(food);
+        QCOMPARE(c.parts().accounts->accountshowSelectedRow()->account, QStringLiteral("E-餐飲"));
         QCOMPARE(f.widget<QComboBox>(QStringLiteral("MainEdit_Type1"))->currentText(), QStringLiteral("E-餐飲"));
-        QCOMPARE(c.recordList().MainData_Show().size(), 2);
-        QCOMPARE(c.recordList().MainData_Show().last().amount2, 1365.0);
+        QCOMPARE(c.parts().records->MainData_Show().size(), 2);
+        QCOMPARE(c.parts().records->MainData_Show().last().amount2, 1365.0);
         // The entry form offers every account first, only assets and liabilities second.
         auto* second = f.widget<QComboBox>(QStringLiteral("MainEdit_Type2"));
         QCOMPARE(second->itemText(0), QStringLiteral("A-現金"));
@@ -78,15 +78,15 @@ private slots:
         ControllerFixture f;
         MyController& c = f.startOnSample();
         auto* accounts = f.widget<QTableView>(QStringLiteral("TableView_AccountsShow"));
-        const int bank = c.accountsList().TableViewRowForAccountShow(QStringLiteral("A-銀行存款"));
+        const int bank = c.parts().accounts->TableViewRowForAccountShow(QStringLiteral("A-銀行存款"));
         QVERIFY(accounts->model()->setData(accounts->model()->index(bank, 0), Qt::Unchecked, Qt::CheckStateRole));
         QCOMPARE(f.widget<QLabel>(QStringLiteral("MainInfo_A"))->text(), QStringLiteral("3,205"));
         QCOMPARE(f.widget<QLabel>(QStringLiteral("MainInfo_AL"))->text(), QStringLiteral("2,159"));
-        QCOMPARE(c.accountsList().Accounts_Show().at(0).typeTotal, QStringLiteral("3,205"));
-        QCOMPARE(c.accountsList().Accounts_Show().at(bank).amount, 126519.0);  // its own amount stays
-        QVERIFY(!c.document().accounts().at(c.accountsList().Accounts_Show().at(bank).idx).state.isOn());
+        QCOMPARE(c.parts().accounts->Accounts_Show().at(0).typeTotal, QStringLiteral("3,205"));
+        QCOMPARE(c.parts().accounts->Accounts_Show().at(bank).amount, 126519.0);  // its own amount stays
+        QVERIFY(!c.document().accounts().at(c.parts().accounts->Accounts_Show().at(bank).idx).state.isOn());
         QVERIFY(c.document().isEdited());
-        QCOMPARE(c.accountsList().accountshowSelectedRow()->account, QStringLiteral("A-銀行存款"));
+        QCOMPARE(c.parts().accounts->accountshowSelectedRow()->account, QStringLiteral("A-銀行存款"));
     }
 
     void netFiguresAfterTheStateCheckBoxComeFromTheAmounts()
@@ -99,7 +99,7 @@ private slots:
         f.defaultLedgerOverride = ledger;
         MyController& c = f.start();
         auto* accounts = f.widget<QTableView>(QStringLiteral("TableView_AccountsShow"));
-        const int savings = c.accountsList().TableViewRowForAccountShow(QStringLiteral("A-存款"));
+        const int savings = c.parts().accounts->TableViewRowForAccountShow(QStringLiteral("A-存款"));
         QVERIFY(accounts->model()->setData(accounts->model()->index(savings, 0), Qt::Unchecked, Qt::CheckStateRole));
         QCOMPARE(f.widget<QLabel>(QStringLiteral("MainInfo_AL"))->text(), QStringLiteral("1"));
         c.rebuildAll();
@@ -113,20 +113,20 @@ private slots:
         auto* scope = f.widget<QComboBox>(QStringLiteral("Main_DateScope"));
         // "最近 30 天" from 2026-11-19: only the records of November 20 and later.
         scope->setCurrentIndex(scope->findText(QStringLiteral("最近 30 天")));
-        c.dateScopes().Main_DateScope();
+        c.parts().scopes->Main_DateScope();
         QCOMPARE(f.widget<QLabel>(QStringLiteral("toolbarLabel_DateScope"))->text(),
                  QStringLiteral("2026/11/19 - 2026/12/18"));
-        QCOMPARE(c.recordList().MainData_Show().at(0).lastLabel, QStringLiteral("前期累計"));
-        QCOMPARE(c.recordList().MainData_Show().size(), 1);  // no cash record in the last 30 days
-        QCOMPARE(c.accountsList().accountshowSelectedRow()->amount, 2985.0);
+        QCOMPARE(c.parts().records->MainData_Show().at(0).lastLabel, QStringLiteral("前期累計"));
+        QCOMPARE(c.parts().records->MainData_Show().size(), 1);  // no cash record in the last 30 days
+        QCOMPARE(c.parts().accounts->accountshowSelectedRow()->amount, 2985.0);
 
         f.widget<SegmentedControl>(QStringLiteral("Main_DateScope2"))->setSelectedSegment(1);
-        c.dateScopes().Main_DateScope2();
-        QCOMPARE(*c.recordList().MainData_Show().at(0).lastNote, QStringLiteral("目前顯示在未來記錄"));
+        c.parts().scopes->Main_DateScope2();
+        QCOMPARE(*c.parts().records->MainData_Show().at(0).lastNote, QStringLiteral("目前顯示在未來記錄"));
         QCOMPARE(f.widget<QLabel>(QStringLiteral("toolbarLabel_DateScope2"))->text(), QStringLiteral("0 筆"));
 
         scope->setCurrentIndex(scope->count() - 1);  // "編輯日期範圍"
-        c.dateScopes().Main_DateScope();
+        c.parts().scopes->Main_DateScope();
         QCOMPARE(scope->currentIndex(), 0);
         QCOMPARE(f.widget<QLabel>(QStringLiteral("toolbarLabel_DateScope"))->text(), QStringLiteral("日期範圍"));
     }
@@ -150,7 +150,7 @@ private slots:
         QCOMPARE(c.document().name(), QStringLiteral("Sample"));
         QCOMPARE(c.document().records().size(), 12);
         QVERIFY(!c.document().isEdited());
-        QCOMPARE(c.accountsList().accountshowSelectedRow()->account, QStringLiteral("A-現金"));
+        QCOMPARE(c.parts().accounts->accountshowSelectedRow()->account, QStringLiteral("A-現金"));
         QCOMPARE(c.mainWindow()->windowTitle(), QStringLiteral("Kelvaro 凱瓦帳簿 - Sample[*]"));
         // The menu now offers the ledger that was open before.
         QCOMPARE(menu->actions().constLast()->text(), QStringLiteral("新帳本"));
@@ -165,7 +165,7 @@ private slots:
         auto* scope = f.widget<QComboBox>(QStringLiteral("Main_DateScope"));
         QCOMPARE(scope->count(), 3);  // 所有日期, a separator, 編輯日期範圍
         scope->setCurrentIndex(2);
-        c.dateScopes().Main_DateScope();
+        c.parts().scopes->Main_DateScope();
         QCOMPARE(scope->currentIndex(), 2);  // nothing happens
         QCOMPARE(f.widget<QLabel>(QStringLiteral("Main_AccountsStateLine"))->text(), QString());
         QVERIFY(!f.widget<QWidget>(QStringLiteral("MainEdit_New"))->isEnabled());
@@ -180,12 +180,12 @@ private slots:
         while (!c.document().accounts().isEmpty()) {
             f.dialogs.alertAnswers.enqueue(0);
             c.setWindow()->findChild<QTableView*>(QStringLiteral("TableView_Accounts"))->selectRow(0);
-            c.settings().SetAccounts_Delete();
+            c.parts().settings->SetAccounts_Delete();
         }
-        c.settings().Set_Done();
+        c.parts().settings->Set_Done();
         for (const char* name : {"MainInfo_A", "MainInfo_L", "MainInfo_I", "MainInfo_E", "MainInfo_AL", "MainInfo_IE"})
             QCOMPARE(f.widget<QLabel>(QString::fromLatin1(name))->text(), QString());
-        QVERIFY(c.recordList().MainData_Show().isEmpty());
+        QVERIFY(c.parts().records->MainData_Show().isEmpty());
     }
 };
 

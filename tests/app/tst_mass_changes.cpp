@@ -48,7 +48,7 @@ QByteArray fileBytes(const MyController& c)
 QHash<QString, double> balances(const MyController& c)
 {
     QHash<QString, double> out;
-    for (const AccountsRow& row : c.accountsList().Accounts_Show()) {
+    for (const AccountsRow& row : c.parts().accounts->Accounts_Show()) {
         if (row.isAccount() && (row.type == u"A-" || row.type == u"L-"))
             out.insert(row.account, row.amount);
     }
@@ -94,14 +94,14 @@ struct Form {
         f.widget<QLineEdit>(QStringLiteral("MainEdit_Note1"))->setText(note1);
         f.widget<QTextEdit>(QStringLiteral("MainEdit_Note2"))->setPlainText(note2);
         f.widget<QDateTimeEdit>(QStringLiteral("MainEdit_Date"))->setDateTime(date);
-        f.controller->form().chooseType();
+        f.controller->parts().form->chooseType();
     }
     void selectRecords(const QList<int>& indices)
     {
         auto* list = f.widget<QTableView>(QStringLiteral("TableView_MainDataShow"));
         list->clearSelection();
         for (const int idx : indices) {
-            const int row = f.controller->recordList().TableViewRowForMainDataIdx(idx);
+            const int row = f.controller->parts().records->TableViewRowForMainDataIdx(idx);
             QVERIFY2(row >= 0, qPrintable(QString::number(idx)));
             list->selectionModel()->select(list->model()->index(row, 0),
                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
@@ -122,10 +122,11 @@ private slots:
         Form form{f};
         // The record list shows the bank; the series is paid by card, from a month whose
         // first day the scope "最近 30 天" leaves out.
-        c.accountsList().selectAccountRow(c.accountsList().TableViewRowForAccountShow(QStringLiteral("A-銀行存款")));
+        c.parts().accounts->selectAccountRow(
+            c.parts().accounts->TableViewRowForAccountShow(QStringLiteral("A-銀行存款")));
         auto* scopes = f.widget<QComboBox>(QStringLiteral("Main_DateScope"));
         scopes->setCurrentIndex(scopes->findText(QStringLiteral("最近 30 天")));
-        c.dateScopes().Main_DateScope();
+        c.parts().scopes->Main_DateScope();
         form.fill(QStringLiteral("E-居家"), QStringLiteral("L-信用卡"), QStringLiteral("3,000"), QStringLiteral("家具"),
                   QStringLiteral("沙發"), taipei(2026, 10, 31, 15));
         f.widget<QLineEdit>(QStringLiteral("MainEdit_PayNum"))->setText(QStringLiteral("CD12345678"));
@@ -135,8 +136,8 @@ private slots:
         QCOMPARE(add->text(), QStringLiteral("分期"));
         const QByteArray before = fileBytes(c);
 
-        c.form().MainEdit_New();
-        QDialog* sheet = c.form().installments()->installmentsWindow();
+        c.parts().form->MainEdit_New();
+        QDialog* sheet = c.parts().form->installments()->installmentsWindow();
         QVERIFY(sheet->isVisible());
         QCOMPARE(sheet->windowModality(), Qt::WindowModal);
         child<QLineEdit>(sheet, QStringLiteral("Installments_Set2"))->setText(QStringLiteral("3"));
@@ -165,27 +166,27 @@ private slots:
         QVERIFY(c.document().isEdited());
         // As after an add: the scope widens to every date and the card's list is shown.
         QCOMPARE(scopes->currentIndex(), 0);
-        QCOMPARE(c.accountsList().accountshowSelectedRow()->account, QStringLiteral("L-信用卡"));
-        QVERIFY(c.recordList().TableViewRowForMainDataIdx(12) > 0);
+        QCOMPARE(c.parts().accounts->accountshowSelectedRow()->account, QStringLiteral("L-信用卡"));
+        QVERIFY(c.parts().records->TableViewRowForMainDataIdx(12) > 0);
         QCOMPARE(f.widget<QLineEdit>(QStringLiteral("MainEdit_Note1"))->text(), QStringLiteral("家具"));
 
         QCOMPARE(c.undoStack()->undoText(), QStringLiteral("分期"));
         const QByteArray after = fileBytes(c);
         c.undoStack()->undo();
         QCOMPARE(fileBytes(c), before);
-        QCOMPARE(c.recordList().TableViewRowForMainDataIdx(12), -1);
+        QCOMPARE(c.parts().records->TableViewRowForMainDataIdx(12), -1);
         c.undoStack()->redo();
         QCOMPARE(fileBytes(c), after);
 
         // A count out of range shows 1 and makes one record; 取消 changes nothing.
         box->setChecked(true);
-        c.form().MainEdit_New();
+        c.parts().form->MainEdit_New();
         child<QLineEdit>(sheet, QStringLiteral("Installments_Set2"))->setText(QStringLiteral("150"));
-        c.form().installments()->Installments_New();
+        c.parts().form->installments()->Installments_New();
         QCOMPARE(child<QLineEdit>(sheet, QStringLiteral("Installments_Set2"))->text(), QStringLiteral("1"));
         QCOMPARE(records.size(), 16);
         box->setChecked(true);
-        c.form().MainEdit_New();
+        c.parts().form->MainEdit_New();
         click(child<QPushButton>(sheet, QStringLiteral("Installments_Cancel")));
         QVERIFY(!sheet->isVisible());
         QCOMPARE(records.size(), 16);
@@ -200,9 +201,9 @@ private slots:
         form.fill(QStringLiteral("E-餐飲"), QStringLiteral("A-現金"), QStringLiteral("十元"), QString(), QString(),
                   taipei(2026, 12, 1));
         f.widget<QCheckBox>(QStringLiteral("MainEdit_Installments"))->setChecked(true);
-        c.form().MainEdit_New();
+        c.parts().form->MainEdit_New();
         QCOMPARE(f.dialogs.alerts.last().message, QStringLiteral("金額「十元」無法辨識。"));
-        QVERIFY(!c.form().installments() || !c.form().installments()->installmentsWindow()->isVisible());
+        QVERIFY(!c.parts().form->installments() || !c.parts().form->installments()->installmentsWindow()->isVisible());
     }
 
     void multiRecordEdit()
@@ -264,9 +265,10 @@ private slots:
         QCOMPARE(records.at(7).amount, 120.0);
         QCOMPARE(records.at(6).amount, 500.0);
         QCOMPARE(records.at(1).note1, QStringLiteral("早餐"));
-        QVERIFY(c.recordList().selectedRecords().isEmpty());
+        QVERIFY(c.parts().records->selectedRecords().isEmpty());
         QVERIFY(c.document().isEdited());
-        QCOMPARE(c.recordList().MainData_Show().at(c.recordList().TableViewRowForMainDataIdx(1)).amount1, -120.0);
+        QCOMPARE(c.parts().records->MainData_Show().at(c.parts().records->TableViewRowForMainDataIdx(1)).amount1,
+                 -120.0);
         QCOMPARE(c.undoStack()->undoText(), QStringLiteral("多筆編輯"));
         const QByteArray after = fileBytes(c);
         c.undoStack()->undo();
@@ -282,7 +284,7 @@ private slots:
         MyController& c = f.startOnSample();
         Form form{f};
         form.selectRecords({1, 6});  // breakfast from cash, the top-up of the card from cash
-        whileModal([&] { c.form().MainEdit_Edit(); },
+        whileModal([&] { c.parts().form->MainEdit_Edit(); },
                    [&] {
                        QWidget* window = QApplication::activeModalWidget();
                        auto* second = child<QComboBox>(window, QStringLiteral("Edit_Type2"));
@@ -302,7 +304,7 @@ private slots:
         MyController& c = f.startOnSample();
         Form form{f};
         form.selectRecords({1, 7});
-        whileModal([&] { c.form().MainEdit_Edit(); },
+        whileModal([&] { c.parts().form->MainEdit_Edit(); },
                    [&] {
                        QWidget* window = QApplication::activeModalWidget();
                        child<QCheckBox>(window, QStringLiteral("Chk_Amount"))->setChecked(true);
@@ -327,7 +329,7 @@ private slots:
         QAction* command = c.mainWindow()->findChild<QAction*>(QStringLiteral("actionDeleteByDate"));
         QVERIFY(command && command->isEnabled());
         command->trigger();
-        QDialog* panel = c.deleteByDate().delWindow();
+        QDialog* panel = c.parts().deleteByDate->delWindow();
         QVERIFY(panel->isVisible());
         QCOMPARE(panel->windowModality(), Qt::WindowModal);
         auto* choose = child<SegmentedControl>(panel, QStringLiteral("Del_Choose"));
@@ -378,7 +380,7 @@ private slots:
         const QByteArray before = fileBytes(c);
         const QHash<QString, double> balancesBefore = balances(c);
         trigger(c, "actionDeleteByDate");
-        QDialog* panel = c.deleteByDate().delWindow();
+        QDialog* panel = c.parts().deleteByDate->delWindow();
         child<QDateEdit>(panel, QStringLiteral("Del_Date1"))->setDate(QDate(2026, 11, 10));
 
         // 取消 in the question keeps everything.
@@ -425,17 +427,17 @@ private slots:
         c.saveData();
         const QByteArray before = fileBytes(c);
         trigger(c, "actionDeleteByDate");
-        QDialog* panel = c.deleteByDate().delWindow();
+        QDialog* panel = c.parts().deleteByDate->delWindow();
         auto* choose = child<SegmentedControl>(panel, QStringLiteral("Del_Choose"));
         auto* date1 = child<QDateEdit>(panel, QStringLiteral("Del_Date1"));
         auto* date2 = child<QDateEdit>(panel, QStringLiteral("Del_Date2"));
 
         // A reversed range is refused: "outside" would otherwise delete every record.
         choose->setSelectedSegment(4);
-        c.deleteByDate().Del_Choose();
+        c.parts().deleteByDate->Del_Choose();
         date1->setDate(QDate(2026, 11, 20));
         date2->setDate(QDate(2026, 11, 10));
-        c.deleteByDate().Del_Delete();
+        c.parts().deleteByDate->Del_Delete();
         QCOMPARE(f.dialogs.alerts.size(), 1);
         QCOMPARE(f.dialogs.alerts.last().message, QStringLiteral("第一個日期晚於第二個日期。"));
         QVERIFY(panel->isVisible());
@@ -443,9 +445,9 @@ private slots:
 
         // Nothing on that day: said, and nothing happens.
         choose->setSelectedSegment(2);
-        c.deleteByDate().Del_Choose();
+        c.parts().deleteByDate->Del_Choose();
         date1->setDate(QDate(2026, 11, 4));
-        c.deleteByDate().Del_Delete();
+        c.parts().deleteByDate->Del_Delete();
         QCOMPARE(f.dialogs.alerts.last().message, QStringLiteral("沒有符合的記錄。"));
         QVERIFY(!c.undoStack()->canUndo());
 
@@ -457,13 +459,13 @@ private slots:
         date1->setDate(QDate(2026, 11, 5));
         f.dialogs.alertAnswers.enqueue(0);  // 刪除
         f.dialogs.alertAnswers.enqueue(1);  // 取消
-        c.deleteByDate().Del_Delete();
+        c.parts().deleteByDate->Del_Delete();
         QCOMPARE(f.dialogs.alerts.last().message, QStringLiteral("刪除前無法先備份帳本「Sample」的檔案。"));
         QCOMPARE(f.dialogs.alerts.last().buttons, (QStringList{QStringLiteral("仍要刪除"), QStringLiteral("取消")}));
         QCOMPARE(fileBytes(c), before);
         f.dialogs.alertAnswers.enqueue(0);
         f.dialogs.alertAnswers.enqueue(0);  // 仍要刪除
-        c.deleteByDate().Del_Delete();
+        c.parts().deleteByDate->Del_Delete();
         QCOMPARE(c.document().records().size(), 11);
         QVERIFY(!panel->isVisible());
     }
@@ -477,10 +479,10 @@ private slots:
         c.document().addRecord(later);
         const double cash = balances(c).value(QStringLiteral("A-現金"));
         trigger(c, "actionDeleteByDate");
-        QDialog* panel = c.deleteByDate().delWindow();
+        QDialog* panel = c.parts().deleteByDate->delWindow();
         child<QDateEdit>(panel, QStringLiteral("Del_Date1"))->setDate(QDate(2027, 1, 1));
         f.dialogs.alertAnswers.enqueue(0);
-        c.deleteByDate().Del_Delete();
+        c.parts().deleteByDate->Del_Delete();
         QCOMPARE(f.dialogs.alerts.last().message, QStringLiteral("將刪除 13 筆記錄，確定嗎？"));
         QVERIFY(f.dialogs.alerts.last().informativeText.contains(QStringLiteral("2027/01/01 在今天之後")));
         QVERIFY(c.document().records().isEmpty());

@@ -32,7 +32,7 @@ struct Form {
         f.widget<QComboBox>(QStringLiteral("MainEdit_Type2"))->setCurrentText(account2);
         f.widget<QLineEdit>(QStringLiteral("MainEdit_Amount"))->setText(amount);
         f.widget<QLineEdit>(QStringLiteral("MainEdit_Note1"))->setText(note1);
-        f.controller->form().chooseType();
+        f.controller->parts().form->chooseType();
     }
     void setDate(const QDateTime& date) { f.widget<QDateTimeEdit>(QStringLiteral("MainEdit_Date"))->setDateTime(date); }
     QTableView* records() const { return f.widget<QTableView>(QStringLiteral("TableView_MainDataShow")); }
@@ -40,7 +40,7 @@ struct Form {
     {
         QList<int> idx;
         for (const QModelIndex& index : records()->selectionModel()->selectedRows())
-            idx.append(f.controller->recordList().MainData_Show().at(index.row()).idx);
+            idx.append(f.controller->parts().records->MainData_Show().at(index.row()).idx);
         return idx;
     }
     void selectRecords(const QList<int>& rows)
@@ -70,7 +70,7 @@ private slots:
         MyController& c = f.startOnSample();
         Form form{f};
         form.fill(QStringLiteral("E-餐飲"), QStringLiteral("A-現金"), QStringLiteral("120"), QStringLiteral("晚餐"));
-        c.form().MainEdit_New();
+        c.parts().form->MainEdit_New();
         QCOMPARE(c.document().records().size(), 13);
         QCOMPARE(c.document().records().last().amount, 120.0);
         QCOMPARE(c.document().records().last().note1, QStringLiteral("晚餐"));
@@ -116,15 +116,15 @@ private slots:
         auto* scopes = f.widget<QComboBox>(QStringLiteral("Main_DateScope"));
         if (!scope.isEmpty()) {
             scopes->setCurrentIndex(scopes->findText(scope));
-            c.dateScopes().Main_DateScope();
+            c.parts().scopes->Main_DateScope();
         }
-        c.accountsList().selectAccountRow(c.accountsList().TableViewRowForAccountShow(chosenBefore));
+        c.parts().accounts->selectAccountRow(c.parts().accounts->TableViewRowForAccountShow(chosenBefore));
         form.fill(QStringLiteral("E-餐飲"), QStringLiteral("A-現金"), QStringLiteral("60"));
         form.setDate(date);
-        c.form().MainEdit_New();
+        c.parts().form->MainEdit_New();
         QCOMPARE(f.widget<SegmentedControl>(QStringLiteral("Main_DateScope2"))->selectedSegment(), selector);
         QCOMPARE(scopes->currentIndex(), popup);
-        QCOMPARE(c.accountsList().accountshowSelectedRow()->account, chosenAfter);
+        QCOMPARE(c.parts().accounts->accountshowSelectedRow()->account, chosenAfter);
         QCOMPARE(form.selectedIdx(), QList<int>{12});
     }
 
@@ -136,14 +136,14 @@ private slots:
         c.document().changeRecords({1}, [&](Record& r) { r.done = Flag::boolean(true); });
         c.document().changeRecords({1}, [&](Record& r) { r.color = 3; });
         c.rebuildAll();
-        const int row = c.recordList().TableViewRowForMainDataIdx(1);
+        const int row = c.parts().records->TableViewRowForMainDataIdx(1);
         form.selectRecords({row});
         QCOMPARE(f.widget<QLineEdit>(QStringLiteral("MainEdit_Amount"))->text(), QStringLiteral("85"));
         QCOMPARE(f.widget<QComboBox>(QStringLiteral("MainEdit_Type1"))->currentText(), QStringLiteral("E-餐飲"));
         QCOMPARE(f.widget<QTextEdit>(QStringLiteral("MainEdit_Note2"))->toPlainText(), QStringLiteral("蛋餅、豆漿"));
         QVERIFY(f.widget<QPushButton>(QStringLiteral("MainEdit_Edit"))->isEnabled());
         f.widget<QLineEdit>(QStringLiteral("MainEdit_Amount"))->setText(QStringLiteral("95"));
-        c.form().MainEdit_Edit();
+        c.parts().form->MainEdit_Edit();
         QCOMPARE(c.document().records().at(1).amount, 95.0);
         QVERIFY(c.document().records().at(1).done.isOn());
         QCOMPARE(c.document().records().at(1).color, 3);
@@ -159,9 +159,9 @@ private slots:
         Form form{f};
         c.document().changeRecords({1}, [&](Record& r) { r.amount = 85.5; });
         c.rebuildAll();
-        form.selectRecords({c.recordList().TableViewRowForMainDataIdx(1)});
+        form.selectRecords({c.parts().records->TableViewRowForMainDataIdx(1)});
         QCOMPARE(f.widget<QLineEdit>(QStringLiteral("MainEdit_Amount"))->text(), QStringLiteral("85.5"));
-        c.form().MainEdit_Edit();
+        c.parts().form->MainEdit_Edit();
         QCOMPARE(c.document().records().at(1).amount, 85.5);
     }
 
@@ -171,14 +171,14 @@ private slots:
         MyController& c = f.startOnSample();
         Form form{f};
         const Record second = c.document().records().at(1);
-        form.selectRecords({c.recordList().TableViewRowForMainDataIdx(1)});
+        form.selectRecords({c.parts().records->TableViewRowForMainDataIdx(1)});
         f.dialogs.alertAnswers.enqueue(1);
-        c.form().MainEdit_Delete();
+        c.parts().form->MainEdit_Delete();
         QCOMPARE(f.dialogs.alerts.last().message, QStringLiteral("確定要刪除這筆記錄嗎？"));
         QCOMPARE(f.dialogs.alerts.last().buttons, (QStringList{QStringLiteral("刪除"), QStringLiteral("取消")}));
         QCOMPARE(c.document().records().size(), 12);
         f.dialogs.alertAnswers.enqueue(0);
-        c.form().MainEdit_Delete();
+        c.parts().form->MainEdit_Delete();
         QCOMPARE(c.document().records().size(), 11);
         QVERIFY(!f.widget<QPushButton>(QStringLiteral("MainEdit_Delete"))->isEnabled());
         c.undoStack()->undo();
@@ -194,9 +194,9 @@ private slots:
         MyController& c = f.startOnSample();
         Form form{f};
         auto* add = f.widget<QPushButton>(QStringLiteral("MainEdit_New"));
-        form.selectRecords({c.recordList().TableViewRowForMainDataIdx(1)});
+        form.selectRecords({c.parts().records->TableViewRowForMainDataIdx(1)});
         f.widget<QComboBox>(QStringLiteral("MainEdit_Type1"))->setCurrentText(QStringLiteral("A-現金"));
-        c.form().chooseType();
+        c.parts().form->chooseType();
         QVERIFY(!add->isEnabled());
         form.records()->clearSelection();  // the selection drops to no record
         QVERIFY(!add->isEnabled());
@@ -210,7 +210,7 @@ private slots:
         c.showMainWindow();
         QVERIFY(QTest::qWaitForWindowActive(c.mainWindow()));
         form.fill(QStringLiteral("E-餐飲"), QStringLiteral("A-現金"), QStringLiteral("77"));
-        c.form().MainEdit_New();
+        c.parts().form->MainEdit_New();
         auto* amount = f.widget<QLineEdit>(QStringLiteral("MainEdit_Amount"));
         amount->setFocus();
         QTest::keyClick(amount, Qt::Key_Z, Qt::ControlModifier);
@@ -240,20 +240,20 @@ private slots:
         QVERIFY(receipt.save(path));
         for (const bool byAutoClear : {true, false}) {
             f.dialogs.pathAnswers.enqueue(path);
-            c.form().MainEdit_NewPhoto();
+            c.parts().form->MainEdit_NewPhoto();
             QVERIFY(well->hasImage());
             if (byAutoClear) {
                 form.fill(QStringLiteral("E-餐飲"), QStringLiteral("A-現金"), QStringLiteral("30"));
-                c.form().MainEdit_New();  // auto-clear is on
+                c.parts().form->MainEdit_New();  // auto-clear is on
                 QVERIFY(c.document().records().last().photo);
                 form.records()->clearSelection();
             } else {
-                c.form().MainEdit_Clear();
+                c.parts().form->MainEdit_Clear();
             }
             QVERIFY(!well->hasImage());
         }
         form.fill(QStringLiteral("E-餐飲"), QStringLiteral("A-現金"), QStringLiteral("20"));
-        c.form().MainEdit_New();
+        c.parts().form->MainEdit_New();
         QVERIFY(!c.document().records().last().photo);
     }
 
@@ -264,10 +264,10 @@ private slots:
         Form form{f};
         // A record of today, changed to a week later.
         form.fill(QStringLiteral("E-餐飲"), QStringLiteral("A-現金"), QStringLiteral("45"), QStringLiteral("今天"));
-        c.form().MainEdit_New();
-        form.selectRecords({c.recordList().TableViewRowForMainDataIdx(12)});
+        c.parts().form->MainEdit_New();
+        form.selectRecords({c.parts().records->TableViewRowForMainDataIdx(12)});
         form.setDate(taipei(2026, 12, 25));
-        c.form().MainEdit_Edit();
+        c.parts().form->MainEdit_Edit();
         QCOMPARE(c.document().records().at(12).day(), 20261225);
         QCOMPARE(f.widget<SegmentedControl>(QStringLiteral("Main_DateScope2"))->selectedSegment(), 1);
         QCOMPARE(form.selectedIdx(), QList<int>{12});
@@ -283,11 +283,11 @@ private slots:
         Form form{f};
         auto* date = f.widget<QDateTimeEdit>(QStringLiteral("MainEdit_Date"));
         form.setDate(QDateTime(QDate(2026, 3, 30), QTime(0, 30)));
-        c.form().MainEdit_Prevday();
+        c.parts().form->MainEdit_Prevday();
         QCOMPARE(date->dateTime(), QDateTime(QDate(2026, 3, 29), QTime(0, 30)));
-        c.form().MainEdit_Prevday();
-        c.form().MainEdit_Nextday();
-        c.form().MainEdit_Nextday();
+        c.parts().form->MainEdit_Prevday();
+        c.parts().form->MainEdit_Nextday();
+        c.parts().form->MainEdit_Nextday();
         QCOMPARE(date->dateTime(), QDateTime(QDate(2026, 3, 30), QTime(0, 30)));
 
         // Half past midnight in Taipei is the evening before in Berlin.
@@ -298,7 +298,7 @@ private slots:
         c.setDatabaseEdited(false);
 
         // Back in Taipei, every record takes its day there.
-        const int shown = int(c.recordList().MainData_Show().size());
+        const int shown = int(c.parts().records->MainData_Show().size());
         qputenv("TZ", "Asia/Taipei");
         c.checkTimeZone();
         for (const Record& record : c.document().records()) {
@@ -307,7 +307,7 @@ private slots:
         }
         QCOMPARE(c.document().records().last().day(), 20261210);
         QVERIFY(c.document().index() == RecordIndex::build(c.document().records()));
-        QCOMPARE(int(c.recordList().MainData_Show().size()), shown);
+        QCOMPARE(int(c.parts().records->MainData_Show().size()), shown);
         QVERIFY(!c.document().isEdited());
     }
 
@@ -317,11 +317,11 @@ private slots:
         MyController& c = f.startOnSample();
         Form form{f};
         form.fill(QStringLiteral("E-餐飲"), QStringLiteral("A-現金"), QStringLiteral("abc"));
-        c.form().MainEdit_New();
+        c.parts().form->MainEdit_New();
         QCOMPARE(c.document().records().size(), 12);
         QCOMPARE(f.dialogs.alerts.last().message, QStringLiteral("金額「abc」無法辨識。"));
         form.fill(QStringLiteral("E-餐飲"), QStringLiteral("A-現金"), QString());  // empty is nothing spent
-        c.form().MainEdit_New();
+        c.parts().form->MainEdit_New();
         QCOMPARE(c.document().records().size(), 13);
     }
 
@@ -346,7 +346,7 @@ private slots:
         // Walking the record list with the arrow keys keeps the focus in the list.
         QTableView* list = form.records();
         list->setFocus();
-        list->selectRow(c.recordList().TableViewRowForMainDataIdx(1));
+        list->selectRow(c.parts().records->TableViewRowForMainDataIdx(1));
         QTest::keyClick(list, Qt::Key_Down);
         QVERIFY(list->hasFocus());
         QCOMPARE(form.selectedIdx().size(), 1);
@@ -380,7 +380,7 @@ private slots:
         form.setDate(taipei(2026, 12, 17, 8));
         f.widget<QLineEdit>(QStringLiteral("MainEdit_PayNum"))->setText(QStringLiteral("AB00000001"));
         f.widget<QTextEdit>(QStringLiteral("MainEdit_Note2"))->setPlainText(QStringLiteral("上班"));
-        c.form().MainEdit_New();
+        c.parts().form->MainEdit_New();
         QCOMPARE(*c.document().records().last().payNum, QStringLiteral("AB00000001"));
         for (const QString& name :
              {QStringLiteral("MainEdit_Amount"), QStringLiteral("MainEdit_Note1"), QStringLiteral("MainEdit_PayNum")})
@@ -399,7 +399,7 @@ private slots:
         form.selectRecords({1, 2, 3});
         QCOMPARE(form.stateLine(),
                  QStringLiteral("已選擇 3 筆記錄，收入 0，支出 1,365，結餘 -1,365，轉入 0，轉出 500"));
-        QCOMPARE(c.form().MainData_Select().size(), 3);
+        QCOMPARE(c.parts().form->MainData_Select().size(), 3);
         auto* edit = f.widget<QPushButton>(QStringLiteral("MainEdit_Edit"));
         QCOMPARE(edit->text(), QStringLiteral("多筆編輯"));
         QVERIFY(edit->isEnabled());
@@ -419,7 +419,7 @@ private slots:
         Form form{f};
         c.document().changeRecords({1}, [&](Record& r) { r.lock = Flag::boolean(true); });
         c.rebuildAll();
-        const int row = c.recordList().TableViewRowForMainDataIdx(1);
+        const int row = c.parts().records->TableViewRowForMainDataIdx(1);
         form.selectRecords({row});
         QVERIFY(!f.widget<QPushButton>(QStringLiteral("MainEdit_Edit"))->isEnabled());
         QVERIFY(!f.widget<QPushButton>(QStringLiteral("MainEdit_Delete"))->isEnabled());
@@ -431,7 +431,7 @@ private slots:
         // Several rows: the multi-record edit asks first.
         form.selectRecords({1, 2});
         f.dialogs.alertAnswers.enqueue(1);
-        c.form().MainEdit_Edit();
+        c.parts().form->MainEdit_Edit();
         QCOMPARE(f.dialogs.alerts.last().message, QStringLiteral("選擇的紀錄中包含有鎖定的紀錄，確定繼續嗎？"));
         QCOMPARE(f.dialogs.alerts.last().buttons, (QStringList{QStringLiteral("繼續"), QStringLiteral("取消")}));
     }
@@ -442,7 +442,7 @@ private slots:
         MyController& c = f.startOnSample();
         Form form{f};
         QAbstractItemModel* model = form.records()->model();
-        const int row = c.recordList().TableViewRowForMainDataIdx(6);
+        const int row = c.parts().records->TableViewRowForMainDataIdx(6);
         QVERIFY(model->setData(model->index(row, 0), Qt::Checked, Qt::CheckStateRole));
         QVERIFY(c.document().records().at(6).done.isOn());
         QCOMPARE(model->index(row, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
@@ -455,15 +455,15 @@ private slots:
         MyController& c = f.startOnSample();
         auto* header = f.widget<QTableView>(QStringLiteral("TableView_MainDataShow"))->horizontalHeader();
         header->setSortIndicator(3, Qt::AscendingOrder);  // "Amount1"
-        QCOMPARE(c.recordList().MainData_Show().first().kind, RecordRow::Kind::Previous);
+        QCOMPARE(c.parts().records->MainData_Show().first().kind, RecordRow::Kind::Previous);
         QList<double> amounts;
-        for (const RecordRow& row : c.recordList().MainData_Show()) {
+        for (const RecordRow& row : c.parts().records->MainData_Show()) {
             if (row.isRecord())
                 amounts.append(row.amount1);
         }
         QCOMPARE(amounts, (QList<double>{-1280, -500, -150, -85}));
-        QCOMPARE(c.recordList().MainData_Show().at(1).amount2, 5000.0 - 1280);
-        QCOMPARE(c.recordList().MainData_Show().last().amount2, 2985.0);
+        QCOMPARE(c.parts().records->MainData_Show().at(1).amount2, 5000.0 - 1280);
+        QCOMPARE(c.parts().records->MainData_Show().last().amount2, 2985.0);
     }
 
     void contextMenuMoves()
@@ -474,24 +474,24 @@ private slots:
         c.document().changeRecords({6},
                                    [&](Record& r) { r.setDate(c.document().records().at(1).date().addSecs(3600)); });
         c.rebuildAll();
-        const int first = c.recordList().TableViewRowForMainDataIdx(1);
-        QCOMPARE(c.recordList().TableViewRowForMainDataIdx(6), first + 1);
-        c.recordList().setClickedRecordRow(first);
-        c.recordList().setRowColor(94);  // 上移: the row above is the carried-forward row
+        const int first = c.parts().records->TableViewRowForMainDataIdx(1);
+        QCOMPARE(c.parts().records->TableViewRowForMainDataIdx(6), first + 1);
+        c.parts().records->setClickedRecordRow(first);
+        c.parts().records->setRowColor(94);  // 上移: the row above is the carried-forward row
         QCOMPARE(f.dialogs.alerts.last().message, QStringLiteral("無法上移"));
         QCOMPARE(f.dialogs.alerts.last().informativeText, QStringLiteral("同一天的記錄才可移動。"));
-        c.recordList().setClickedRecordRow(int(c.recordList().MainData_Show().size()) - 1);
-        c.recordList().setRowColor(95);
+        c.parts().records->setClickedRecordRow(int(c.parts().records->MainData_Show().size()) - 1);
+        c.parts().records->setRowColor(95);
         QCOMPARE(f.dialogs.alerts.last().message, QStringLiteral("無法下移"));
         QCOMPARE(f.dialogs.alerts.last().informativeText, QStringLiteral("同一天的記錄才可移動"));
 
         const QDateTime early = c.document().records().at(1).date();
         const double earlyAmount = c.document().records().at(1).amount;
-        c.recordList().setClickedRecordRow(first);
-        c.recordList().setRowColor(95);
+        c.parts().records->setClickedRecordRow(first);
+        c.parts().records->setRowColor(95);
         QCOMPARE(c.document().records().at(6).amount, earlyAmount);
         QCOMPARE(c.document().records().at(1).date(), early);
-        QCOMPARE(c.recordList().MainData_Show().at(first).amount1, -500.0);
+        QCOMPARE(c.parts().records->MainData_Show().at(first).amount1, -500.0);
         // The move is one step of the undo history; undone, the two records are back.
         QCOMPARE(c.undoStack()->count(), 1);
         QCOMPARE(c.undoStack()->undoText(), QStringLiteral("下移"));
@@ -499,12 +499,12 @@ private slots:
         c.undoStack()->undo();
         QCOMPARE(c.document().records().at(1).amount, earlyAmount);
         QCOMPARE(c.document().records().at(1).date(), early);
-        QCOMPARE(c.recordList().MainData_Show().at(first).amount1, -85.0);
+        QCOMPARE(c.parts().records->MainData_Show().at(first).amount1, -85.0);
         c.undoStack()->redo();
-        QCOMPARE(c.recordList().MainData_Show().at(first).amount1, -500.0);
+        QCOMPARE(c.parts().records->MainData_Show().at(first).amount1, -500.0);
 
-        c.recordList().setClickedRecordRow(0);  // the carried-forward row
-        c.recordList().setRowColor(90);
+        c.parts().records->setClickedRecordRow(0);  // the carried-forward row
+        c.parts().records->setRowColor(90);
         for (const Record& record : c.document().records())
             QVERIFY(!record.done.isOn());
     }
@@ -516,10 +516,11 @@ private slots:
         Form form{f};
         c.document().changeRecords({6}, [&](Record& r) { r.lock = Flag::boolean(true); });
         c.rebuildAll();
-        const int a = c.recordList().TableViewRowForMainDataIdx(1), b = c.recordList().TableViewRowForMainDataIdx(6),
-                  d = c.recordList().TableViewRowForMainDataIdx(7);
+        const int a = c.parts().records->TableViewRowForMainDataIdx(1),
+                  b = c.parts().records->TableViewRowForMainDataIdx(6),
+                  d = c.parts().records->TableViewRowForMainDataIdx(7);
         form.selectRecords({a, b, d});
-        c.recordList().setRowColor(4);
+        c.parts().records->setRowColor(4);
         QCOMPARE(c.document().records().at(1).color, 4);
         QCOMPARE(c.document().records().at(6).color, 0);
         QCOMPARE(c.document().records().at(7).color, 0);
@@ -528,20 +529,20 @@ private slots:
         c.document().changeRecords({6}, [&](Record& r) { r.done = Flag::boolean(true); });
         c.document().changeRecords({6}, [&](Record& r) { r.photo = QByteArray("photo"); });
         form.records()->clearSelection();
-        c.recordList().setClickedRecordRow(b);
-        c.recordList().setRowColor(80);  // 複製
+        c.parts().records->setClickedRecordRow(b);
+        c.parts().records->setRowColor(80);  // 複製
         QCOMPARE(c.document().records().size(), 13);
         const Record& copy = c.document().records().last();
         QVERIFY(copy.lock.isOn() && copy.done.isOn());
         QCOMPARE(*copy.photo, QByteArray("photo"));
         QCOMPARE(copy.date(), c.document().records().at(6).date());
 
-        c.recordList().setClickedRecordRow(c.recordList().TableViewRowForMainDataIdx(6));
-        c.recordList().setRowColor(93);  // 取消鎖定
-        QCOMPARE(c.recordList().MainData_Show().at(c.recordList().TableViewRowForMainDataIdx(6)).img,
+        c.parts().records->setClickedRecordRow(c.parts().records->TableViewRowForMainDataIdx(6));
+        c.parts().records->setRowColor(93);  // 取消鎖定
+        QCOMPARE(c.parts().records->MainData_Show().at(c.parts().records->TableViewRowForMainDataIdx(6)).img,
                  RecordRow::Image::Photo);
-        c.recordList().setRowColor(92);
-        QCOMPARE(c.recordList().MainData_Show().at(c.recordList().TableViewRowForMainDataIdx(6)).img,
+        c.parts().records->setRowColor(92);
+        QCOMPARE(c.parts().records->MainData_Show().at(c.parts().records->TableViewRowForMainDataIdx(6)).img,
                  RecordRow::Image::Lock);
     }
 
@@ -550,10 +551,10 @@ private slots:
         ControllerFixture f;
         MyController& c = f.startOnSample();
         Form form{f};
-        const int row = c.recordList().TableViewRowForMainDataIdx(6);  // 悠遊卡 top-up paid from cash
-        c.recordList().setClickedRecordRow(row);
-        c.recordList().setRowColor(99);
-        QCOMPARE(c.accountsList().accountshowSelectedRow()->account, QStringLiteral("A-悠遊卡"));
+        const int row = c.parts().records->TableViewRowForMainDataIdx(6);  // 悠遊卡 top-up paid from cash
+        c.parts().records->setClickedRecordRow(row);
+        c.parts().records->setRowColor(99);
+        QCOMPARE(c.parts().accounts->accountshowSelectedRow()->account, QStringLiteral("A-悠遊卡"));
         QCOMPARE(form.selectedIdx(), QList<int>{6});
     }
 
@@ -572,20 +573,20 @@ private slots:
         c.document().changeRecords({1}, [&](Record& r) { r.photo = png; });
         c.document().changeRecords({2}, [&](Record& r) { r.photo = notAPicture; });
         for (const auto& [idx, bytes] : {std::pair{1, png}, std::pair{2, notAPicture}}) {
-            c.accountsList().selectAccountRow(
-                c.accountsList().TableViewRowForAccountShow(c.document().records().at(idx).account2));
-            form.selectRecords({c.recordList().TableViewRowForMainDataIdx(idx)});
+            c.parts().accounts->selectAccountRow(
+                c.parts().accounts->TableViewRowForAccountShow(c.document().records().at(idx).account2));
+            form.selectRecords({c.parts().records->TableViewRowForMainDataIdx(idx)});
             f.widget<QLineEdit>(QStringLiteral("MainEdit_Amount"))->setText(QStringLiteral("99"));
-            c.form().MainEdit_Edit();
+            c.parts().form->MainEdit_Edit();
             QCOMPARE(c.document().records().at(idx).amount, 99.0);
             QCOMPARE(*c.document().records().at(idx).photo, bytes);  // not re-encoded, not dropped
         }
         // A photo the user changes is stored anew.
-        c.accountsList().selectAccountRow(
-            c.accountsList().TableViewRowForAccountShow(c.document().records().at(1).account2));
-        form.selectRecords({c.recordList().TableViewRowForMainDataIdx(1)});
-        c.form().MainEdit_DeletePhoto();
-        c.form().MainEdit_Edit();
+        c.parts().accounts->selectAccountRow(
+            c.parts().accounts->TableViewRowForAccountShow(c.document().records().at(1).account2));
+        form.selectRecords({c.parts().records->TableViewRowForMainDataIdx(1)});
+        c.parts().form->MainEdit_DeletePhoto();
+        c.parts().form->MainEdit_Edit();
         QVERIFY(!c.document().records().at(1).photo);
     }
 
@@ -602,14 +603,14 @@ private slots:
         auto* well = f.widget<MyImageView>(QStringLiteral("MainEdit_Photo"));
 
         f.dialogs.pathAnswers.enqueue(path);
-        c.form().MainEdit_NewPhoto();
+        c.parts().form->MainEdit_NewPhoto();
         QVERIFY(well->hasImage());
         QCOMPARE(well->photo()->image.size(), QSize(2000, 1000));
         QCOMPARE(well->photo()->displaySize, QSizeF(500, 250));
         f.widget<QCheckBox>(QStringLiteral("Pref_ResizeImg"))->setChecked(false);
-        c.preferencesPanel().Pref_Done();
+        c.parts().preferences->Pref_Done();
         f.dialogs.pathAnswers.enqueue(path);
-        c.form().MainEdit_NewPhoto();
+        c.parts().form->MainEdit_NewPhoto();
         QCOMPARE(well->photo()->displaySize.toSize(), QSize(2000, 1000));
 
         // Dropped picture data: the 400 rule, by the well's own setting.
@@ -635,11 +636,11 @@ private slots:
         // Added with the record, as JPEG; its display size comes back with it.
         well->setResizeImg(1);
         QVERIFY(well->takeDrop(&drop));
-        c.form().MainEdit_Photo();
+        c.parts().form->MainEdit_Photo();
         QVERIFY(c.mainWindow()->findChild<QWidget*>(QStringLiteral("Photo"))->isVisible());
         Form form{f};
         form.fill(QStringLiteral("E-餐飲"), QStringLiteral("A-現金"), QStringLiteral("1"));
-        c.form().MainEdit_New();
+        c.parts().form->MainEdit_New();
         QVERIFY(c.document().records().last().photo->startsWith("\xff\xd8"));
         const std::optional<Photo> stored = decodePhoto(*c.document().records().last().photo);
         QVERIFY(stored);
@@ -647,7 +648,7 @@ private slots:
 
         // An unreadable picture file empties the well.
         f.dialogs.pathAnswers.enqueue(text);
-        c.form().MainEdit_NewPhoto();
+        c.parts().form->MainEdit_NewPhoto();
         QVERIFY(!well->hasImage());
     }
 
@@ -657,17 +658,17 @@ private slots:
         MyController& c = f.startOnSample();
         auto* date = f.widget<QDateTimeEdit>(QStringLiteral("MainEdit_Date"));
         const QDateTime shown = date->dateTime();
-        c.form().MainEdit_Nextday();
+        c.parts().form->MainEdit_Nextday();
         QCOMPARE(shown.secsTo(date->dateTime()), 86400);
-        c.form().MainEdit_Prevday();
-        c.form().MainEdit_Prevday();
+        c.parts().form->MainEdit_Prevday();
+        c.parts().form->MainEdit_Prevday();
         QCOMPARE(shown.secsTo(date->dateTime()), -86400);
         QCOMPARE(f.widget<QCalendarWidget>(QStringLiteral("MainEdit_Calendar"))->selectedDate(), date->date());
 
         Form form{f};
         form.fill(QStringLiteral("E-餐飲"), QStringLiteral("A-現金"), QStringLiteral("1"));
         QCOMPARE(f.widget<QLabel>(QStringLiteral("MainEdit_Type1Text"))->text(), QStringLiteral("支付給"));
-        c.form().MainEdit_Change();
+        c.parts().form->MainEdit_Change();
         QCOMPARE(f.widget<QComboBox>(QStringLiteral("MainEdit_Type1"))->currentText(), QStringLiteral("A-現金"));
         QCOMPARE(f.widget<QComboBox>(QStringLiteral("MainEdit_Type2"))->currentText(),
                  QString());  // 餐飲 is not offered there
@@ -686,7 +687,7 @@ private slots:
         QCOMPARE(c.document().records().size(), 13);
         QCOMPARE(c.document().records().last().note2, QStringLiteral("第一行\n"));
 
-        c.form().MainEdit_Help();
+        c.parts().form->MainEdit_Help();
         QCOMPARE(f.dialogs.openedUrls.last().toString(),
                  QStringLiteral("https://www.kelvaro.tw/display.php?file=k07_00"));
         trigger(c, "actionNewRecord");
@@ -704,19 +705,19 @@ private slots:
         c.document().changeRecords({1}, [&](Record& r) { r.note2 = QStringLiteral("Lunch with Amy"); });
         c.document().changeRecords({2}, [&](Record& r) { r.done = Flag::boolean(true); });
         field->setText(QStringLiteral("AMY"));
-        c.recordList().Main_Search();
+        c.parts().records->Main_Search();
         QCOMPARE(tabs->currentWidget()->objectName(), QStringLiteral("search"));
-        QCOMPARE(c.recordList().MainData_Search().size(), 1);
-        QCOMPARE(c.recordList().MainData_Show().size(), 1);  // no carried-forward row while searching
+        QCOMPARE(c.parts().records->MainData_Search().size(), 1);
+        QCOMPARE(c.parts().records->MainData_Show().size(), 1);  // no carried-forward row while searching
         QCOMPARE(form.stateLine(), QStringLiteral("搜尋到 1 筆記錄，全區搜尋共 1 筆"));
         field->setText(QStringLiteral("#星號"));
-        c.recordList().Main_Search();
-        QCOMPARE(c.recordList().searchString(), QStringLiteral("#star"));
-        QCOMPARE(c.recordList().MainData_Search().size(), 1);
-        QCOMPARE(c.recordList().MainData_Search().at(0).idx, 2);
+        c.parts().records->Main_Search();
+        QCOMPARE(c.parts().records->searchString(), QStringLiteral("#star"));
+        QCOMPARE(c.parts().records->MainData_Search().size(), 1);
+        QCOMPARE(c.parts().records->MainData_Search().at(0).idx, 2);
         field->clear();
-        c.recordList().Main_Search();
-        QCOMPARE(c.recordList().MainData_Show().first().lastLabel, QStringLiteral("初始金額"));
+        c.parts().records->Main_Search();
+        QCOMPARE(c.parts().records->MainData_Show().first().lastLabel, QStringLiteral("初始金額"));
         QCOMPARE(form.stateLine(), QStringLiteral("4 筆記錄，總筆數 12 筆"));
         // The statement tab stays in front.
         for (int i = 0; i < tabs->count(); ++i) {
@@ -724,15 +725,15 @@ private slots:
                 tabs->setCurrentIndex(i);
         }
         field->setText(QStringLiteral("早餐"));
-        c.recordList().Main_Search();
+        c.parts().records->Main_Search();
         QCOMPARE(tabs->currentWidget()->objectName(), QStringLiteral("note"));
         // The context menu searches by a record's line item.
         field->clear();
-        c.recordList().Main_Search();
-        c.recordList().setClickedRecordRow(c.recordList().TableViewRowForMainDataIdx(7));
-        c.recordList().setRowColor(70);
+        c.parts().records->Main_Search();
+        c.parts().records->setClickedRecordRow(c.parts().records->TableViewRowForMainDataIdx(7));
+        c.parts().records->setRowColor(70);
         QCOMPARE(field->text(), c.document().records().at(7).note1);
-        QCOMPARE(c.recordList().searchString(), c.document().records().at(7).note1);
+        QCOMPARE(c.parts().records->searchString(), c.document().records().at(7).note1);
     }
 
     void openingASearchResult()
@@ -740,13 +741,13 @@ private slots:
         ControllerFixture f;
         MyController& c = f.startOnSample();
         Form form{f};
-        c.accountsList().selectAccountRow(c.accountsList().TableViewRowForAccountShow(QStringLiteral("E-餐飲")));
+        c.parts().accounts->selectAccountRow(c.parts().accounts->TableViewRowForAccountShow(QStringLiteral("E-餐飲")));
         f.widget<QLineEdit>(QStringLiteral("Main_Search"))->setText(QStringLiteral("悠遊卡"));
-        c.recordList().Main_Search();
-        QCOMPARE(c.recordList().MainData_Search().size(), 1);
+        c.parts().records->Main_Search();
+        QCOMPARE(c.parts().records->MainData_Search().size(), 1);
         auto* results = f.widget<QTableView>(QStringLiteral("TableView_MainDataSearch"));
         results->selectRow(0);
-        QCOMPARE(c.accountsList().accountshowSelectedRow()->account, QStringLiteral("A-現金"));
+        QCOMPARE(c.parts().accounts->accountshowSelectedRow()->account, QStringLiteral("A-現金"));
         QCOMPARE(form.selectedIdx(), QList<int>{6});
     }
 };

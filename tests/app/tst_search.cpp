@@ -59,7 +59,7 @@ void chooseRecent(QLineEdit* field, const QString& prefix)
 QList<int> resultIdx(const MyController& c)
 {
     QList<int> idx;
-    for (const SearchRow& row : c.recordList().MainData_Search())
+    for (const SearchRow& row : c.parts().records->MainData_Search())
         idx.append(row.idx);
     return idx;
 }
@@ -81,7 +81,7 @@ private slots:
         MyController& c = f.start();
         c.showMainWindow();
         QVERIFY(QTest::qWaitForWindowActive(c.mainWindow()));  // the field takes the focus
-        c.accountsList().selectAccountRow(c.accountsList().TableViewRowForAccountShow(QStringLiteral("E-餐飲")));
+        c.parts().accounts->selectAccountRow(c.parts().accounts->TableViewRowForAccountShow(QStringLiteral("E-餐飲")));
         auto* field = f.widget<QLineEdit>(QStringLiteral("Main_Search"));
         auto* model = qobject_cast<QStringListModel*>(field->completer()->model());
         QCOMPARE(model->stringList(),
@@ -90,12 +90,12 @@ private slots:
         // An entry with a remark searches for its line item and finds both lunches.
         chooseRecent(field, QStringLiteral("午"));
         QCOMPARE(field->text(), QStringLiteral("午餐"));
-        QCOMPARE(c.recordList().searchString(), QStringLiteral("午餐"));
+        QCOMPARE(c.parts().records->searchString(), QStringLiteral("午餐"));
         QCOMPARE(resultIdx(c), (QList<int>{0, 1}));
         // "#星號" lists the starred records, and the field keeps showing "#星號".
         chooseRecent(field, QStringLiteral("#"));
         QCOMPARE(field->text(), QStringLiteral("#星號"));
-        QCOMPARE(c.recordList().searchString(), QStringLiteral("#star"));
+        QCOMPARE(c.parts().records->searchString(), QStringLiteral("#star"));
         QCOMPARE(resultIdx(c), QList<int>{2});
     }
 
@@ -106,19 +106,19 @@ private slots:
         MyController& c = f.start();
         auto* scopes = f.widget<QComboBox>(QStringLiteral("Main_DateScope"));
         scopes->setCurrentIndex(2);  // 最近 7 天
-        c.dateScopes().Main_DateScope();
+        c.parts().scopes->Main_DateScope();
         auto* field = f.widget<QLineEdit>(QStringLiteral("Main_Search"));
         field->setText(QStringLiteral("午餐"));
-        c.recordList().Main_Search();
+        c.parts().records->Main_Search();
         QCOMPARE(resultIdx(c), (QList<int>{0, 1}));  // the whole ledger
         // Turned on, the results keep to the date scope at once, without a new search.
         f.widget<QCheckBox>(QStringLiteral("Pref_SearchScope"))->setChecked(true);
-        c.preferencesPanel().Pref_Done();
+        c.parts().preferences->Pref_Done();
         QCOMPARE(resultIdx(c), QList<int>{1});
         QCOMPARE(f.widget<QLabel>(QStringLiteral("Main_MainDataStateLine"))->text(),
                  QStringLiteral("搜尋到 1 筆記錄，全區搜尋共 1 筆"));
         f.widget<QCheckBox>(QStringLiteral("Pref_SearchScope"))->setChecked(false);
-        c.preferencesPanel().Pref_Done();
+        c.parts().preferences->Pref_Done();
         QCOMPARE(resultIdx(c), (QList<int>{0, 1}));
     }
 
@@ -148,7 +148,7 @@ private slots:
                 tabs->setCurrentIndex(i);
         }
         f.widget<QLineEdit>(QStringLiteral("Main_Search"))->setText(QStringLiteral("晚餐"));
-        c.recordList().Main_Search();
+        c.parts().records->Main_Search();
         QCOMPARE(tabs->currentWidget()->objectName(), shown);
     }
 
@@ -160,9 +160,9 @@ private slots:
         auto* field = f.widget<QLineEdit>(QStringLiteral("Main_Search"));
         auto* results = f.widget<QTableView>(QStringLiteral("TableView_MainDataSearch"));
         field->setText(QStringLiteral("餐"));
-        c.recordList().Main_Search();
+        c.parts().records->Main_Search();
         results->selectRow(0);
-        QVERIFY(!c.recordList().selectedRecords().isEmpty());
+        QVERIFY(!c.parts().records->selectedRecords().isEmpty());
         // The field's own clear button.
         QToolButton* clear = nullptr;
         for (QToolButton* button : field->findChildren<QToolButton*>()) {
@@ -171,10 +171,10 @@ private slots:
         }
         QVERIFY(clear);
         clear->click();
-        QVERIFY(c.recordList().searchString().isEmpty());
-        QVERIFY(c.recordList().MainData_Search().isEmpty());
-        QCOMPARE(c.recordList().MainData_Show().first().lastLabel, QStringLiteral("初始金額"));
-        QVERIFY(c.recordList().selectedRecords().isEmpty());
+        QVERIFY(c.parts().records->searchString().isEmpty());
+        QVERIFY(c.parts().records->MainData_Search().isEmpty());
+        QCOMPARE(c.parts().records->MainData_Show().first().lastLabel, QStringLiteral("初始金額"));
+        QVERIFY(c.parts().records->selectedRecords().isEmpty());
         QVERIFY(results->selectionModel()->selectedRows().isEmpty());
         QCOMPARE(f.widget<QLabel>(QStringLiteral("Main_MainDataStateLine"))->text(),
                  QStringLiteral("3 筆記錄，總筆數 3 筆"));

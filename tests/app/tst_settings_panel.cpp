@@ -77,7 +77,7 @@ private slots:
         trigger(c, "actionOpenSet");
         QVERIFY(c.setWindow()->isVisible());
         QCOMPARE(Panel{f}.status(), QStringLiteral("收支科目不必設定初始金額"));
-        c.settings().Set_Done();
+        c.parts().settings->Set_Done();
         QVERIFY(!c.setWindow()->isVisible());
         QVERIFY(!c.document().isEdited());
     }
@@ -96,10 +96,10 @@ private slots:
         QCOMPARE(c.document().records().at(0).account2, QStringLiteral("A-錢包"));
         QCOMPARE(c.document().records().at(0).account1, QStringLiteral("E-銀行"));
         QCOMPARE(c.document().records().at(2).account2, QStringLiteral("A-錢包"));
-        c.settings().Set_Done();
+        c.parts().settings->Set_Done();
         QVERIFY(f.widget<QComboBox>(QStringLiteral("MainEdit_Type2"))->findText(QStringLiteral("A-錢包")) >= 0);
         QVERIFY(c.document().isEdited());
-        QCOMPARE(c.accountsList().accountshowSelectedRow()->account, QStringLiteral("A-錢包"));
+        QCOMPARE(c.parts().accounts->accountshowSelectedRow()->account, QStringLiteral("A-錢包"));
     }
 
     void hideInitialAmountAndMemo()
@@ -117,13 +117,13 @@ private slots:
         QVERIFY(p.edit("TableView_Accounts", 0, 2, QStringLiteral("2,500")));
         QCOMPARE(c.document().accounts().at(0).initialAmount(), 2500.0);
         p.list("TableView_Accounts")->selectRow(0);
-        c.settings().SetAccounts_Note();
+        c.parts().settings->SetAccounts_Note();
         f.widget<QTextEdit>(QStringLiteral("SetAccounts_Note"))->setPlainText(QStringLiteral("皮夾裡的錢"));
-        c.settings().SetAccounts_Done();
+        c.parts().settings->SetAccounts_Done();
         QCOMPARE(*c.document().accounts().at(0).note1, QStringLiteral("皮夾裡的錢"));
-        c.settings().Set_Done();
-        QCOMPARE(c.accountsList().Accounts_Show().size(), 5);  // 資產, 現金, separator, 支出, 交通: the shown ones
-        QCOMPARE(accountsRowTooltip(c.accountsList().Accounts_Show().at(1)), QStringLiteral("皮夾裡的錢"));
+        c.parts().settings->Set_Done();
+        QCOMPARE(c.parts().accounts->Accounts_Show().size(), 5);  // 資產, 現金, separator, 支出, 交通: the shown ones
+        QCOMPARE(accountsRowTooltip(c.parts().accounts->Accounts_Show().at(1)), QStringLiteral("皮夾裡的錢"));
     }
 
     void newAndDeletedAccounts()
@@ -134,23 +134,23 @@ private slots:
         Panel p{f};
         // A record of 現金 in the form, whose account is about to go.
         f.widget<QTableView>(QStringLiteral("TableView_MainDataShow"))
-            ->selectRow(c.recordList().TableViewRowForMainDataIdx(0));
+            ->selectRow(c.parts().records->TableViewRowForMainDataIdx(0));
         QVERIFY(!f.widget<QLineEdit>(QStringLiteral("MainEdit_Amount"))->text().isEmpty());
         trigger(c, "actionOpenSet");
-        c.settings().SetAccounts_New(2);
+        c.parts().settings->SetAccounts_New(2);
         QCOMPARE(c.document().accounts().at(2).fullName(), QStringLiteral("L-新科目1"));
         QCOMPARE(p.list("TableView_Accounts")->selectionModel()->selectedRows().value(0).row(), 2);
         p.list("TableView_Accounts")->selectRow(0);
         f.dialogs.alertAnswers.enqueue(1);
-        c.settings().SetAccounts_Delete();
+        c.parts().settings->SetAccounts_Delete();
         QCOMPARE(f.dialogs.alerts.last().message, QStringLiteral("確定要刪除這個科目嗎？"));
         QCOMPARE(f.dialogs.alerts.last().informativeText, QStringLiteral("這個科目的 2 筆記錄也會一起刪除。"));
         QCOMPARE(c.document().accounts().size(), 5);
         f.dialogs.alertAnswers.enqueue(0);
-        c.settings().SetAccounts_Delete();
+        c.parts().settings->SetAccounts_Delete();
         QCOMPARE(c.document().accounts().size(), 4);
         QCOMPARE(c.document().records().size(), 1);  // both records of 現金 went with it
-        c.settings().Set_Done();
+        c.parts().settings->Set_Done();
         QVERIFY(f.widget<QComboBox>(QStringLiteral("MainEdit_Type2"))->findText(QStringLiteral("L-新科目1")) >= 0);
         QCOMPARE(c.undoStack()->count(), 0);
         QCOMPARE(f.widget<QLineEdit>(QStringLiteral("MainEdit_Amount"))->text(), QString());  // no trace of it
@@ -167,33 +167,33 @@ private slots:
         trigger(c, "actionOpenSet");
         p.showTab(QStringLiteral("datescope"));
         QCOMPARE(p.status(), QStringLiteral("每個範圍皆可個別設定預算"));
-        c.settings().SetDate_New();
-        c.settings().SetDate_Add();
-        c.settings().SetDate_New();
-        c.settings().SetDate_Add();
+        c.parts().settings->SetDate_New();
+        c.parts().settings->SetDate_Add();
+        c.parts().settings->SetDate_New();
+        c.parts().settings->SetDate_Add();
         QCOMPARE(c.document().dateScopes().at(3).name, QStringLiteral("新範圍1"));
         QCOMPARE(c.document().dateScopes().at(4).name, QStringLiteral("新範圍2"));
         p.list("TableView_DateScope")->selectRow(3);
-        c.settings().SetDate_Delete();
-        c.settings().SetDate_New();
+        c.parts().settings->SetDate_Delete();
+        c.parts().settings->SetDate_New();
         f.widget<QCheckBox>(QStringLiteral("SetDate_Up"))->setChecked(true);
-        c.settings().SetDate_Add();
+        c.parts().settings->SetDate_Add();
         QCOMPARE(c.document().dateScopes().at(0).name, QStringLiteral("新範圍1"));
         const qsizetype scopes = c.document().dateScopes().size();
-        c.settings().SetDate_Add2(0);  // the pull-downs' own titles add nothing
-        c.settings().SetDate_Add4(0);
+        c.parts().settings->SetDate_Add2(0);  // the pull-downs' own titles add nothing
+        c.parts().settings->SetDate_Add4(0);
         QCOMPARE(c.document().dateScopes().size(), scopes);
-        c.settings().SetDate_Add2(3);
+        c.parts().settings->SetDate_Add2(3);
         QCOMPARE(c.document().dateScopes().last().name, QStringLiteral("最近 7 天"));
         QCOMPARE(*c.document().dateScopes().last().day, 7);
-        c.settings().SetDate_Add3();
+        c.parts().settings->SetDate_Add3();
         QCOMPARE(c.document().dateScopes().last().kind(), DateScope::Kind::Separator);
         // Refused cell edits: a separator's name, a relative scope's date.
         const int last = int(c.document().dateScopes().size()) - 1;
         QVERIFY(!p.edit("TableView_DateScope", last, 0, QStringLiteral("線")));
         QVERIFY(!p.edit("TableView_DateScope", last - 1, 1, QDateTime(QDate(2026, 1, 1), QTime(0, 0))));
         QCOMPARE(popup->count(), before);
-        c.settings().Set_Done();
+        c.parts().settings->Set_Done();
         QVERIFY(popup->count() > before);
         QVERIFY(popup->findText(QStringLiteral("最近 7 天")) >= 0);
     }
@@ -212,11 +212,11 @@ private slots:
         };
         drop(1, 2);  // just below itself
         QCOMPARE(c.document().dateScopes().at(1).name, QStringLiteral("今天"));
-        QVERIFY(!c.settings().settingEdited_DateScope());
+        QVERIFY(!c.parts().settings->settingEdited_DateScope());
         drop(0, 3);
         QCOMPARE(c.document().dateScopes().at(0).name, QStringLiteral("今天"));
         QCOMPARE(c.document().dateScopes().at(2).name, QStringLiteral("十二月"));
-        QVERIFY(c.settings().settingEdited_DateScope());
+        QVERIFY(c.parts().settings->settingEdited_DateScope());
         std::unique_ptr<QMimeData> data(model->mimeData({model->index(0, 0)}));
         QVERIFY(!model->canDropMimeData(data.get(), Qt::MoveAction, -1, -1, model->index(1, 0)));  // onto a row
     }
@@ -232,29 +232,29 @@ private slots:
         QCOMPARE(p.status(), QStringLiteral("收入總和: 0  支出總和: 5,000"));
         QCOMPARE(p.menuTitles("SetBudget_New").join(u' '),
                  QStringLiteral("支出 E-交通 | 收入 | 資產 A-現金 A-銀行 | 負債"));  // no empty first item
-        c.settings().SetBudget_New(QStringLiteral("E-交通"));
+        c.parts().settings->SetBudget_New(QStringLiteral("E-交通"));
         QVERIFY(p.edit("TableView_Budget", 1, 1, QStringLiteral("1,200")));
         QCOMPARE(p.status(), QStringLiteral("收入總和: 0  支出總和: 6,200"));
         QVERIFY(!p.menuTitles("SetBudget_New").contains(QStringLiteral("E-交通")));
-        c.settings().SetBudget_Import(1);  // from itself
+        c.parts().settings->SetBudget_Import(1);  // from itself
         QCOMPARE(c.document().dateScopes().at(0).budget->size(), 2);
-        c.settings().SetBudget_Import(3);  // from a scope without budgets
+        c.parts().settings->SetBudget_Import(3);  // from a scope without budgets
         QCOMPARE(c.document().dateScopes().at(0).budget->size(), 0);
-        c.settings().SetBudget_New(QStringLiteral("支出"));
+        c.parts().settings->SetBudget_New(QStringLiteral("支出"));
         QVERIFY(p.edit("TableView_Budget", 0, 1, QStringLiteral("9000")));
         QCOMPARE(p.status(), QStringLiteral("收入總和: 0  支出總和: 0"));  // type-level entries are not summed
         p.list("TableView_Budget")->selectRow(0);
-        c.settings().SetBudget_Delete();
+        c.parts().settings->SetBudget_Delete();
         QVERIFY(c.document().dateScopes().at(0).budget->isEmpty());
-        c.settings().SetBudget_New(QStringLiteral("E-餐飲"));
+        c.parts().settings->SetBudget_New(QStringLiteral("E-餐飲"));
         QVERIFY(p.edit("TableView_Budget", 0, 1, QStringLiteral("5000")));
-        c.settings().Set_Done();
+        c.parts().settings->Set_Done();
         auto* scopes = f.widget<QComboBox>(QStringLiteral("Main_DateScope"));
         scopes->setCurrentIndex(2);
-        c.dateScopes().Main_DateScope();
-        QCOMPARE(*c.accountsList()
-                      .Accounts_Show()
-                      .at(c.accountsList().TableViewRowForAccountShow(QStringLiteral("E-餐飲")))
+        c.parts().scopes->Main_DateScope();
+        QCOMPARE(*c.parts()
+                      .accounts->Accounts_Show()
+                      .at(c.parts().accounts->TableViewRowForAccountShow(QStringLiteral("E-餐飲")))
                       .budget,
                  5000.0);
     }
@@ -270,9 +270,9 @@ private slots:
         auto* account = f.widget<QComboBox>(QStringLiteral("SetNote_Account"));
         QCOMPARE(account->count(), 4);
         account->setCurrentIndex(1);
-        c.settings().SetNote_Account();
+        c.parts().settings->SetNote_Account();
         QCOMPARE(p.model("TableView_Note")->rowCount(), 0);
-        c.settings().SetNote_New();
+        c.parts().settings->SetNote_New();
         QCOMPARE(c.document().accounts().at(1).notes->at(0).note, QStringLiteral("新明細"));
         // Typed in the list: Shift+Return puts the remark on a line of its own, Return ends.
         QTableView* notes = p.list("TableView_Note");
@@ -286,14 +286,14 @@ private slots:
         QTest::keyClick(editor, Qt::Key_Return);
         QCOMPARE(c.document().accounts().at(1).notes->at(0).note, QStringLiteral("lunch\noffice"));
         f.dialogs.alertAnswers.enqueue(0);
-        c.settings().SetNote_Delete();
+        c.parts().settings->SetNote_Delete();
         QCOMPARE(f.dialogs.alerts.last().message, QStringLiteral("確定要刪除這個明細嗎？"));
         QVERIFY(c.document().accounts().at(1).notes->isEmpty());
-        c.settings().Set_Done();
+        c.parts().settings->Set_Done();
 
         // The form's pull-down: the first line goes to the line item, the second to the remark.
         f.widget<QComboBox>(QStringLiteral("MainEdit_Type1"))->setCurrentText(QStringLiteral("E-餐飲"));
-        c.form().chooseType();
+        c.parts().form->chooseType();
         QStringList titles;
         for (QAction* action : f.widget<QToolButton>(QStringLiteral("MainEdit_NoteList"))->menu()->actions())
             titles.append(action->isSeparator() ? QStringLiteral("|") : action->text());
@@ -301,15 +301,15 @@ private slots:
                                       QStringLiteral("|"), QStringLiteral("編輯清單")}));
         auto* note1 = f.widget<QLineEdit>(QStringLiteral("MainEdit_Note1"));
         note1->setText(QStringLiteral("早餐"));
-        c.form().MainEdit_NoteList(QStringLiteral("午餐\n公司附近\n不用這行"));
+        c.parts().form->MainEdit_NoteList(QStringLiteral("午餐\n公司附近\n不用這行"));
         QCOMPARE(note1->text(), QStringLiteral("午餐"));
         QCOMPARE(f.widget<QTextEdit>(QStringLiteral("MainEdit_Note2"))->toPlainText(), QStringLiteral("公司附近"));
         f.widget<SegmentedControl>(QStringLiteral("Pref_NoteListInsertion"))->setSelectedSegment(1);
-        c.preferencesPanel().Pref_Done();
-        c.form().MainEdit_NoteList(QStringLiteral("便當"));
+        c.parts().preferences->Pref_Done();
+        c.parts().form->MainEdit_NoteList(QStringLiteral("便當"));
         QCOMPARE(note1->text(), QStringLiteral("午餐便當"));
         QCOMPARE(f.widget<QTextEdit>(QStringLiteral("MainEdit_Note2"))->toPlainText(), QStringLiteral("公司附近"));
-        c.form().MainEdit_NoteList(QStringLiteral("編輯清單"));
+        c.parts().form->MainEdit_NoteList(QStringLiteral("編輯清單"));
         QVERIFY(c.setWindow()->isVisible());
         QCOMPARE(f.widget<QComboBox>(QStringLiteral("SetNote_Account"))->currentText(), QStringLiteral("E-餐飲"));
     }
@@ -325,7 +325,7 @@ private slots:
         f.widget<QCheckBox>(QStringLiteral("SetAmount_Format1"))->click();
         QCOMPARE(p.model("TableView_Accounts")->index(0, 2).data().toString(), QStringLiteral("1,000.00"));
         QCOMPARE(f.widget<QLabel>(QStringLiteral("MainInfo_A"))->text(), assets);  // not before the panel closes
-        c.settings().Set_Done();
+        c.parts().settings->Set_Done();
         QCOMPARE(f.widget<QLabel>(QStringLiteral("MainInfo_A"))->text(), assets + QStringLiteral(".00"));
         QCOMPARE(c.document().amountFormatSwitches(), (std::array<qint64, 3>{1, 1, 1}));
         QVERIFY(c.saveData());

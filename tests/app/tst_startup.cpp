@@ -1,3 +1,4 @@
+#include "app/LedgerSheetController.h"
 #include "app/MyController.h"
 #include "ledger/ledger_codec.h"
 #include "ledger/plist.h"
@@ -176,7 +177,7 @@ private slots:
         ControllerFixture f;
         {
             MyController& c = f.start();
-            c.Main_OpenAs(QStringLiteral("Sample"));
+            c.parts().ledgerSheet->Main_OpenAs(QStringLiteral("Sample"));
             f.widget<QComboBox>(QStringLiteral("Main_DateScope"))->setCurrentIndex(2);
             c.requestQuit();
         }
@@ -215,7 +216,7 @@ private slots:
         QFETCH(bool, saved);
         ControllerFixture f;
         MyController& c = f.start();
-        c.Main_OpenAs(QStringLiteral("Sample"));
+        c.parts().ledgerSheet->Main_OpenAs(QStringLiteral("Sample"));
         const QString file = f.ledgerFolder() + QStringLiteral("/Sample.plist");
         const QByteArray before = readBytes(file);
         f.widget<QPlainTextEdit>(QStringLiteral("MainNote_Note"))->setPlainText(QStringLiteral("改過的備註"));
@@ -310,7 +311,7 @@ private slots:
         f.settings->setValue(QStringLiteral("LastDataBase"), QStringLiteral("家用"));
         MyController& c = f.restart();
         QCOMPARE(c.ledgerList().size(), 2);
-        c.Main_Save();
+        trigger(c, "actionSave");
         c.document().waitForSave();
         QCOMPARE(c.ledgerList().last().name, QStringLiteral("家用"));
         QCOMPARE(c.ledgerList().last().note, QString());
@@ -373,7 +374,7 @@ private slots:
         QVERIFY2(!reason.contains(QRegularExpression(QStringLiteral("[A-Za-z]{2,}"))), qPrintable(reason));
         QVERIFY(c.document().accounts().size() >= 20);  // opened as the default ledger
 
-        c.Main_Save();
+        trigger(c, "actionSave");
         c.document().waitForSave();
         QVERIFY(Plist::readFile(file));
         QVERIFY(readBytes(file + QStringLiteral(".unreadable")).startsWith("<?xml version=\"1.0\"?><plist><dict>"));

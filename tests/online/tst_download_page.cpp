@@ -125,8 +125,8 @@ private slots:
         QVERIFY(document.isEdited());
         QCOMPARE(c.undoStack()->count(), 0);
         // The lists show the new accounts and record.
-        QVERIFY(c.accountsList().TableViewRowForAccountShow(QStringLiteral("A-郵局")) >= 0);
-        QVERIFY(c.accountsList().TableViewRowForAccountShow(QStringLiteral("E-交通")) >= 0);
+        QVERIFY(c.parts().accounts->TableViewRowForAccountShow(QStringLiteral("A-郵局")) >= 0);
+        QVERIFY(c.parts().accounts->TableViewRowForAccountShow(QStringLiteral("E-交通")) >= 0);
         QCOMPARE(cell(0, DownModel::State), QVariant(QStringLiteral("已加入")));
         QCOMPARE(cell(0, DownModel::Selected, Qt::CheckStateRole), QVariant(Qt::Unchecked));
 
@@ -145,13 +145,13 @@ private slots:
         QVERIFY(!(model->flags(model->index(2, DownModel::Selected)) & Qt::ItemIsUserCheckable));
         QVERIFY(!model->setData(model->index(2, DownModel::Selected), Qt::Checked, Qt::CheckStateRole));
         QVERIFY(model->setData(model->index(0, DownModel::Selected), Qt::Unchecked, Qt::CheckStateRole));
-        QVERIFY(!c.download().Down().at(0).selected);
+        QVERIFY(!c.parts().download->Down().at(0).selected);
 
         click(button(QStringLiteral("MainDown_SelAll")));
-        for (const DownRow& row : c.download().Down())
+        for (const DownRow& row : c.parts().download->Down())
             QVERIFY(row.selected);
         click(button(QStringLiteral("MainDown_SelAllCancel")));
-        for (const DownRow& row : c.download().Down())
+        for (const DownRow& row : c.parts().download->Down())
             QVERIFY(!row.selected);
         click(button(QStringLiteral("MainDown_SelAll")));
         click(button(QStringLiteral("MainDown_Add")));
@@ -163,20 +163,20 @@ private slots:
     {
         MyController& c = start();
         importFile(writeFile(*f, QStringLiteral("down.csv"), kCsv));
-        const QList<DownRow> before = c.download().Down();
+        const QList<DownRow> before = c.parts().download->Down();
         importFile(writeFile(*f, QStringLiteral("big5.csv"), "2026/12/05,E-\xA5\xE6\xB3\x71,A-現金,120,,,\n"));
         QCOMPARE(f->dialogs.alerts.size(), 1);
         QCOMPARE(f->dialogs.alerts.last().message, QStringLiteral("檔案「big5.csv」無法匯入。"));
         QVERIFY(f->dialogs.alerts.last().informativeText.contains(QStringLiteral("文字編碼")));
         QVERIFY(f->dialogs.alerts.last().informativeText.contains(QStringLiteral("第 1 行")));
-        QCOMPARE(c.download().Down().size(), before.size());
-        QCOMPARE(c.download().Down().at(0).account1, before.at(0).account1);
+        QCOMPARE(c.parts().download->Down().size(), before.size());
+        QCOMPARE(c.parts().download->Down().at(0).account1, before.at(0).account1);
         QCOMPARE(c.document().records().size(), 1);
         QVERIFY(!c.document().isEdited());
 
         // A cancelled panel keeps the list too, and leaves the add button usable.
         click(button(QStringLiteral("MainDown_Import")));
-        QCOMPARE(c.download().Down().size(), before.size());
+        QCOMPARE(c.parts().download->Down().size(), before.size());
         QVERIFY(button(QStringLiteral("MainDown_Add"))->isEnabled());
     }
 
@@ -200,7 +200,7 @@ private slots:
         QVERIFY(import);
         QVERIFY(c.mainWindow()->menuBar()->findChild<QMenu*>(QStringLiteral("menuFile"))->actions().contains(import));
         import->trigger();
-        QCOMPARE(c.download().Down().size(), 3);
+        QCOMPARE(c.parts().download->Down().size(), 3);
     }
 
     void exports()
@@ -227,11 +227,11 @@ private slots:
         action(c, QStringLiteral("actionExport1"))->trigger();
         QCOMPARE(f->dialogs.savePanels.last().proposedName, QStringLiteral("所有日期 A-現金"));
         QVERIFY(readFile(listHtml).contains("<td>E-餐飲</td><td>-80</td><td>920</td>"));
-        QCOMPARE(c.exporter().ExportView_FileType(), 1);
+        QCOMPARE(c.parts().exporter->ExportView_FileType(), 1);
 
         // The record list's records, transfer CSV only; a scope's "/" does not make a folder.
-        c.dateScopes().setPosition(2);
-        c.dateScopes().Main_DateScope();
+        c.parts().scopes->setPosition(2);
+        c.parts().scopes->Main_DateScope();
         const QString transfer = f->dir.filePath(QStringLiteral("transfer.csv"));
         f->dialogs.pathAnswers.enqueue(transfer);
         action(c, QStringLiteral("actionExport3"))->trigger();

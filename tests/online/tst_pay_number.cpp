@@ -94,7 +94,7 @@ private slots:
     void invoiceList()
     {
         MyController& c = start();
-        QDialog* sheet = c.invoiceListPanel().payNumWindow();
+        QDialog* sheet = c.parts().invoiceList->payNumWindow();
         auto* list = in<QTableView>(sheet, QStringLiteral("TableView_PayNum"));
         QAbstractItemModelTester tester(list->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         action(c, QStringLiteral("actionInvoiceList"))->trigger();
@@ -142,7 +142,7 @@ private slots:
 
         // Quitting with the sheet open keeps what was added.
         trigger(c, "actionInvoiceList");
-        c.invoiceListPanel().PayNum_New();
+        c.parts().invoiceList->PayNum_New();
         c.applicationWillTerminate();
         QCOMPARE(saved().size(), 2);
     }
@@ -154,11 +154,11 @@ private slots:
         QCOMPARE(c.invoiceList().size(), 1);
         trigger(c, "actionInvoiceList");
         QAbstractItemModel* model =
-            in<QTableView>(c.invoiceListPanel().payNumWindow(), QStringLiteral("TableView_PayNum"))->model();
+            in<QTableView>(c.parts().invoiceList->payNumWindow(), QStringLiteral("TableView_PayNum"))->model();
         QVERIFY(!(model->flags(model->index(0, 0)) & Qt::ItemIsEditable));
         QVERIFY(!model->setData(model->index(0, 0), QDate(2026, 9, 3)));
         QVERIFY(model->setData(model->index(0, 1), QStringLiteral("87654321")));
-        c.invoiceListPanel().PayNum_Close();
+        c.parts().invoiceList->PayNum_Close();
         QCOMPARE(saved().at(0).payNum, QStringLiteral("87654321"));
         QVERIFY(!saved().at(0).date.isValid());
     }

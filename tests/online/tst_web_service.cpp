@@ -84,9 +84,9 @@ class TestWebService final : public QObject {
     // Presses the button and waits for the reply to be handled.
     bool pressAndWait(const QString& name)
     {
-        QSignalSpy done(&f->controller->webService(), &WobController::requestFinished);
+        QSignalSpy done(f->controller->parts().wob, &WobController::requestFinished);
         QTest::mouseClick(button(name), Qt::LeftButton);
-        return !f->controller->webService().isRunning() || done.wait(20000);
+        return !f->controller->parts().wob->isRunning() || done.wait(20000);
     }
     const Dialogs::Alert& lastAlert() const { return f->dialogs.alerts.last(); }
     void checkFailure(const QString& message)
@@ -122,10 +122,10 @@ private slots:
         QVERIFY(button(QStringLiteral("MainDown_Connect"))->isEnabled());
         QVERIFY(button(QStringLiteral("MainDown_Clear"))->isEnabled());
 
-        QSignalSpy done(&c.webService(), &WobController::requestFinished);
+        QSignalSpy done(c.parts().wob, &WobController::requestFinished);
         QTest::mouseClick(button(QStringLiteral("MainDown_Connect")), Qt::LeftButton);
         // One request at a time.
-        QVERIFY(c.webService().isRunning());
+        QVERIFY(c.parts().wob->isRunning());
         QVERIFY(!button(QStringLiteral("MainDown_Connect"))->isEnabled());
         QVERIFY(!button(QStringLiteral("MainDown_Clear"))->isEnabled());
         QVERIFY(!button(QStringLiteral("MainDown_Add"))->isEnabled());
@@ -136,7 +136,7 @@ private slots:
         QVERIFY(f->widget<QProgressBar>(QStringLiteral("MainDown_Running"))->isHidden());
         QVERIFY(button(QStringLiteral("MainDown_Connect"))->isEnabled());
         QVERIFY(button(QStringLiteral("MainDown_Add"))->isEnabled());
-        const QList<DownRow>& rows = c.download().Down();
+        const QList<DownRow>& rows = c.parts().download->Down();
         QCOMPARE(rows.size(), 3);
         QCOMPARE(rows.at(0).state, DownRow::State::Valid);
         QVERIFY(rows.at(0).selected);
@@ -156,7 +156,7 @@ private slots:
         QCOMPARE(lastAlert().informativeText, QStringLiteral("成功加入 1 筆記錄， 2 筆未加入"));
         QCOMPARE(c.document().records().size(), 2);
         QCOMPARE(c.document().records().last().payNum.value_or(QString()), QStringLiteral("AB12345678"));
-        QVERIFY(c.accountsList().TableViewRowForAccountShow(QStringLiteral("E-交通")) >= 0);
+        QVERIFY(c.parts().accounts->TableViewRowForAccountShow(QStringLiteral("E-交通")) >= 0);
 
         c.applicationWillTerminate();
         QVERIFY(!reply.exists());
@@ -169,7 +169,7 @@ private slots:
         QCOMPARE(lastAlert().message, QStringLiteral("沒有記錄可以下載！"));
         QCOMPARE(lastAlert().informativeText, QStringLiteral("請登入網路記帳服務增加記錄。"));
         QVERIFY(!button(QStringLiteral("MainDown_Add"))->isEnabled());
-        QVERIFY(c.download().Down().isEmpty());
+        QVERIFY(c.parts().download->Down().isEmpty());
     }
 
     // Replies that are not the service's records: the list empties, the ledger stays.
@@ -186,11 +186,11 @@ private slots:
     {
         QFETCH(QByteArray, records);
         MyController& c = start();
-        c.download().setRows({DownRow{}});
+        c.parts().download->setRows({DownRow{}});
         QVERIFY(server.writeFile(server.recordsFile(kUser), records));
         QVERIFY(pressAndWait(QStringLiteral("MainDown_Connect")));
         checkFailure(QStringLiteral("下載失敗！"));
-        QVERIFY(c.download().Down().isEmpty());
+        QVERIFY(c.parts().download->Down().isEmpty());
         QVERIFY(!button(QStringLiteral("MainDown_Add"))->isEnabled());
         checkLedgerUntouched();
     }
@@ -213,21 +213,21 @@ private slots:
         QVERIFY(server.writeFile(server.recordsFile(kUser), threeRecords()));
         MyController& c = start();
         QVERIFY(pressAndWait(QStringLiteral("MainDown_Connect")));
-        QCOMPARE(c.download().Down().size(), 3);
+        QCOMPARE(c.parts().download->Down().size(), 3);
 
         // Cancelled: nothing is sent.
         f->dialogs.alertAnswers.enqueue(1);
         QTest::mouseClick(button(QStringLiteral("MainDown_Clear")), Qt::LeftButton);
         QCOMPARE(lastAlert().message, QStringLiteral("確定要清除線上的資料嗎？"));
         QCOMPARE(lastAlert().buttons, (QStringList{QStringLiteral("清除"), QStringLiteral("取消")}));
-        QVERIFY(!c.webService().isRunning());
+        QVERIFY(!c.parts().wob->isRunning());
         QVERIFY(QFile::exists(server.recordsFile(kUser)));
 
         f->dialogs.alertAnswers.enqueue(0);
         QVERIFY(pressAndWait(QStringLiteral("MainDown_Clear")));
         QCOMPARE(lastAlert().message, QStringLiteral("清除完成。"));
         QCOMPARE(lastAlert().informativeText, QString());
-        QVERIFY(c.download().Down().isEmpty());
+        QVERIFY(c.parts().download->Down().isEmpty());
         QVERIFY(!button(QStringLiteral("MainDown_Add"))->isEnabled());
         QVERIFY(!QFile::exists(server.recordsFile(kUser)));
     }
@@ -236,14 +236,14 @@ private slots:
     {
         QVERIFY(server.start({QStringLiteral("--stop")}));
         MyController& c = start();
-        c.download().setRows({DownRow{}});
+        c.parts().download->setRows({DownRow{}});
         QVERIFY(pressAndWait(QStringLiteral("MainDown_Connect")));
         QCOMPARE(lastAlert().message, QStringLiteral("網路記帳服務暫停中.."));
         QCOMPARE(lastAlert().informativeText, QStringLiteral("請稍後再試。"));
         f->dialogs.alertAnswers.enqueue(0);
         QVERIFY(pressAndWait(QStringLiteral("MainDown_Clear")));
         QCOMPARE(lastAlert().message, QStringLiteral("網路記帳服務暫停中.."));
-        QCOMPARE(c.download().Down().size(), 1);
+        QCOMPARE(c.parts().download->Down().size(), 1);
     }
 
     // A certificate of an authority the program does not trust: nothing is sent.
@@ -254,7 +254,7 @@ private slots:
         MyController& c = start();
         QVERIFY(pressAndWait(QStringLiteral("MainDown_Connect")));
         checkFailure(QStringLiteral("下載失敗！"));
-        QVERIFY(c.download().Down().isEmpty());
+        QVERIFY(c.parts().download->Down().isEmpty());
     }
 
     void slowServer()
@@ -270,7 +270,7 @@ private slots:
         QVERIFY(clock.elapsed() < 2500);
         checkFailure(QStringLiteral("下載失敗！"));
         QVERIFY(button(QStringLiteral("MainDown_Connect"))->isEnabled());
-        QVERIFY(c.download().Down().isEmpty());
+        QVERIFY(c.parts().download->Down().isEmpty());
     }
 
     void tooLarge()
@@ -283,7 +283,7 @@ private slots:
         MyController& c = start({}, options);
         QVERIFY(pressAndWait(QStringLiteral("MainDown_Connect")));
         checkFailure(QStringLiteral("下載失敗！"));
-        QVERIFY(c.download().Down().isEmpty());
+        QVERIFY(c.parts().download->Down().isEmpty());
     }
 
     // The password never travels unencrypted.
@@ -293,7 +293,7 @@ private slots:
         site.setScheme(QStringLiteral("http"));
         MyController& c = start(site.toString());
         QTest::mouseClick(button(QStringLiteral("MainDown_Connect")), Qt::LeftButton);
-        QVERIFY(!c.webService().isRunning());
+        QVERIFY(!c.parts().wob->isRunning());
         QCOMPARE(lastAlert().message, QStringLiteral("無法連線到網路記帳服務。"));
         QVERIFY(lastAlert().informativeText.contains(QStringLiteral("https")));
         QVERIFY(!lastAlert().informativeText.contains(kPassword));
@@ -307,7 +307,7 @@ private slots:
         QVERIFY(!button(QStringLiteral("MainDown_Clear"))->isEnabled());
         f->widget<QLineEdit>(QStringLiteral("PrefWob_Username"))->setText(kUser);
         f->widget<QLineEdit>(QStringLiteral("PrefWob_Password"))->setText(kPassword);
-        c.preferencesPanel().Pref_Done();
+        c.parts().preferences->Pref_Done();
         QVERIFY(button(QStringLiteral("MainDown_Connect"))->isEnabled());
         QVERIFY(pressAndWait(QStringLiteral("MainDown_Connect")));
         QCOMPARE(lastAlert().message, QStringLiteral("沒有記錄可以下載！"));
@@ -329,7 +329,7 @@ private slots:
         f->settings->setValue(QStringLiteral("Pref wob Username"), user);
         MyController& c = f->start();
         QVERIFY(pressAndWait(QStringLiteral("MainDown_Connect")));
-        QCOMPARE(c.download().Down().size(), 3);
+        QCOMPARE(c.parts().download->Down().size(), 3);
         f.reset();
         keyring.removePassword(user, &error);
         QFile::remove(server.recordsFile(user));

@@ -1,5 +1,6 @@
 // The statement tab, the chart pane and the statement window, driven through the window
 // as the user drives them.
+#include "app/LedgerSheetController.h"
 #include "app/MyController.h"
 #include "reports/ChartController.h"
 #include "reports/ChartView.h"
@@ -84,10 +85,10 @@ private slots:
         MyController& c = f.startOnSample();
         auto* table = f.widget<QTableView>(QStringLiteral("TableView_IES"));
         QAbstractItemModelTester tester(table->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
-        QVERIFY(c.statement().IES().isEmpty());  // built when its tab is shown
+        QVERIFY(c.parts().statement->IES().isEmpty());  // built when its tab is shown
         clickTab(f.widget<QTabWidget>(QStringLiteral("Main_Tab")), QStringLiteral("note"));
         QVERIFY(!f.widget<QWidget>(QStringLiteral("Main_IESView"))->isHidden());
-        QCOMPARE(labels(c.statement().IES()),
+        QCOMPARE(labels(c.parts().statement->IES()),
                  (QStringList{QStringLiteral("所有日期"), QStringLiteral("今天"), QStringLiteral("昨天"),
                               QStringLiteral("最近 7 天"), QStringLiteral("最近 30 天"), QStringLiteral("最近一年")}));
         QCOMPARE(table->model()->index(0, 1).data().toString(), QStringLiteral("52,038"));
@@ -103,42 +104,42 @@ private slots:
 
         // A salary no longer counted leaves the totals, but counts when chosen itself.
         auto* accounts = f.widget<QTableView>(QStringLiteral("TableView_AccountsShow"));
-        const int salary = c.accountsList().TableViewRowForAccountShow(QStringLiteral("I-薪資"));
+        const int salary = c.parts().accounts->TableViewRowForAccountShow(QStringLiteral("I-薪資"));
         QVERIFY(accounts->model()->setData(accounts->model()->index(salary, 0), Qt::Unchecked, Qt::CheckStateRole));
-        QCOMPARE(c.statement().IES().first().income, 38.0);
+        QCOMPARE(c.parts().statement->IES().first().income, 38.0);
         choose(income, 2);
-        QCOMPARE(c.statement().IES().first().income, 52000.0);
+        QCOMPARE(c.parts().statement->IES().first().income, 52000.0);
         choose(income, 0);
 
         // A scope: one row per day; a weekday, then its days and their total.
         auto* scope = f.widget<QComboBox>(QStringLiteral("Main_DateScope"));
         scope->setCurrentIndex(scope->findText(QStringLiteral("最近 30 天")));
-        c.dateScopes().Main_DateScope();
-        QCOMPARE(c.statement().IES().size(), 30);
-        QCOMPARE(c.statement().IES().first().label, QStringLiteral("2026/11/19 (四)"));
+        c.parts().scopes->Main_DateScope();
+        QCOMPARE(c.parts().statement->IES().size(), 30);
+        QCOMPARE(c.parts().statement->IES().first().label, QStringLiteral("2026/11/19 (四)"));
         QCOMPARE(f.widget<QLabel>(QStringLiteral("IES_DateScope"))->text(), QStringLiteral("最近 30 天"));
         auto* day = f.widget<QComboBox>(QStringLiteral("IES_Day"));
         choose(day, 7);  // Saturdays
-        QCOMPARE(labels(c.statement().IES()),
+        QCOMPARE(labels(c.parts().statement->IES()),
                  (QStringList{QStringLiteral("2026/11/21 (六)"), QStringLiteral("2026/11/28 (六)"),
                               QStringLiteral("2026/12/05 (六)"), QStringLiteral("2026/12/12 (六)"),
                               QStringLiteral("總計")}));
-        QCOMPARE(c.statement().IES().last().income, 38.0);
+        QCOMPARE(c.parts().statement->IES().last().income, 38.0);
 
         // The search follows as the record list's does, "#星號" too.
         auto* search = f.widget<QLineEdit>(QStringLiteral("Main_Search"));
         search->setText(QStringLiteral("#星號"));
-        c.recordList().Main_Search();
-        QCOMPARE(c.statement().IES().last().income, 0.0);
+        c.parts().records->Main_Search();
+        QCOMPARE(c.parts().statement->IES().last().income, 0.0);
         QVERIFY(!f.widget<QWidget>(QStringLiteral("Main_IESView"))->isHidden());  // the tab stays
 
         // All dates know no weekday.
         search->clear();
-        c.recordList().Main_Search();
+        c.parts().records->Main_Search();
         scope->setCurrentIndex(0);
-        c.dateScopes().Main_DateScope();
+        c.parts().scopes->Main_DateScope();
         QCOMPARE(day->currentIndex(), 0);
-        QCOMPARE(c.statement().IES().first().label, QStringLiteral("所有日期"));
+        QCOMPARE(c.parts().statement->IES().first().label, QStringLiteral("所有日期"));
     }
 
     void statementFollowsTheChartOfAccounts()
@@ -149,7 +150,7 @@ private slots:
         f.defaultLedgerOverride = ledger;
         f.settings->setValue(QStringLiteral("Pref SelectTab"), QStringLiteral("note"));
         MyController& c = f.start();
-        QCOMPARE(c.statement().IES().size(), 1);
+        QCOMPARE(c.parts().statement->IES().size(), 1);
         // An account added from an import appears in the pop-up at once.
         Account bonus = makeAccount(QStringLiteral("I-獎金"));
         QList<Account> accounts = c.document().accounts();
@@ -157,7 +158,7 @@ private slots:
         c.document().appendRecords(
             {makeRecord(noon(2026, 12, 1), QStringLiteral("I-獎金"), QStringLiteral("A-現金"), 900)}, accounts);
         QCOMPARE(f.widget<QComboBox>(QStringLiteral("IES_Income"))->findText(QStringLiteral("I-獎金")), 3);
-        QCOMPARE(c.statement().IES().first().income, 900.0);
+        QCOMPARE(c.parts().statement->IES().first().income, 900.0);
     }
 
     void chartPane()
@@ -193,11 +194,11 @@ private slots:
         QCOMPARE(chart->ChartStyle(), int(ChartView::Round));
 
         // Another account; a State check box off takes its slice away.
-        c.accountsList().selectAccountRow(c.accountsList().TableViewRowForAccountShow(QStringLiteral("E-餐飲")));
+        c.parts().accounts->selectAccountRow(c.parts().accounts->TableViewRowForAccountShow(QStringLiteral("E-餐飲")));
         QCOMPARE(chart->data().items.first().name, QStringLiteral("餐飲"));
         QCOMPARE(round->items().at(0).name, QStringLiteral("收入"));
         auto* accounts = f.widget<QTableView>(QStringLiteral("TableView_AccountsShow"));
-        const int food = c.accountsList().TableViewRowForAccountShow(QStringLiteral("E-餐飲"));
+        const int food = c.parts().accounts->TableViewRowForAccountShow(QStringLiteral("E-餐飲"));
         QVERIFY(accounts->model()->setData(accounts->model()->index(food, 0), Qt::Unchecked, Qt::CheckStateRole));
         QCOMPARE(chart->data().items.first().name, QStringLiteral("交通"));
         QCOMPARE(round->items().at(1).number, 6160.0 - 1365);
@@ -248,7 +249,7 @@ private slots:
         QAction* open = actionMenuItem(f, QStringLiteral("actionOpenIES2"));
         QVERIFY(open && open->isEnabled());
         open->trigger();
-        IES2Controller* window = c.statementWindow();
+        IES2Controller* window = c.parts().statementWindow;
         QVERIFY(window && window->window()->isVisible());
         auto* table = window->window()->findChild<QTableView*>(QStringLiteral("TableView_IES2"));
         QAbstractItemModelTester tester(table->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
@@ -296,7 +297,7 @@ private slots:
         c.document().addRecord(makeRecord(noon(2026, 12, 1), QStringLiteral("E-餐飲"), QStringLiteral("A-現金"), 10,
                                           QStringLiteral("茶")));
         QCOMPARE(table->model()->rowCount(), 13);
-        c.Main_OpenAs(QStringLiteral("新帳本"));
+        c.parts().ledgerSheet->Main_OpenAs(QStringLiteral("新帳本"));
         QCOMPARE(c.document().name(), QStringLiteral("新帳本"));
         QCOMPARE(table->model()->rowCount(), 0);
         QCOMPARE(stateLine->text(), QStringLiteral("0 筆記錄"));
