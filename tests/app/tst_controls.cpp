@@ -754,7 +754,7 @@ private slots:
 
         // 切換科目 shows the record under its other account.
         f.widget<QLineEdit>(QStringLiteral("Main_Search"))->clear();
-        c.parts().records->Main_Search();
+        searchAsTyped(c);
         const int topUp = [&] {
             for (int idx = 0; idx < records.size(); ++idx) {
                 if (records.at(idx).note1 == u"悠遊卡加值")

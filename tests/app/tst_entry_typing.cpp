@@ -132,7 +132,7 @@ private slots:
         QCOMPARE(form.amount()->text(), QStringLiteral("150"));
         form.typeAmount(QStringLiteral("１２００／７"));
         QCOMPARE(form.amount()->text(), QStringLiteral("171"));  // the ledger shows no decimals
-        c.parts().form->MainEdit_New();
+        press(c, "MainEdit_New");
         QCOMPARE(c.document().records().last().amount, 171.0);
 
         // Pressing Return while the arithmetic is still in the field stores its value.
@@ -147,7 +147,7 @@ private slots:
         // A number keeps every decimal typed.
         form.typeAmount(QStringLiteral("12.345"));
         QCOMPARE(form.amount()->text(), QStringLiteral("12.345"));
-        c.parts().form->MainEdit_New();
+        press(c, "MainEdit_New");
         QCOMPARE(c.document().records().last().amount, 12.345);
     }
 

@@ -55,7 +55,7 @@ struct Journal {
 void search(ControllerFixture& f, const QString& text)
 {
     f.widget<QLineEdit>(QStringLiteral("Main_Search"))->setText(text);
-    f.controller->parts().records->Main_Search();
+    searchAsTyped(*f.controller);
 }
 
 QAction* journalCommand(ControllerFixture& f)
@@ -126,12 +126,12 @@ private slots:
 
         auto* scopes = f.widget<QComboBox>(QStringLiteral("Main_DateScope"));
         scopes->setCurrentIndex(scopes->findText(QStringLiteral("最近 30 天")));
-        c.parts().scopes->Main_DateScope();  // 2026/11/19 to 2026/12/18
+        chooseScope(c);  // 2026/11/19 to 2026/12/18
         QCOMPARE(journal.lineItems(),
                  (QStringList{QStringLiteral("電影"), QStringLiteral("繳信用卡費"), QStringLiteral("活存利息")}));
         QCOMPARE(journal.filterLine(), QStringLiteral("最近 30 天（2026/11/19 - 2026/12/18），當前記錄"));
         scopes->setCurrentIndex(0);
-        c.parts().scopes->Main_DateScope();
+        chooseScope(c);
 
         // A record added for next week shows once the selector shows future records.
         c.document().addRecord(makeRecord(noon(2026, 12, 24), QStringLiteral("E-人情"), QStringLiteral("A-現金"), 1200,

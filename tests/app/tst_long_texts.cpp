@@ -106,7 +106,7 @@ private slots:
 
         // An edit through the form writes back the names it was given, not what it shows.
         f.widget<QLineEdit>(QStringLiteral("MainEdit_Amount"))->setText(QStringLiteral("90"));
-        c.parts().form->MainEdit_Edit();
+        press(c, "MainEdit_Edit");
         const Record& edited = c.document().records().at(0);
         QCOMPARE(edited.amount, 90.0);
         QCOMPARE(edited.account1, kFood);

@@ -113,7 +113,7 @@ private slots:
         auto* scope = f.widget<QComboBox>(QStringLiteral("Main_DateScope"));
         // "最近 30 天" from 2026-11-19: only the records of November 20 and later.
         scope->setCurrentIndex(scope->findText(QStringLiteral("最近 30 天")));
-        c.parts().scopes->Main_DateScope();
+        chooseScope(c);
         QCOMPARE(f.widget<QLabel>(QStringLiteral("toolbarLabel_DateScope"))->text(),
                  QStringLiteral("2026/11/19 - 2026/12/18"));
         QCOMPARE(c.parts().records->MainData_Show().at(0).lastLabel, QStringLiteral("前期累計"));
@@ -126,7 +126,7 @@ private slots:
         QCOMPARE(f.widget<QLabel>(QStringLiteral("toolbarLabel_DateScope2"))->text(), QStringLiteral("0 筆"));
 
         scope->setCurrentIndex(scope->count() - 1);  // "編輯日期範圍"
-        c.parts().scopes->Main_DateScope();
+        chooseScope(c);
         QCOMPARE(scope->currentIndex(), 0);
         QCOMPARE(f.widget<QLabel>(QStringLiteral("toolbarLabel_DateScope"))->text(), QStringLiteral("日期範圍"));
     }
@@ -165,7 +165,7 @@ private slots:
         auto* scope = f.widget<QComboBox>(QStringLiteral("Main_DateScope"));
         QCOMPARE(scope->count(), 3);  // 所有日期, a separator, 編輯日期範圍
         scope->setCurrentIndex(2);
-        c.parts().scopes->Main_DateScope();
+        chooseScope(c);
         QCOMPARE(scope->currentIndex(), 2);  // nothing happens
         QCOMPARE(f.widget<QLabel>(QStringLiteral("Main_AccountsStateLine"))->text(), QString());
         QVERIFY(!f.widget<QWidget>(QStringLiteral("MainEdit_New"))->isEnabled());

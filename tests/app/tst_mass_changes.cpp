@@ -126,7 +126,7 @@ private slots:
             c.parts().accounts->TableViewRowForAccountShow(QStringLiteral("A-銀行存款")));
         auto* scopes = f.widget<QComboBox>(QStringLiteral("Main_DateScope"));
         scopes->setCurrentIndex(scopes->findText(QStringLiteral("最近 30 天")));
-        c.parts().scopes->Main_DateScope();
+        chooseScope(c);
         form.fill(QStringLiteral("E-居家"), QStringLiteral("L-信用卡"), QStringLiteral("3,000"), QStringLiteral("家具"),
                   QStringLiteral("沙發"), taipei(2026, 10, 31, 15));
         f.widget<QLineEdit>(QStringLiteral("MainEdit_PayNum"))->setText(QStringLiteral("CD12345678"));
@@ -136,7 +136,7 @@ private slots:
         QCOMPARE(add->text(), QStringLiteral("分期"));
         const QByteArray before = fileBytes(c);
 
-        c.parts().form->MainEdit_New();
+        press(c, "MainEdit_New");
         QDialog* sheet = c.parts().form->installments()->installmentsWindow();
         QVERIFY(sheet->isVisible());
         QCOMPARE(sheet->windowModality(), Qt::WindowModal);
@@ -180,13 +180,13 @@ private slots:
 
         // A count out of range shows 1 and makes one record; 取消 changes nothing.
         box->setChecked(true);
-        c.parts().form->MainEdit_New();
+        press(c, "MainEdit_New");
         child<QLineEdit>(sheet, QStringLiteral("Installments_Set2"))->setText(QStringLiteral("150"));
         c.parts().form->installments()->Installments_New();
         QCOMPARE(child<QLineEdit>(sheet, QStringLiteral("Installments_Set2"))->text(), QStringLiteral("1"));
         QCOMPARE(records.size(), 16);
         box->setChecked(true);
-        c.parts().form->MainEdit_New();
+        press(c, "MainEdit_New");
         click(child<QPushButton>(sheet, QStringLiteral("Installments_Cancel")));
         QVERIFY(!sheet->isVisible());
         QCOMPARE(records.size(), 16);
@@ -201,7 +201,7 @@ private slots:
         form.fill(QStringLiteral("E-餐飲"), QStringLiteral("A-現金"), QStringLiteral("十元"), QString(), QString(),
                   taipei(2026, 12, 1));
         f.widget<QCheckBox>(QStringLiteral("MainEdit_Installments"))->setChecked(true);
-        c.parts().form->MainEdit_New();
+        press(c, "MainEdit_New");
         QCOMPARE(f.dialogs.alerts.last().message, QStringLiteral("金額「十元」無法辨識。"));
         QVERIFY(!c.parts().form->installments() || !c.parts().form->installments()->installmentsWindow()->isVisible());
     }
@@ -284,7 +284,7 @@ private slots:
         MyController& c = f.startOnSample();
         Form form{f};
         form.selectRecords({1, 6});  // breakfast from cash, the top-up of the card from cash
-        whileModal([&] { c.parts().form->MainEdit_Edit(); },
+        whileModal([&] { press(c, "MainEdit_Edit"); },
                    [&] {
                        QWidget* window = QApplication::activeModalWidget();
                        auto* second = child<QComboBox>(window, QStringLiteral("Edit_Type2"));
@@ -304,7 +304,7 @@ private slots:
         MyController& c = f.startOnSample();
         Form form{f};
         form.selectRecords({1, 7});
-        whileModal([&] { c.parts().form->MainEdit_Edit(); },
+        whileModal([&] { press(c, "MainEdit_Edit"); },
                    [&] {
                        QWidget* window = QApplication::activeModalWidget();
                        child<QCheckBox>(window, QStringLiteral("Chk_Amount"))->setChecked(true);

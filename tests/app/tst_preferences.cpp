@@ -51,7 +51,7 @@ private slots:
         f.widget<QCheckBox>(QStringLiteral("Pref_SearchScope"))->setChecked(true);
         f.widget<QLineEdit>(QStringLiteral("PrefDropbox_Path"))->setText(QStringLiteral("/媒體/Dropbox"));
 
-        c.parts().preferences->Pref_Done();
+        press(c, "Pref_Done");
         f.settings->sync();
         const QSettings& s = *f.settings;
         QCOMPARE(s.value(QStringLiteral("Pref SelectTab")).toString(), QStringLiteral("note"));
@@ -72,7 +72,7 @@ private slots:
 
         f.widget<QLineEdit>(QStringLiteral("PrefDropbox_Path"))->clear();
         f.widget<SegmentedControl>(QStringLiteral("Pref_Rowheight"))->setSelectedSegment(0);
-        c.parts().preferences->Pref_Done();
+        press(c, "Pref_Done");
         f.settings->sync();
         QVERIFY(!f.settings->contains(QStringLiteral("Pref Dropbox")));
         QCOMPARE(f.widget<QTableView>(QStringLiteral("TableView_MainDataShow"))->verticalHeader()->defaultSectionSize(),
@@ -111,7 +111,7 @@ private slots:
         MyController& c = f.start();
         f.widget<QLineEdit>(QStringLiteral("PrefWob_Username"))->setText(user);
         f.widget<QLineEdit>(QStringLiteral("PrefWob_Password"))->setText(QStringLiteral("秘密 pass"));
-        c.parts().preferences->Pref_Done();
+        press(c, "Pref_Done");
         QVERIFY2(f.dialogs.alerts.isEmpty(),
                  f.dialogs.alerts.isEmpty() ? "" : qPrintable(f.dialogs.alerts.at(0).informativeText));
         f.settings->sync();
@@ -132,7 +132,7 @@ private slots:
 
         // Emptying either field removes both.
         f.widget<QLineEdit>(QStringLiteral("PrefWob_Password"))->clear();
-        f.controller->parts().preferences->Pref_Done();
+        press(*f.controller, "Pref_Done");
         f.settings->sync();
         QVERIFY(!f.settings->contains(QStringLiteral("Pref wob Username")));
         QCOMPARE(KeychainCredentialStore().readPassword(user, &error), std::nullopt);
@@ -150,10 +150,10 @@ private slots:
         MyController& c = f.start();
         f.widget<QLineEdit>(QStringLiteral("PrefWob_Username"))->setText(first);
         f.widget<QLineEdit>(QStringLiteral("PrefWob_Password"))->setText(QStringLiteral("one"));
-        c.parts().preferences->Pref_Done();
+        press(c, "Pref_Done");
         f.widget<QLineEdit>(QStringLiteral("PrefWob_Username"))->setText(second);
         f.widget<QLineEdit>(QStringLiteral("PrefWob_Password"))->setText(QStringLiteral("two"));
-        c.parts().preferences->Pref_Done();
+        press(c, "Pref_Done");
         QString error;
         QCOMPARE(keyring.readPassword(first, &error), std::nullopt);
         QCOMPARE(keyring.readPassword(second, &error), std::optional<QString>(QStringLiteral("two")));

@@ -70,7 +70,7 @@ private slots:
         MyController& c = f.startOnSample();
         Form form{f};
         form.fill(QStringLiteral("E-餐飲"), QStringLiteral("A-現金"), QStringLiteral("120"), QStringLiteral("晚餐"));
-        c.parts().form->MainEdit_New();
+        press(c, "MainEdit_New");
         QCOMPARE(c.document().records().size(), 13);
         QCOMPARE(c.document().records().last().amount, 120.0);
         QCOMPARE(c.document().records().last().note1, QStringLiteral("晚餐"));
@@ -116,12 +116,12 @@ private slots:
         auto* scopes = f.widget<QComboBox>(QStringLiteral("Main_DateScope"));
         if (!scope.isEmpty()) {
             scopes->setCurrentIndex(scopes->findText(scope));
-            c.parts().scopes->Main_DateScope();
+            chooseScope(c);
         }
         c.parts().accounts->selectAccountRow(c.parts().accounts->TableViewRowForAccountShow(chosenBefore));
         form.fill(QStringLiteral("E-餐飲"), QStringLiteral("A-現金"), QStringLiteral("60"));
         form.setDate(date);
-        c.parts().form->MainEdit_New();
+        press(c, "MainEdit_New");
         QCOMPARE(f.widget<SegmentedControl>(QStringLiteral("Main_DateScope2"))->selectedSegment(), selector);
         QCOMPARE(scopes->currentIndex(), popup);
         QCOMPARE(c.parts().accounts->accountshowSelectedRow()->account, chosenAfter);
@@ -143,7 +143,7 @@ private slots:
         QCOMPARE(f.widget<QTextEdit>(QStringLiteral("MainEdit_Note2"))->toPlainText(), QStringLiteral("蛋餅、豆漿"));
         QVERIFY(f.widget<QPushButton>(QStringLiteral("MainEdit_Edit"))->isEnabled());
         f.widget<QLineEdit>(QStringLiteral("MainEdit_Amount"))->setText(QStringLiteral("95"));
-        c.parts().form->MainEdit_Edit();
+        press(c, "MainEdit_Edit");
         QCOMPARE(c.document().records().at(1).amount, 95.0);
         QVERIFY(c.document().records().at(1).done.isOn());
         QCOMPARE(c.document().records().at(1).color, 3);
@@ -161,7 +161,7 @@ private slots:
         c.rebuildAll();
         form.selectRecords({c.parts().records->TableViewRowForMainDataIdx(1)});
         QCOMPARE(f.widget<QLineEdit>(QStringLiteral("MainEdit_Amount"))->text(), QStringLiteral("85.5"));
-        c.parts().form->MainEdit_Edit();
+        press(c, "MainEdit_Edit");
         QCOMPARE(c.document().records().at(1).amount, 85.5);
     }
 
@@ -173,12 +173,12 @@ private slots:
         const Record second = c.document().records().at(1);
         form.selectRecords({c.parts().records->TableViewRowForMainDataIdx(1)});
         f.dialogs.alertAnswers.enqueue(1);
-        c.parts().form->MainEdit_Delete();
+        press(c, "MainEdit_Delete");
         QCOMPARE(f.dialogs.alerts.last().message, QStringLiteral("確定要刪除這筆記錄嗎？"));
         QCOMPARE(f.dialogs.alerts.last().buttons, (QStringList{QStringLiteral("刪除"), QStringLiteral("取消")}));
         QCOMPARE(c.document().records().size(), 12);
         f.dialogs.alertAnswers.enqueue(0);
-        c.parts().form->MainEdit_Delete();
+        press(c, "MainEdit_Delete");
         QCOMPARE(c.document().records().size(), 11);
         QVERIFY(!f.widget<QPushButton>(QStringLiteral("MainEdit_Delete"))->isEnabled());
         c.undoStack()->undo();
@@ -210,7 +210,7 @@ private slots:
         c.showMainWindow();
         QVERIFY(QTest::qWaitForWindowActive(c.mainWindow()));
         form.fill(QStringLiteral("E-餐飲"), QStringLiteral("A-現金"), QStringLiteral("77"));
-        c.parts().form->MainEdit_New();
+        press(c, "MainEdit_New");
         auto* amount = f.widget<QLineEdit>(QStringLiteral("MainEdit_Amount"));
         amount->setFocus();
         QTest::keyClick(amount, Qt::Key_Z, Qt::ControlModifier);
@@ -244,7 +244,7 @@ private slots:
             QVERIFY(well->hasImage());
             if (byAutoClear) {
                 form.fill(QStringLiteral("E-餐飲"), QStringLiteral("A-現金"), QStringLiteral("30"));
-                c.parts().form->MainEdit_New();  // auto-clear is on
+                press(c, "MainEdit_New");  // auto-clear is on
                 QVERIFY(c.document().records().last().photo);
                 form.records()->clearSelection();
             } else {
@@ -253,7 +253,7 @@ private slots:
             QVERIFY(!well->hasImage());
         }
         form.fill(QStringLiteral("E-餐飲"), QStringLiteral("A-現金"), QStringLiteral("20"));
-        c.parts().form->MainEdit_New();
+        press(c, "MainEdit_New");
         QVERIFY(!c.document().records().last().photo);
     }
 
@@ -264,10 +264,10 @@ private slots:
         Form form{f};
         // A record of today, changed to a week later.
         form.fill(QStringLiteral("E-餐飲"), QStringLiteral("A-現金"), QStringLiteral("45"), QStringLiteral("今天"));
-        c.parts().form->MainEdit_New();
+        press(c, "MainEdit_New");
         form.selectRecords({c.parts().records->TableViewRowForMainDataIdx(12)});
         form.setDate(taipei(2026, 12, 25));
-        c.parts().form->MainEdit_Edit();
+        press(c, "MainEdit_Edit");
         QCOMPARE(c.document().records().at(12).day(), 20261225);
         QCOMPARE(f.widget<SegmentedControl>(QStringLiteral("Main_DateScope2"))->selectedSegment(), 1);
         QCOMPARE(form.selectedIdx(), QList<int>{12});
@@ -317,11 +317,11 @@ private slots:
         MyController& c = f.startOnSample();
         Form form{f};
         form.fill(QStringLiteral("E-餐飲"), QStringLiteral("A-現金"), QStringLiteral("abc"));
-        c.parts().form->MainEdit_New();
+        press(c, "MainEdit_New");
         QCOMPARE(c.document().records().size(), 12);
         QCOMPARE(f.dialogs.alerts.last().message, QStringLiteral("金額「abc」無法辨識。"));
         form.fill(QStringLiteral("E-餐飲"), QStringLiteral("A-現金"), QString());  // empty is nothing spent
-        c.parts().form->MainEdit_New();
+        press(c, "MainEdit_New");
         QCOMPARE(c.document().records().size(), 13);
     }
 
@@ -380,7 +380,7 @@ private slots:
         form.setDate(taipei(2026, 12, 17, 8));
         f.widget<QLineEdit>(QStringLiteral("MainEdit_PayNum"))->setText(QStringLiteral("AB00000001"));
         f.widget<QTextEdit>(QStringLiteral("MainEdit_Note2"))->setPlainText(QStringLiteral("上班"));
-        c.parts().form->MainEdit_New();
+        press(c, "MainEdit_New");
         QCOMPARE(*c.document().records().last().payNum, QStringLiteral("AB00000001"));
         for (const QString& name :
              {QStringLiteral("MainEdit_Amount"), QStringLiteral("MainEdit_Note1"), QStringLiteral("MainEdit_PayNum")})
@@ -431,7 +431,7 @@ private slots:
         // Several rows: the multi-record edit asks first.
         form.selectRecords({1, 2});
         f.dialogs.alertAnswers.enqueue(1);
-        c.parts().form->MainEdit_Edit();
+        press(c, "MainEdit_Edit");
         QCOMPARE(f.dialogs.alerts.last().message, QStringLiteral("選擇的紀錄中包含有鎖定的紀錄，確定繼續嗎？"));
         QCOMPARE(f.dialogs.alerts.last().buttons, (QStringList{QStringLiteral("繼續"), QStringLiteral("取消")}));
     }
@@ -577,7 +577,7 @@ private slots:
                 c.parts().accounts->TableViewRowForAccountShow(c.document().records().at(idx).account2));
             form.selectRecords({c.parts().records->TableViewRowForMainDataIdx(idx)});
             f.widget<QLineEdit>(QStringLiteral("MainEdit_Amount"))->setText(QStringLiteral("99"));
-            c.parts().form->MainEdit_Edit();
+            press(c, "MainEdit_Edit");
             QCOMPARE(c.document().records().at(idx).amount, 99.0);
             QCOMPARE(*c.document().records().at(idx).photo, bytes);  // not re-encoded, not dropped
         }
@@ -586,7 +586,7 @@ private slots:
             c.parts().accounts->TableViewRowForAccountShow(c.document().records().at(1).account2));
         form.selectRecords({c.parts().records->TableViewRowForMainDataIdx(1)});
         c.parts().form->MainEdit_DeletePhoto();
-        c.parts().form->MainEdit_Edit();
+        press(c, "MainEdit_Edit");
         QVERIFY(!c.document().records().at(1).photo);
     }
 
@@ -608,7 +608,7 @@ private slots:
         QCOMPARE(well->photo()->image.size(), QSize(2000, 1000));
         QCOMPARE(well->photo()->displaySize, QSizeF(500, 250));
         f.widget<QCheckBox>(QStringLiteral("Pref_ResizeImg"))->setChecked(false);
-        c.parts().preferences->Pref_Done();
+        press(c, "Pref_Done");
         f.dialogs.pathAnswers.enqueue(path);
         c.parts().form->MainEdit_NewPhoto();
         QCOMPARE(well->photo()->displaySize.toSize(), QSize(2000, 1000));
@@ -640,7 +640,7 @@ private slots:
         QVERIFY(c.mainWindow()->findChild<QWidget*>(QStringLiteral("Photo"))->isVisible());
         Form form{f};
         form.fill(QStringLiteral("E-餐飲"), QStringLiteral("A-現金"), QStringLiteral("1"));
-        c.parts().form->MainEdit_New();
+        press(c, "MainEdit_New");
         QVERIFY(c.document().records().last().photo->startsWith("\xff\xd8"));
         const std::optional<Photo> stored = decodePhoto(*c.document().records().last().photo);
         QVERIFY(stored);
@@ -705,18 +705,18 @@ private slots:
         c.document().changeRecords({1}, [&](Record& r) { r.note2 = QStringLiteral("Lunch with Amy"); });
         c.document().changeRecords({2}, [&](Record& r) { r.done = Flag::boolean(true); });
         field->setText(QStringLiteral("AMY"));
-        c.parts().records->Main_Search();
+        searchAsTyped(c);
         QCOMPARE(tabs->currentWidget()->objectName(), QStringLiteral("search"));
         QCOMPARE(c.parts().records->MainData_Search().size(), 1);
         QCOMPARE(c.parts().records->MainData_Show().size(), 1);  // no carried-forward row while searching
         QCOMPARE(form.stateLine(), QStringLiteral("搜尋到 1 筆記錄，全區搜尋共 1 筆"));
         field->setText(QStringLiteral("#星號"));
-        c.parts().records->Main_Search();
+        searchAsTyped(c);
         QCOMPARE(c.parts().records->searchString(), QStringLiteral("#star"));
         QCOMPARE(c.parts().records->MainData_Search().size(), 1);
         QCOMPARE(c.parts().records->MainData_Search().at(0).idx, 2);
         field->clear();
-        c.parts().records->Main_Search();
+        searchAsTyped(c);
         QCOMPARE(c.parts().records->MainData_Show().first().lastLabel, QStringLiteral("初始金額"));
         QCOMPARE(form.stateLine(), QStringLiteral("4 筆記錄，總筆數 12 筆"));
         // The statement tab stays in front.
@@ -725,11 +725,11 @@ private slots:
                 tabs->setCurrentIndex(i);
         }
         field->setText(QStringLiteral("早餐"));
-        c.parts().records->Main_Search();
+        searchAsTyped(c);
         QCOMPARE(tabs->currentWidget()->objectName(), QStringLiteral("note"));
         // The context menu searches by a record's line item.
         field->clear();
-        c.parts().records->Main_Search();
+        searchAsTyped(c);
         c.parts().records->setClickedRecordRow(c.parts().records->TableViewRowForMainDataIdx(7));
         c.parts().records->setRowColor(70);
         QCOMPARE(field->text(), c.document().records().at(7).note1);
@@ -743,7 +743,7 @@ private slots:
         Form form{f};
         c.parts().accounts->selectAccountRow(c.parts().accounts->TableViewRowForAccountShow(QStringLiteral("E-餐飲")));
         f.widget<QLineEdit>(QStringLiteral("Main_Search"))->setText(QStringLiteral("悠遊卡"));
-        c.parts().records->Main_Search();
+        searchAsTyped(c);
         QCOMPARE(c.parts().records->MainData_Search().size(), 1);
         auto* results = f.widget<QTableView>(QStringLiteral("TableView_MainDataSearch"));
         results->selectRow(0);

@@ -106,19 +106,19 @@ private slots:
         MyController& c = f.start();
         auto* scopes = f.widget<QComboBox>(QStringLiteral("Main_DateScope"));
         scopes->setCurrentIndex(2);  // 最近 7 天
-        c.parts().scopes->Main_DateScope();
+        chooseScope(c);
         auto* field = f.widget<QLineEdit>(QStringLiteral("Main_Search"));
         field->setText(QStringLiteral("午餐"));
-        c.parts().records->Main_Search();
+        searchAsTyped(c);
         QCOMPARE(resultIdx(c), (QList<int>{0, 1}));  // the whole ledger
         // Turned on, the results keep to the date scope at once, without a new search.
         f.widget<QCheckBox>(QStringLiteral("Pref_SearchScope"))->setChecked(true);
-        c.parts().preferences->Pref_Done();
+        press(c, "Pref_Done");
         QCOMPARE(resultIdx(c), QList<int>{1});
         QCOMPARE(f.widget<QLabel>(QStringLiteral("Main_MainDataStateLine"))->text(),
                  QStringLiteral("搜尋到 1 筆記錄，全區搜尋共 1 筆"));
         f.widget<QCheckBox>(QStringLiteral("Pref_SearchScope"))->setChecked(false);
-        c.parts().preferences->Pref_Done();
+        press(c, "Pref_Done");
         QCOMPARE(resultIdx(c), (QList<int>{0, 1}));
     }
 
@@ -148,7 +148,7 @@ private slots:
                 tabs->setCurrentIndex(i);
         }
         f.widget<QLineEdit>(QStringLiteral("Main_Search"))->setText(QStringLiteral("晚餐"));
-        c.parts().records->Main_Search();
+        searchAsTyped(c);
         QCOMPARE(tabs->currentWidget()->objectName(), shown);
     }
 
@@ -160,7 +160,7 @@ private slots:
         auto* field = f.widget<QLineEdit>(QStringLiteral("Main_Search"));
         auto* results = f.widget<QTableView>(QStringLiteral("TableView_MainDataSearch"));
         field->setText(QStringLiteral("餐"));
-        c.parts().records->Main_Search();
+        searchAsTyped(c);
         results->selectRow(0);
         QVERIFY(!c.parts().records->selectedRecords().isEmpty());
         // The field's own clear button.

@@ -251,7 +251,7 @@ private slots:
         c.parts().settings->Set_Done();
         auto* scopes = f.widget<QComboBox>(QStringLiteral("Main_DateScope"));
         scopes->setCurrentIndex(2);
-        c.parts().scopes->Main_DateScope();
+        chooseScope(c);
         QCOMPARE(*c.parts()
                       .accounts->Accounts_Show()
                       .at(c.parts().accounts->TableViewRowForAccountShow(QStringLiteral("E-餐飲")))
@@ -305,7 +305,7 @@ private slots:
         QCOMPARE(note1->text(), QStringLiteral("午餐"));
         QCOMPARE(f.widget<QTextEdit>(QStringLiteral("MainEdit_Note2"))->toPlainText(), QStringLiteral("公司附近"));
         f.widget<SegmentedControl>(QStringLiteral("Pref_NoteListInsertion"))->setSelectedSegment(1);
-        c.parts().preferences->Pref_Done();
+        press(c, "Pref_Done");
         c.parts().form->MainEdit_NoteList(QStringLiteral("便當"));
         QCOMPARE(note1->text(), QStringLiteral("午餐便當"));
         QCOMPARE(f.widget<QTextEdit>(QStringLiteral("MainEdit_Note2"))->toPlainText(), QStringLiteral("公司附近"));

@@ -231,7 +231,7 @@ private slots:
 
         // The record list's records, transfer CSV only; a scope's "/" does not make a folder.
         c.parts().scopes->setPosition(2);
-        c.parts().scopes->Main_DateScope();
+        chooseScope(c);
         const QString transfer = f->dir.filePath(QStringLiteral("transfer.csv"));
         f->dialogs.pathAnswers.enqueue(transfer);
         action(c, QStringLiteral("actionExport3"))->trigger();

@@ -307,7 +307,7 @@ private slots:
         QVERIFY(!button(QStringLiteral("MainDown_Clear"))->isEnabled());
         f->widget<QLineEdit>(QStringLiteral("PrefWob_Username"))->setText(kUser);
         f->widget<QLineEdit>(QStringLiteral("PrefWob_Password"))->setText(kPassword);
-        c.parts().preferences->Pref_Done();
+        press(c, "Pref_Done");
         QVERIFY(button(QStringLiteral("MainDown_Connect"))->isEnabled());
         QVERIFY(pressAndWait(QStringLiteral("MainDown_Connect")));
         QCOMPARE(lastAlert().message, QStringLiteral("沒有記錄可以下載！"));

@@ -114,7 +114,7 @@ private slots:
         // A scope: one row per day; a weekday, then its days and their total.
         auto* scope = f.widget<QComboBox>(QStringLiteral("Main_DateScope"));
         scope->setCurrentIndex(scope->findText(QStringLiteral("最近 30 天")));
-        c.parts().scopes->Main_DateScope();
+        chooseScope(c);
         QCOMPARE(c.parts().statement->IES().size(), 30);
         QCOMPARE(c.parts().statement->IES().first().label, QStringLiteral("2026/11/19 (四)"));
         QCOMPARE(f.widget<QLabel>(QStringLiteral("IES_DateScope"))->text(), QStringLiteral("最近 30 天"));
@@ -129,15 +129,15 @@ private slots:
         // The search follows as the record list's does, "#星號" too.
         auto* search = f.widget<QLineEdit>(QStringLiteral("Main_Search"));
         search->setText(QStringLiteral("#星號"));
-        c.parts().records->Main_Search();
+        searchAsTyped(c);
         QCOMPARE(c.parts().statement->IES().last().income, 0.0);
         QVERIFY(!f.widget<QWidget>(QStringLiteral("Main_IESView"))->isHidden());  // the tab stays
 
         // All dates know no weekday.
         search->clear();
-        c.parts().records->Main_Search();
+        searchAsTyped(c);
         scope->setCurrentIndex(0);
-        c.parts().scopes->Main_DateScope();
+        chooseScope(c);
         QCOMPARE(day->currentIndex(), 0);
         QCOMPARE(c.parts().statement->IES().first().label, QStringLiteral("所有日期"));
     }

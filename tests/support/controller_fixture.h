@@ -13,12 +13,16 @@
 #include "records/RecordListController.h"
 #include "support/scripted_dialogs.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QComboBox>
 #include <QDialog>
 #include <QHash>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimeZone>
 
 #include <memory>
@@ -52,6 +56,29 @@ inline void trigger(const MyController& controller, const char* name)
     auto* action = controller.mainWindow()->findChild<QAction*>(QString::fromLatin1(name));
     Q_ASSERT_X(action, "trigger", name);
     action->trigger();
+}
+
+// Clicks a button of the main window or of the preferences panel as the user does; a greyed
+// button does nothing.
+inline void press(const MyController& controller, const char* name)
+{
+    auto* button = controller.mainWindow()->findChild<QAbstractButton*>(QString::fromLatin1(name));
+    if (!button)
+        button = controller.prefWindow()->findChild<QAbstractButton*>(QString::fromLatin1(name));
+    Q_ASSERT_X(button, "press", name);
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+}
+
+// The toolbar's date-scope pop-up and search field, as the user chooses from and types in them.
+inline void chooseScope(const MyController& controller)
+{
+    auto* popup = controller.mainWindow()->findChild<QComboBox*>(QStringLiteral("Main_DateScope"));
+    emit popup->activated(popup->currentIndex());
+}
+inline void searchAsTyped(const MyController& controller)
+{
+    auto* field = controller.mainWindow()->findChild<QLineEdit*>(QStringLiteral("Main_Search"));
+    emit field->textEdited(field->text());
 }
 
 // A private data folder and preferences file, and a controller started on them the way
