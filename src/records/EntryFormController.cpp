@@ -126,48 +126,8 @@ void EntryFormController::initAccounts()
     QComboBox* second = ui.MainEdit_Type2;
     const QSignalBlocker blockFirst(first);
     const QSignalBlocker blockSecond(second);
-    first->clear();
-    second->clear();
-    const QList<Account>& accounts = m_document.accounts();
-    if (accounts.isEmpty()) {
-        ui.MainEdit_New->setEnabled(false);
-        return;
-    }
-    ui.MainEdit_New->setEnabled(true);
-    struct Group {
-        const char16_t* prefix;
-        const char16_t* image;
-        bool inSecond;
-        bool separatorInFirst;
-    };
-    static constexpr Group kGroups[] = {
-        {u"E-", u"type4", false, true},
-        {u"I-", u"type3", false, true},
-        {u"A-", u"type1", true, true},
-        {u"L-", u"type2", true, false},
-    };
-    for (const Group& group : kGroups) {
-        const QIcon icon = typeImage(QString::fromUtf16(group.image));
-        bool any = false;
-        for (const Account& account : accounts) {
-            if (account.type != QStringView(group.prefix))
-                continue;
-            addTitle(first, icon, account.fullName());
-            if (group.inSecond)
-                addTitle(second, icon, account.fullName());
-            any = true;
-        }
-        if (any && group.separatorInFirst)
-            first->insertSeparator(first->count());
-        if (any && QStringView(group.prefix) == u"A-")
-            second->insertSeparator(second->count());
-    }
-    // A separator left at the end is dropped.
-    for (QComboBox* menu : {first, second}) {
-        const int last = menu->count() - 1;
-        if (last >= 0 && menu->itemData(last, Qt::AccessibleDescriptionRole).toString() == u"separator")
-            menu->removeItem(last);
-    }
+    fillRecordAccountPopups(first, second, m_document.accounts());
+    ui.MainEdit_New->setEnabled(!m_document.accounts().isEmpty());
 }
 
 void EntryFormController::chooseType()

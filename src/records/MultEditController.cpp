@@ -19,25 +19,6 @@ namespace {
 
 const QString kUndoName = QStringLiteral("多筆編輯");
 
-QIcon typeImage(const QString& name)
-{
-    return QIcon(QStringLiteral(":/images/%1.svg").arg(name));
-}
-
-// The pop-ups' groups: every account for "Account1" (expenses, income, assets,
-// liabilities), the assets and liabilities for "Account2".
-struct Group {
-    const char16_t* prefix;
-    const char16_t* image;
-    bool inSecond;
-};
-constexpr Group kGroups[] = {
-    {u"E-", u"type4", false},
-    {u"I-", u"type3", false},
-    {u"A-", u"type1", true},
-    {u"L-", u"type2", true},
-};
-
 }  // namespace
 
 MultEditController::MultEditController(QWidget* parent, LedgerDocument& document, QUndoStack& undo,
@@ -65,34 +46,11 @@ void MultEditController::initAccounts()
     isEdit = false;
     QComboBox* first = ui->Edit_Type1;
     QComboBox* second = ui->Edit_Type2;
-    first->clear();
-    second->clear();
     const QList<Account>& accounts = m_document.accounts();
+    fillRecordAccountPopups(first, second, accounts);
     if (accounts.isEmpty()) {
         ui->Edit_Start->setEnabled(false);
         return;
-    }
-    for (const Group& group : kGroups) {
-        const QIcon icon = typeImage(QString::fromUtf16(group.image));
-        bool any = false;
-        for (const Account& account : accounts) {
-            if (account.type != QStringView(group.prefix))
-                continue;
-            addTitle(first, icon, account.fullName());
-            if (group.inSecond)
-                addTitle(second, icon, account.fullName());
-            any = true;
-        }
-        if (any)
-            first->insertSeparator(first->count());
-        if (any && QStringView(group.prefix) == u"A-")
-            second->insertSeparator(second->count());
-    }
-    // No separator at the end of a menu.
-    for (QComboBox* menu : {first, second}) {
-        const int last = menu->count() - 1;
-        if (last >= 0 && menu->itemData(last, Qt::AccessibleDescriptionRole).toString() == u"separator")
-            menu->removeItem(last);
     }
     {
         const QSignalBlocker blockDate(ui->Edit_Date);

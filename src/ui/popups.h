@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ledger/model.h"
+
 #include <QComboBox>
 
 // Pop-up buttons whose items are names from the ledger. A pop-up sizes itself to its
@@ -15,3 +17,8 @@ QString currentTitle(const QComboBox* popup);
 // Selects the item with this title, or none when the pop-up has no such item (a pop-up
 // button selecting a title it lacks shows nothing).
 void selectTitle(QComboBox* popup, const QString& title);
+
+// The two account pop-ups of a record, emptied and filled from the chart of accounts: the
+// first offers every account (expenses, income, assets, liabilities, each type set apart
+// from the next), the second the assets and the liabilities.
+void fillRecordAccountPopups(QComboBox* first, QComboBox* second, const QList<Account>& accounts);
