@@ -476,19 +476,16 @@ private slots:
         c.rebuildAll();
         const int first = c.parts().records->TableViewRowForMainDataIdx(1);
         QCOMPARE(c.parts().records->TableViewRowForMainDataIdx(6), first + 1);
-        c.parts().records->setClickedRecordRow(first);
-        c.parts().records->setRowColor(94);  // 上移: the row above is the carried-forward row
+        chooseFromRecordMenu(c, first, 94);  // 上移: the row above is the carried-forward row
         QCOMPARE(f.dialogs.alerts.last().message, QStringLiteral("無法上移"));
         QCOMPARE(f.dialogs.alerts.last().informativeText, QStringLiteral("同一天的記錄才可移動。"));
-        c.parts().records->setClickedRecordRow(int(c.parts().records->MainData_Show().size()) - 1);
-        c.parts().records->setRowColor(95);
+        chooseFromRecordMenu(c, int(c.parts().records->MainData_Show().size()) - 1, 95);
         QCOMPARE(f.dialogs.alerts.last().message, QStringLiteral("無法下移"));
         QCOMPARE(f.dialogs.alerts.last().informativeText, QStringLiteral("同一天的記錄才可移動"));
 
         const QDateTime early = c.document().records().at(1).date();
         const double earlyAmount = c.document().records().at(1).amount;
-        c.parts().records->setClickedRecordRow(first);
-        c.parts().records->setRowColor(95);
+        chooseFromRecordMenu(c, first, 95);
         QCOMPARE(c.document().records().at(6).amount, earlyAmount);
         QCOMPARE(c.document().records().at(1).date(), early);
         QCOMPARE(c.parts().records->MainData_Show().at(first).amount1, -500.0);
@@ -503,8 +500,7 @@ private slots:
         c.undoStack()->redo();
         QCOMPARE(c.parts().records->MainData_Show().at(first).amount1, -500.0);
 
-        c.parts().records->setClickedRecordRow(0);  // the carried-forward row
-        c.parts().records->setRowColor(90);
+        chooseFromRecordMenu(c, 0, 90);  // the carried-forward row
         for (const Record& record : c.document().records())
             QVERIFY(!record.done.isOn());
     }
@@ -520,7 +516,7 @@ private slots:
                   b = c.parts().records->TableViewRowForMainDataIdx(6),
                   d = c.parts().records->TableViewRowForMainDataIdx(7);
         form.selectRecords({a, b, d});
-        c.parts().records->setRowColor(4);
+        chooseFromRecordMenu(c, a, 4);
         QCOMPARE(c.document().records().at(1).color, 4);
         QCOMPARE(c.document().records().at(6).color, 0);
         QCOMPARE(c.document().records().at(7).color, 0);
@@ -529,19 +525,17 @@ private slots:
         c.document().changeRecords({6}, [&](Record& r) { r.done = Flag::boolean(true); });
         c.document().changeRecords({6}, [&](Record& r) { r.photo = QByteArray("photo"); });
         form.records()->clearSelection();
-        c.parts().records->setClickedRecordRow(b);
-        c.parts().records->setRowColor(80);  // 複製
+        chooseFromRecordMenu(c, b, 80);  // 複製
         QCOMPARE(c.document().records().size(), 13);
         const Record& copy = c.document().records().last();
         QVERIFY(copy.lock.isOn() && copy.done.isOn());
         QCOMPARE(*copy.photo, QByteArray("photo"));
         QCOMPARE(copy.date(), c.document().records().at(6).date());
 
-        c.parts().records->setClickedRecordRow(c.parts().records->TableViewRowForMainDataIdx(6));
-        c.parts().records->setRowColor(93);  // 取消鎖定
+        chooseFromRecordMenu(c, c.parts().records->TableViewRowForMainDataIdx(6), 93);  // 取消鎖定
         QCOMPARE(c.parts().records->MainData_Show().at(c.parts().records->TableViewRowForMainDataIdx(6)).img,
                  RecordRow::Image::Photo);
-        c.parts().records->setRowColor(92);
+        chooseFromRecordMenu(c, c.parts().records->TableViewRowForMainDataIdx(6), 92);
         QCOMPARE(c.parts().records->MainData_Show().at(c.parts().records->TableViewRowForMainDataIdx(6)).img,
                  RecordRow::Image::Lock);
     }
@@ -552,8 +546,7 @@ private slots:
         MyController& c = f.startOnSample();
         Form form{f};
         const int row = c.parts().records->TableViewRowForMainDataIdx(6);  // 悠遊卡 top-up paid from cash
-        c.parts().records->setClickedRecordRow(row);
-        c.parts().records->setRowColor(99);
+        chooseFromRecordMenu(c, row, 99);
         QCOMPARE(c.parts().accounts->accountshowSelectedRow()->account, QStringLiteral("A-悠遊卡"));
         QCOMPARE(form.selectedIdx(), QList<int>{6});
     }
@@ -730,8 +723,7 @@ private slots:
         // The context menu searches by a record's line item.
         field->clear();
         searchAsTyped(c);
-        c.parts().records->setClickedRecordRow(c.parts().records->TableViewRowForMainDataIdx(7));
-        c.parts().records->setRowColor(70);
+        chooseFromRecordMenu(c, c.parts().records->TableViewRowForMainDataIdx(7), 70);
         QCOMPARE(field->text(), c.document().records().at(7).note1);
         QCOMPARE(c.parts().records->searchString(), c.document().records().at(7).note1);
     }

@@ -20,7 +20,9 @@
 #include <QHash>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMenu>
 #include <QSettings>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
@@ -67,6 +69,24 @@ inline void press(const MyController& controller, const char* name)
         button = controller.prefWindow()->findChild<QAbstractButton*>(QString::fromLatin1(name));
     Q_ASSERT_X(button, "press", name);
     QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+}
+
+// Opens the record list's context menu on a row, as a right click does, and chooses the item
+// with this tag (its data).
+inline void chooseFromRecordMenu(const MyController& controller, int row, int tag)
+{
+    auto* list = controller.mainWindow()->findChild<QTableView*>(QStringLiteral("TableView_MainDataShow"));
+    auto* menu = controller.mainWindow()->findChild<QMenu*>(QStringLiteral("recordContextMenu"));
+    const int y = list->rowViewportPosition(row) + list->rowHeight(row) / 2;
+    emit list->customContextMenuRequested(QPoint(list->columnViewportPosition(1) + 4, y));
+    menu->hide();
+    for (QAction* item : menu->actions()) {
+        if (!item->isSeparator() && item->data() == tag) {
+            item->trigger();
+            return;
+        }
+    }
+    QFAIL("no such item in the record list's context menu");
 }
 
 // The toolbar's date-scope pop-up and search field, as the user chooses from and types in them.
