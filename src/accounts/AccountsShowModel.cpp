@@ -82,8 +82,8 @@ QVariant AccountsShowModel::data(const QModelIndex& index, int role) const
 
 bool AccountsShowModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
-    if (role != Qt::CheckStateRole || index.column() != State || index.row() >= m_rows->size()
-        || !m_rows->at(index.row()).isAccount() || !m_toggled)
+    const AccountsRow* row = rowAt(index);
+    if (role != Qt::CheckStateRole || index.column() != State || !row || !row->isAccount() || !m_toggled)
         return false;
     m_toggled(index.row(), value.toInt() == Qt::Checked);
     return true;
@@ -91,7 +91,8 @@ bool AccountsShowModel::setData(const QModelIndex& index, const QVariant& value,
 
 Qt::ItemFlags AccountsShowModel::flags(const QModelIndex& index) const
 {
-    if (!index.isValid() || index.row() >= m_rows->size() || !m_rows->at(index.row()).isAccount())
+    const AccountsRow* row = rowAt(index);
+    if (!row || !row->isAccount())
         return Qt::NoItemFlags;
     Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     if (index.column() == State)

@@ -5,8 +5,8 @@
 
 #include <functional>
 
-// The accounts list over the controller's rows. Header and separator rows cannot be
-// selected; the "State" column is a check box whose toggle is handed to the owner.
+// The accounts list and its rows. Header and separator rows cannot be selected; the
+// "State" column is a check box whose toggle is handed to the owner.
 class AccountsShowModel final : public RowArrayModel<AccountsRow, 3> {
     Q_OBJECT
 

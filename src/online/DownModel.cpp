@@ -21,12 +21,6 @@ QString DownModel::columnKey(int column)
     return column >= 0 && column < ColumnCount ? QString::fromUtf16(kKeys[column]) : QString();
 }
 
-void DownModel::rowChanged(int row)
-{
-    if (row >= 0 && row < m_rows->size())
-        emit dataChanged(index(row, 0), index(row, ColumnCount - 1));
-}
-
 QVariant DownModel::data(const QModelIndex& index, int role) const
 {
     const DownRow* found = rowAt(index);

@@ -18,8 +18,6 @@ public:
     using RowArrayModel::RowArrayModel;
     // The owner changes the row; the model only reports the click.
     void setSelectedToggled(std::function<void(int row, bool on)> toggled) { m_toggled = std::move(toggled); }
-    // The row changed in the array.
-    void rowChanged(int row);
 
     QVariant data(const QModelIndex& index, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;

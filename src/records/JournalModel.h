@@ -13,8 +13,8 @@ public:
     enum Role { RawRole = Qt::UserRole + 1 };
     static QString columnKey(int column);
 
-    JournalModel(const QList<int>* rows, const QList<Record>* records, const AmountFormat* format, QObject* parent)
-        : RowArrayModel(rows, format, parent), m_records(records)
+    JournalModel(const QList<Record>* records, const AmountFormat* format, QObject* parent)
+        : RowArrayModel(format, parent), m_records(records)
     {
     }
 

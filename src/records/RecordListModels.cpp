@@ -178,7 +178,8 @@ QVariant MainDataShowModel::data(const QModelIndex& index, int role) const
 
 Qt::ItemFlags MainDataShowModel::flags(const QModelIndex& index) const
 {
-    if (!index.isValid() || index.row() >= m_rows->size() || !m_rows->at(index.row()).isRecord())
+    const RecordRow* row = rowAt(index);
+    if (!row || !row->isRecord())
         return Qt::NoItemFlags;
     Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     if (index.column() == Done)
@@ -188,8 +189,9 @@ Qt::ItemFlags MainDataShowModel::flags(const QModelIndex& index) const
 
 bool MainDataShowModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
-    if (role != Qt::CheckStateRole || index.column() != Done || index.row() >= m_rows->size()
-        || !m_rows->at(index.row()).isRecord() || !m_starToggled || !value.isValid())
+    const RecordRow* row = rowAt(index);
+    if (role != Qt::CheckStateRole || index.column() != Done || !row || !row->isRecord() || !m_starToggled
+        || !value.isValid())
         return false;
     m_starToggled(index.row(), value.toInt() == Qt::Checked);
     return true;

@@ -45,7 +45,7 @@ public:
     // The amount format changed: the rows show in it without being rebuilt.
     void redraw();
 
-    const QList<StatementRow>& IES() const { return m_rows; }
+    const QList<StatementRow>& IES() const;
 
 private:
     // The full name chosen in a pop-up; empty for its first item.
@@ -60,7 +60,6 @@ private:
     const LedgerDocument& m_document;
     const Clock& m_clock;
     std::function<Context()> m_context;
-    QList<StatementRow> m_rows;
     StatementModel* m_model;
     qint64 m_lastBuildMs = 0;
 };
