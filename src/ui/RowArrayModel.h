@@ -73,8 +73,8 @@ public:
     template <typename Change>
     void updateRows(int first, int count, Change change)
     {
-        first = std::max(first, 0);
         const int end = std::min(first + std::max(count, 0), int(m_rows.size()));
+        first = std::max(first, 0);
         int top = -1;
         int bottom = -1;
         for (int row = first; row < end; ++row) {

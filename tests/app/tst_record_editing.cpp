@@ -3,6 +3,7 @@
 #include "ui/MyImageView.h"
 #include "ui/SegmentedControl.h"
 
+#include <QAbstractItemModelTester>
 #include <QBuffer>
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -15,6 +16,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -442,11 +444,21 @@ private slots:
         MyController& c = f.startOnSample();
         Form form{f};
         QAbstractItemModel* model = form.records()->model();
+        QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         const int row = c.TableViewRowForMainDataIdx(6);
+        form.records()->selectRow(c.TableViewRowForMainDataIdx(1));
+        QSignalSpy resets(model, &QAbstractItemModel::modelReset);
+        QSignalSpy changes(model, &QAbstractItemModel::dataChanged);
         QVERIFY(model->setData(model->index(row, 0), Qt::Checked, Qt::CheckStateRole));
         QVERIFY(c.document().records().at(6).done.isOn());
         QCOMPARE(model->index(row, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
         QVERIFY(c.document().isEdited());
+        // Only the starred row is redrawn; the list is not rebuilt, so the selection stays.
+        QCOMPARE(resets.count(), 0);
+        QCOMPARE(changes.count(), 1);
+        QCOMPARE(changes.first().at(0).toModelIndex().row(), row);
+        QCOMPARE(changes.first().at(1).toModelIndex().row(), row);
+        QCOMPARE(form.selectedIdx(), QList<int>{1});
     }
 
     void resortKeepsLabelRows()
