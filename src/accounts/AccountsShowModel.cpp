@@ -6,6 +6,17 @@
 #include <QBrush>
 #include <QFont>
 
+namespace {
+
+constexpr AccountsShowModel::ColumnNames kColumns{{u"State", u"Name", u"Amount"}, {u"", u"科目", u"金額"}};
+
+}  // namespace
+
+AccountsShowModel::AccountsShowModel(const AmountFormat* format, QObject* parent)
+    : RowArrayModel(kColumns, format, parent)
+{
+}
+
 QVariant AccountsShowModel::data(const QModelIndex& index, int role) const
 {
     const AccountsRow* shown = rowAt(index);
@@ -92,26 +103,10 @@ bool AccountsShowModel::setData(const QModelIndex& index, const QVariant& value,
 Qt::ItemFlags AccountsShowModel::flags(const QModelIndex& index) const
 {
     const AccountsRow* row = rowAt(index);
-    if (!row || !row->isAccount())
-        return Qt::NoItemFlags;
-    Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    if (index.column() == State)
-        flags |= Qt::ItemIsUserCheckable;
-    return flags;
+    return rowFlags(row && row->isAccount(), index.column() == State);
 }
 
 QString AccountsShowModel::columnKey(int column)
 {
-    static const char16_t* const kKeys[] = {u"State", u"Name", u"Amount"};
-    return column >= 0 && column < ColumnCount ? QString::fromUtf16(kKeys[column]) : QString();
-}
-
-QVariant AccountsShowModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (orientation == Qt::Horizontal && role == CellRole::ColumnKey)
-        return columnKey(section);
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
-        return {};
-    static const char16_t* const kTitles[] = {u"", u"科目", u"金額"};
-    return section >= 0 && section < ColumnCount ? QString::fromUtf16(kTitles[section]) : QVariant();
+    return kColumns.key(column);
 }

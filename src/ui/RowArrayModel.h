@@ -1,18 +1,38 @@
 #pragma once
 
 #include "accounts/amount_format.h"
+#include "ui/cell_roles.h"
 
 #include <QAbstractTableModel>
 
 #include <algorithm>
+#include <array>
 
 // A table that owns its rows. A rebuild hands it a new list (one reset); a small change
 // inserts, removes or replaces the rows it touches, and the model tells its views exactly
-// that. Whoever built the rows reads them back through rows().
+// that. Whoever built the rows reads them back through rows(). Rows are read-only and
+// selectable unless a model says otherwise.
 template <typename Row, int Columns>
 class RowArrayModel : public QAbstractTableModel {
 public:
-    RowArrayModel(const AmountFormat* format, QObject* parent) : QAbstractTableModel(parent), m_format(format) {}
+    // The identifier of each column, which sorting and the cells go by, and its title.
+    struct ColumnNames {
+        std::array<const char16_t*, Columns> keys;
+        std::array<const char16_t*, Columns> titles;
+        // Whether the header gives the identifiers too (CellRole::ColumnKey), for the views
+        // that pick their cells by them.
+        bool keysInHeader = true;
+
+        QString key(int column) const
+        {
+            return column >= 0 && column < Columns ? QString::fromUtf16(keys[size_t(column)]) : QString();
+        }
+    };
+
+    RowArrayModel(const ColumnNames& names, const AmountFormat* format, QObject* parent)
+        : QAbstractTableModel(parent), m_format(format), m_names(names)
+    {
+    }
 
     const QList<Row>& rows() const { return m_rows; }
 
@@ -89,8 +109,26 @@ public:
 
     int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(m_rows.size()); }
     int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : Columns; }
+    Qt::ItemFlags flags(const QModelIndex& index) const override { return rowFlags(index.isValid(), false); }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation != Qt::Horizontal)
+            return {};
+        if (role == CellRole::ColumnKey && m_names.keysInHeader)
+            return m_names.key(section);
+        if (role != Qt::DisplayRole || section < 0 || section >= Columns)
+            return {};
+        return QString::fromUtf16(m_names.titles[size_t(section)]);
+    }
 
 protected:
+    // A cell of a row that can be chosen or not, and is a check box or not.
+    static Qt::ItemFlags rowFlags(bool chosen, bool checkBox)
+    {
+        if (!chosen)
+            return Qt::NoItemFlags;
+        return Qt::ItemIsEnabled | Qt::ItemIsSelectable | (checkBox ? Qt::ItemIsUserCheckable : Qt::NoItemFlags);
+    }
     const Row* rowAt(const QModelIndex& index) const
     {
         return index.isValid() && index.row() < m_rows.size() ? &m_rows.at(index.row()) : nullptr;
@@ -101,5 +139,6 @@ protected:
 private:
     void rowsChanged(int top, int bottom) { emit dataChanged(index(top, 0), index(bottom, Columns - 1)); }
 
+    ColumnNames m_names;
     QList<Row> m_rows;
 };
