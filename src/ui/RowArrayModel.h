@@ -72,7 +72,7 @@ public:
     // Removes `count` rows from row `first` on; a range not wholly in the list removes nothing.
     void removeRowsAt(int first, int count)
     {
-        if (count <= 0 || first < 0 || first + count > m_rows.size())
+        if (count <= 0 || first < 0 || qsizetype(first) + count > m_rows.size())
             return;
         beginRemoveRows({}, first, first + count - 1);
         m_rows.remove(first, count);
@@ -93,11 +93,10 @@ public:
     template <typename Change>
     void updateRows(int first, int count, Change change)
     {
-        const int end = std::min(first + std::max(count, 0), int(m_rows.size()));
-        first = std::max(first, 0);
+        const qsizetype end = std::min(qsizetype(first) + std::max(count, 0), m_rows.size());
         int top = -1;
         int bottom = -1;
-        for (int row = first; row < end; ++row) {
+        for (int row = std::max(first, 0); row < end; ++row) {
             if (change(m_rows[row])) {
                 top = top < 0 ? row : top;
                 bottom = row;

@@ -7,6 +7,7 @@
 #include <QAbstractItemModelTester>
 #include <QTest>
 
+#include <climits>
 #include <functional>
 
 using namespace Qt::StringLiterals;
@@ -119,6 +120,7 @@ private slots:
         QTest::newRow("remove all") << u"abcd"_s << remove(0, 4) << QString() << QStringList{u"removed 0-3"_s};
         QTest::newRow("remove none") << u"abcd"_s << remove(1, 0) << u"abcd"_s << none;
         QTest::newRow("remove past the end") << u"abcd"_s << remove(3, 2) << u"abcd"_s << none;
+        QTest::newRow("remove the most rows there can be") << u"abcd"_s << remove(1, INT_MAX) << u"abcd"_s << none;
         QTest::newRow("remove before the start") << u"abcd"_s << remove(-1, 2) << u"abcd"_s << none;
 
         QTest::newRow("replace one") << u"abcd"_s << replace(2, u"x"_s) << u"abxd"_s << QStringList{u"changed 2-2"_s};
@@ -135,6 +137,8 @@ private slots:
             << u"abcde"_s << capitals(2, 3, u"bd"_s) << u"abcDe"_s << QStringList{u"changed 3-3"_s};
         QTest::newRow("update running past the end")
             << u"abcde"_s << capitals(3, 10, u"ae"_s) << u"abcdE"_s << QStringList{u"changed 4-4"_s};
+        QTest::newRow("update the most rows there can be")
+            << u"abcde"_s << capitals(1, INT_MAX, u"ae"_s) << u"abcdE"_s << QStringList{u"changed 4-4"_s};
         QTest::newRow("update from before the start")
             << u"abcde"_s << capitals(-2, 3, u"ac"_s) << u"Abcde"_s << QStringList{u"changed 0-0"_s};
         QTest::newRow("update no rows") << u"abcde"_s << capitals(1, 0, u"b"_s) << u"abcde"_s << none;
