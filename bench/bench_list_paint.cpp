@@ -48,8 +48,7 @@ QString busiestAccount(const Ledger& ledger)
 struct RecordListView {
     Ledger ledger;
     AmountFormat format;
-    QList<RecordRow> rows;
-    MainDataShowModel model{&rows, &format, nullptr};
+    MainDataShowModel model{&format, nullptr};
     MainTableView view;
 
     explicit RecordListView(int records) : ledger(generateLedger(records))
@@ -62,14 +61,14 @@ struct RecordListView {
         RecordListInput input{ledger.mainData, ledger.accounts, accounts.rows, &accounts.rows.at(chosen), filter,
                               QString(),       false,           format,        QStringLiteral("bench")};
         input.index = &index;
-        rows = buildRecordList(input).rows;
+        model.setRows(buildRecordList(input).rows);
         model.setRecords(&ledger.mainData);
         view.setModel(&model);
         view.verticalHeader()->hide();
         view.horizontalHeader()->setSectionResizeMode(MainDataShowModel::Note1, QHeaderView::Stretch);
         view.horizontalHeader()->resizeSection(MainDataShowModel::Done, 24);
         view.verticalHeader()->resizeSection(0, 18);
-        view.verticalHeader()->resizeSection(int(rows.size()) - 1, 22);
+        view.verticalHeader()->resizeSection(model.rowCount() - 1, 22);
     }
 
     void setRowHeight(int height)
@@ -81,7 +80,7 @@ struct RecordListView {
         view.resize(1000, kRowsInView * height + view.horizontalHeader()->height() + 4);
         view.show();
         QApplication::processEvents();
-        view.scrollTo(model.index(int(rows.size()) / 2, 0),
+        view.scrollTo(model.index(model.rowCount() / 2, 0),
                       QAbstractItemView::PositionAtTop);  // the middle of the list
         QApplication::processEvents();
     }
@@ -111,7 +110,7 @@ void BM_PaintRecordRows(benchmark::State& state)
         viewport->render(&frame);
         benchmark::DoNotOptimize(frame.constBits());
     }
-    state.counters["rows in list"] = double(list.rows.size());
+    state.counters["rows in list"] = double(list.model.rowCount());
     state.counters["rows in view"] = double(viewport->height() / height);
 }
 

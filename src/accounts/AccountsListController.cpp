@@ -23,7 +23,7 @@ AccountsListController::AccountsListController(Ui::AccountsPane& ui, LedgerDocum
                                                                          ui.MainInfo_IBudget, ui.MainInfo_EBudget},
       m_stateLine(ui.Main_AccountsStateLine), m_document(document), m_view(view), m_format(format)
 {
-    m_model = new AccountsShowModel(&m_rows, &m_format, this);
+    m_model = new AccountsShowModel(&m_format, this);
     m_model->setStateToggled([this](int row, bool on) { toggleState(row, on); });
     m_list->setModel(m_model);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -42,7 +42,6 @@ void AccountsListController::showAccounts(const DateFilter& filter)
     const int selected = m_list->currentIndex().row();
     AccountsList list = buildAccountsList(m_document.accounts(), m_document.records(), filter, m_format,
                                           &m_document.index());
-    m_rows = std::move(list.rows);
     if (!m_document.accounts().isEmpty()) {
         for (int t = 0; t < 4; ++t)
             m_budgets[t]->setText(list.typeBudgets[t] ? m_format.text(*list.typeBudgets[t]) : QStringLiteral("--"));
@@ -57,7 +56,7 @@ void AccountsListController::showAccounts(const DateFilter& filter)
     }
     if (list.stateLine)
         m_stateLine->setText(*list.stateLine);
-    reloadModel(selected);
+    showRows(std::move(list.rows), selected);
 }
 
 void AccountsListController::redraw()
@@ -68,8 +67,7 @@ void AccountsListController::redraw()
 void AccountsListController::clear()
 {
     m_list->clearSelection();
-    m_rows.clear();
-    m_model->reload();
+    m_model->setRows({});
     publishChosenAccount();
 }
 
@@ -82,15 +80,16 @@ void AccountsListController::showTotals(const std::array<double, 4>& totals)
     m_netIncome->setText(m_format.text(i - e));
 }
 
-void AccountsListController::reloadModel(int selectRow)
+void AccountsListController::showRows(QList<AccountsRow> list, int selectRow)
 {
     m_restoringSelection = true;
-    m_model->reload();
+    m_model->setRows(std::move(list));
+    const QList<AccountsRow>& shown = Accounts_Show();
     QHeaderView* rows = m_list->verticalHeader();
-    for (int row = 0; row < m_rows.size(); ++row)
-        rows->resizeSection(row, accountsRowHeight(m_rows.at(row)));
+    for (int row = 0; row < shown.size(); ++row)
+        rows->resizeSection(row, accountsRowHeight(shown.at(row)));
     // The selection survives a rebuild by position only.
-    if (selectRow >= 0 && selectRow < m_rows.size())
+    if (selectRow >= 0 && selectRow < shown.size())
         m_list->selectRow(selectRow);
     m_restoringSelection = false;
     publishChosenAccount();
@@ -102,6 +101,11 @@ void AccountsListController::publishChosenAccount()
     m_view.setChosenAccount(row && row->isAccount() ? row->account : QString());
 }
 
+const QList<AccountsRow>& AccountsListController::Accounts_Show() const
+{
+    return m_model->rows();
+}
+
 const AccountsRow* AccountsListController::accountshowSelectedRow() const
 {
     const QModelIndexList selected = m_list->selectionModel()->selectedRows();
@@ -110,19 +114,20 @@ const AccountsRow* AccountsListController::accountshowSelectedRow() const
 
 const AccountsRow* AccountsListController::accountshowAtIndex(int row) const
 {
-    if (m_document.accounts().isEmpty() || row < 0 || row >= m_rows.size())
+    const QList<AccountsRow>& shown = Accounts_Show();
+    if (m_document.accounts().isEmpty() || row < 0 || row >= shown.size())
         return nullptr;
-    return &m_rows.at(row);
+    return &shown.at(row);
 }
 
 int AccountsListController::TableViewRowForAccountShow(const QString& fullName) const
 {
-    return rowForAccount(m_rows, fullName);
+    return rowForAccount(Accounts_Show(), fullName);
 }
 
 void AccountsListController::selectAccountRow(int row)
 {
-    if (row < 0 || row >= m_rows.size() || !m_rows.at(row).isAccount())
+    if (const AccountsRow* shown = accountshowAtIndex(row); !shown || !shown->isAccount())
         return;
     if (m_list->currentIndex().row() == row && m_list->selectionModel()->isRowSelected(row, {}))
         emit accountChosen();
@@ -152,36 +157,41 @@ void AccountsListController::selectionChanged()
 
 void AccountsListController::toggleState(int row, bool on)
 {
-    if (row < 0 || row >= m_rows.size() || !m_rows.at(row).isAccount())
+    const AccountsRow* shown = accountshowAtIndex(row);
+    if (!shown || !shown->isAccount())
         return;
     m_list->selectRow(row);
-    m_document.setAccountState(m_rows.at(row).idx, on);
+    m_document.setAccountState(shown->idx, on);
 }
 
 void AccountsListController::stateChanged(int accountIndex)
 {
-    // Only the type total of the account, its header and the net figures change.
-    const int row = [this, accountIndex] {
-        for (int r = 0; r < m_rows.size(); ++r) {
-            if (m_rows.at(r).isAccount() && m_rows.at(r).idx == accountIndex)
+    // Only the account's check box, the type total of its header and the net figures change.
+    const QList<AccountsRow>& shown = Accounts_Show();
+    const int row = [&shown, accountIndex] {
+        for (int r = 0; r < shown.size(); ++r) {
+            if (shown.at(r).isAccount() && shown.at(r).idx == accountIndex)
                 return r;
         }
         return -1;
     }();
     if (row < 0)
         return;
-    AccountsRow& shown = m_rows[row];
-    shown.state = m_document.accounts().at(accountIndex).state.isOn();
-    const int type = typeIndex(shown.type);
+    const bool on = m_document.accounts().at(accountIndex).state.isOn();
+    m_model->updateRows(row, 1, [on](AccountsRow& account) {
+        account.state = on;
+        return true;
+    });
+    const int type = typeIndex(shown.at(row).type);
     std::array<double, 4> totals{};
     for (int t = 0; t < 4; ++t)
-        totals[t] = stateTotal(m_rows, t);
-    for (AccountsRow& header : m_rows) {
-        if (header.kind == AccountsRow::Kind::Header && header.typeName == QStringView(kTypeNames[type])) {
-            header.amount = totals[type];
-            header.typeTotal = m_format.text(totals[type]);
-        }
-    }
+        totals[t] = stateTotal(shown, t);
+    m_model->updateRows(0, int(shown.size()), [&](AccountsRow& header) {
+        if (header.kind != AccountsRow::Kind::Header || header.typeName != QStringView(kTypeNames[type]))
+            return false;
+        header.amount = totals[type];
+        header.typeTotal = m_format.text(totals[type]);
+        return true;
+    });
     showTotals(totals);
-    reloadModel(row);
 }

@@ -32,7 +32,7 @@ public:
     // Shows the rows again in the amount format, without recomputing them.
     void redraw();
 
-    const QList<AccountsRow>& Accounts_Show() const { return m_rows; }
+    const QList<AccountsRow>& Accounts_Show() const;
     const AccountsRow* accountshowSelectedRow() const;
     const AccountsRow* accountshowAtIndex(int row) const;
     int TableViewRowForAccountShow(const QString& fullName) const;
@@ -57,7 +57,8 @@ private:
     void toggleState(int row, bool on);
     void stateChanged(int accountIndex);
     void showTotals(const std::array<double, 4>& totals);
-    void reloadModel(int selectRow);
+    // A rebuilt list: each row at its height, and the row at `selectRow` selected again.
+    void showRows(QList<AccountsRow> rows, int selectRow);
 
     QTableView* m_list;
     QLabel* m_totals[4];
@@ -68,7 +69,6 @@ private:
     LedgerDocument& m_document;
     ViewState& m_view;
     const AmountFormat& m_format;
-    QList<AccountsRow> m_rows;
     AccountsShowModel* m_model;
     bool m_restoringSelection = false;
 };

@@ -6,6 +6,17 @@
 #include <QBrush>
 #include <QFont>
 
+namespace {
+
+constexpr AccountsShowModel::ColumnNames kColumns{{u"State", u"Name", u"Amount"}, {u"", u"科目", u"金額"}};
+
+}  // namespace
+
+AccountsShowModel::AccountsShowModel(const AmountFormat* format, QObject* parent)
+    : RowArrayModel(kColumns, format, parent)
+{
+}
+
 QVariant AccountsShowModel::data(const QModelIndex& index, int role) const
 {
     const AccountsRow* shown = rowAt(index);
@@ -82,8 +93,8 @@ QVariant AccountsShowModel::data(const QModelIndex& index, int role) const
 
 bool AccountsShowModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
-    if (role != Qt::CheckStateRole || index.column() != State || index.row() >= m_rows->size()
-        || !m_rows->at(index.row()).isAccount() || !m_toggled)
+    const AccountsRow* row = rowAt(index);
+    if (role != Qt::CheckStateRole || index.column() != State || !row || !row->isAccount() || !m_toggled)
         return false;
     m_toggled(index.row(), value.toInt() == Qt::Checked);
     return true;
@@ -91,26 +102,11 @@ bool AccountsShowModel::setData(const QModelIndex& index, const QVariant& value,
 
 Qt::ItemFlags AccountsShowModel::flags(const QModelIndex& index) const
 {
-    if (!index.isValid() || index.row() >= m_rows->size() || !m_rows->at(index.row()).isAccount())
-        return Qt::NoItemFlags;
-    Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    if (index.column() == State)
-        flags |= Qt::ItemIsUserCheckable;
-    return flags;
+    const AccountsRow* row = rowAt(index);
+    return rowFlags(row && row->isAccount(), index.column() == State);
 }
 
 QString AccountsShowModel::columnKey(int column)
 {
-    static const char16_t* const kKeys[] = {u"State", u"Name", u"Amount"};
-    return column >= 0 && column < ColumnCount ? QString::fromUtf16(kKeys[column]) : QString();
-}
-
-QVariant AccountsShowModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (orientation == Qt::Horizontal && role == CellRole::ColumnKey)
-        return columnKey(section);
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
-        return {};
-    static const char16_t* const kTitles[] = {u"", u"科目", u"金額"};
-    return section >= 0 && section < ColumnCount ? QString::fromUtf16(kTitles[section]) : QVariant();
+    return kColumns.key(column);
 }

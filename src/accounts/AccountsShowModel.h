@@ -5,8 +5,8 @@
 
 #include <functional>
 
-// The accounts list over the controller's rows. Header and separator rows cannot be
-// selected; the "State" column is a check box whose toggle is handed to the owner.
+// The accounts list and its rows. Header and separator rows cannot be selected; the
+// "State" column is a check box whose toggle is handed to the owner.
 class AccountsShowModel final : public RowArrayModel<AccountsRow, 3> {
     Q_OBJECT
 
@@ -15,14 +15,13 @@ public:
     enum Role { RawRole = Qt::UserRole + 1 };
     static QString columnKey(int column);
 
-    using RowArrayModel::RowArrayModel;
+    AccountsShowModel(const AmountFormat* format, QObject* parent);
 
     void setStateToggled(std::function<void(int row, bool on)> toggled) { m_toggled = std::move(toggled); }
 
     QVariant data(const QModelIndex& index, int role) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
     std::function<void(int, bool)> m_toggled;

@@ -592,14 +592,37 @@ bool LedgerDocument::moveAccount(int from, int to)
     return true;
 }
 
+// An account's notes and a scope's budget are lists that a ledger may not have yet.
+
+template <typename Entry>
+int LedgerDocument::appendEntry(std::optional<QList<Entry>>& list, Entry entry, Changes changes)
+{
+    if (!list)
+        list = QList<Entry>();
+    list->append(std::move(entry));
+    announce(changes);
+    return int(list->size()) - 1;
+}
+
+template <typename Entry>
+void LedgerDocument::removeEntry(std::optional<QList<Entry>>& list, int row, Changes changes)
+{
+    list->removeAt(row);
+    announce(changes);
+}
+
+template <typename Entry>
+bool LedgerDocument::moveEntry(std::optional<QList<Entry>>& list, int from, int to, Changes changes)
+{
+    if (!list || !moveRow(*list, from, to))
+        return false;
+    announce(changes);
+    return true;
+}
+
 int LedgerDocument::addNote(int accountRow, const QString& note)
 {
-    Account& account = m_ledger.accounts[accountRow];
-    if (!account.notes)
-        account.notes = QList<NoteEntry>();
-    account.notes->append({FileText::cleaned(note), {}});
-    announce(AccountValues);
-    return int(account.notes->size()) - 1;
+    return appendEntry(m_ledger.accounts[accountRow].notes, NoteEntry{FileText::cleaned(note), {}}, AccountValues);
 }
 
 void LedgerDocument::setNoteText(int accountRow, int noteRow, const QString& note)
@@ -610,17 +633,12 @@ void LedgerDocument::setNoteText(int accountRow, int noteRow, const QString& not
 
 void LedgerDocument::removeNote(int accountRow, int noteRow)
 {
-    m_ledger.accounts[accountRow].notes->removeAt(noteRow);
-    announce(AccountValues);
+    removeEntry(m_ledger.accounts[accountRow].notes, noteRow, AccountValues);
 }
 
 bool LedgerDocument::moveNote(int accountRow, int from, int to)
 {
-    std::optional<QList<NoteEntry>>& notes = m_ledger.accounts[accountRow].notes;
-    if (!notes || !moveRow(*notes, from, to))
-        return false;
-    announce(AccountValues);
-    return true;
+    return moveEntry(m_ledger.accounts[accountRow].notes, from, to, AccountValues);
 }
 
 // Date scopes and budgets.
@@ -670,12 +688,7 @@ bool LedgerDocument::moveDateScope(int from, int to)
 
 int LedgerDocument::addBudget(int scopeRow, const QString& account)
 {
-    DateScope& scope = m_ledger.dateScope[scopeRow];
-    if (!scope.budget)
-        scope.budget = QList<BudgetEntry>();
-    scope.budget->append({account, 0, {}});
-    announce(Budgets);
-    return int(scope.budget->size()) - 1;
+    return appendEntry(m_ledger.dateScope[scopeRow].budget, BudgetEntry{account, 0, {}}, Budgets);
 }
 
 void LedgerDocument::setBudgetAccount(int scopeRow, int row, const QString& account)
@@ -692,17 +705,12 @@ void LedgerDocument::setBudgetAmount(int scopeRow, int row, double amount)
 
 void LedgerDocument::removeBudget(int scopeRow, int row)
 {
-    m_ledger.dateScope[scopeRow].budget->removeAt(row);
-    announce(Budgets);
+    removeEntry(m_ledger.dateScope[scopeRow].budget, row, Budgets);
 }
 
 bool LedgerDocument::moveBudget(int scopeRow, int from, int to)
 {
-    std::optional<QList<BudgetEntry>>& budget = m_ledger.dateScope[scopeRow].budget;
-    if (!budget || !moveRow(*budget, from, to))
-        return false;
-    announce(Budgets);
-    return true;
+    return moveEntry(m_ledger.dateScope[scopeRow].budget, from, to, Budgets);
 }
 
 void LedgerDocument::importBudget(int scopeRow, int sourceRow)

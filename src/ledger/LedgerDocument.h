@@ -196,6 +196,14 @@ signals:
 
 private:
     void announce(Changes what);
+    // The steps of the lists inside an account or a scope (notes, budget), each announced
+    // as `changes`; appending creates a list that is not there yet.
+    template <typename Entry>
+    int appendEntry(std::optional<QList<Entry>>& list, Entry entry, Changes changes);
+    template <typename Entry>
+    void removeEntry(std::optional<QList<Entry>>& list, int row, Changes changes);
+    template <typename Entry>
+    bool moveEntry(std::optional<QList<Entry>>& list, int from, int to, Changes changes);
     // Where the records with these identities are, in the same order; -1 for one that is gone.
     std::vector<int> positionsOf(const QList<RecordId>& ids) const;
     // False when no initial amount was set.

@@ -4,6 +4,10 @@
 
 namespace {
 
+constexpr DownModel::ColumnNames kColumns{
+    {u"Selected", u"Date", u"Account1", u"Account2", u"Amount", u"Note", u"State"},
+    {u"", u"日期", u"科目1", u"科目2", u"金額", u"明細", u"狀態"}};
+
 // The line item and the remark side by side, as the record list shows them.
 QString oneLine(const QString& note1, const QString& note2)
 {
@@ -14,17 +18,11 @@ QString oneLine(const QString& note1, const QString& note2)
 
 }  // namespace
 
+DownModel::DownModel(const AmountFormat* format, QObject* parent) : RowArrayModel(kColumns, format, parent) {}
+
 QString DownModel::columnKey(int column)
 {
-    static const char16_t* const kKeys[] = {u"Selected", u"Date", u"Account1", u"Account2",
-                                            u"Amount",   u"Note", u"State"};
-    return column >= 0 && column < ColumnCount ? QString::fromUtf16(kKeys[column]) : QString();
-}
-
-void DownModel::rowChanged(int row)
-{
-    if (row >= 0 && row < m_rows->size())
-        emit dataChanged(index(row, 0), index(row, ColumnCount - 1));
+    return kColumns.key(column);
 }
 
 QVariant DownModel::data(const QModelIndex& index, int role) const
@@ -84,12 +82,7 @@ QVariant DownModel::data(const QModelIndex& index, int role) const
 Qt::ItemFlags DownModel::flags(const QModelIndex& index) const
 {
     const DownRow* row = rowAt(index);
-    if (!row)
-        return Qt::NoItemFlags;
-    Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    if (index.column() == Selected && row->state != DownRow::State::Error)
-        flags |= Qt::ItemIsUserCheckable;
-    return flags;
+    return rowFlags(row != nullptr, row && index.column() == Selected && row->state != DownRow::State::Error);
 }
 
 bool DownModel::setData(const QModelIndex& index, const QVariant& value, int role)
@@ -100,12 +93,4 @@ bool DownModel::setData(const QModelIndex& index, const QVariant& value, int rol
         return false;
     m_toggled(index.row(), value.toInt() == Qt::Checked);
     return true;
-}
-
-QVariant DownModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
-        return {};
-    static const char16_t* const kTitles[] = {u"", u"日期", u"科目1", u"科目2", u"金額", u"明細", u"狀態"};
-    return section >= 0 && section < ColumnCount ? QString::fromUtf16(kTitles[section]) : QVariant();
 }

@@ -15,16 +15,13 @@ public:
     enum Role { RawRole = Qt::UserRole + 1 };
     static QString columnKey(int column);
 
-    using RowArrayModel::RowArrayModel;
+    DownModel(const AmountFormat* format, QObject* parent);
     // The owner changes the row; the model only reports the click.
     void setSelectedToggled(std::function<void(int row, bool on)> toggled) { m_toggled = std::move(toggled); }
-    // The row changed in the array.
-    void rowChanged(int row);
 
     QVariant data(const QModelIndex& index, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
     std::function<void(int, bool)> m_toggled;

@@ -34,7 +34,7 @@ DownloadController::DownloadController(DownloadPage& page, QWidget* window, Ledg
       m_progress(page.ui().MainDown_Running), m_window(window), m_document(document), m_dialogs(dialogs), m_undo(undo)
 {
     const Ui::DownloadPage& ui = page.ui();
-    m_model = new DownModel(&m_rows, &format, this);
+    m_model = new DownModel(&format, this);
     m_model->setSelectedToggled([this](int row, bool on) { toggleSelected(row, on); });
     m_list->setModel(m_model);
     installRecordCells(m_list,
@@ -62,8 +62,12 @@ DownloadController::DownloadController(DownloadPage& page, QWidget* window, Ledg
 
 void DownloadController::setRows(QList<DownRow> rows)
 {
-    m_rows = std::move(rows);
-    m_model->reload();
+    m_model->setRows(std::move(rows));
+}
+
+const QList<DownRow>& DownloadController::Down() const
+{
+    return m_model->rows();
 }
 
 void DownloadController::setAddEnabled(bool enabled)
@@ -78,20 +82,20 @@ void DownloadController::redraw()
 
 void DownloadController::toggleSelected(int row, bool on)
 {
-    m_rows[row].selected = on;
-    m_model->rowChanged(row);
+    m_model->updateRows(row, 1, [on](DownRow& shown) {
+        shown.selected = on;
+        return true;
+    });
 }
 
 void DownloadController::MainDown_SelAll()
 {
-    selectAllRows(m_rows, true);
-    m_model->reload();
+    m_model->rebuildRows([](QList<DownRow>& rows) { selectAllRows(rows, true); });
 }
 
 void DownloadController::MainDown_SelAllCancel()
 {
-    selectAllRows(m_rows, false);
-    m_model->reload();
+    m_model->rebuildRows([](QList<DownRow>& rows) { selectAllRows(rows, false); });
 }
 
 void DownloadController::MainDown_Import()
@@ -138,7 +142,7 @@ void DownloadController::MainDown_Import()
 bool DownloadController::keepBackupFirst()
 {
     // Nothing to add, nothing to keep.
-    const bool adds = std::any_of(m_rows.cbegin(), m_rows.cend(), [](const DownRow& row) {
+    const bool adds = std::any_of(Down().cbegin(), Down().cend(), [](const DownRow& row) {
         return row.selected && row.state != DownRow::State::Error;
     });
     if (!adds)
@@ -157,9 +161,10 @@ void DownloadController::MainDown_Add()
 {
     if (!keepBackupFirst())
         return;
-    DownAddition addition = addDownRows(m_document.accounts(), m_rows);
+    QList<DownRow> rows = Down();
+    DownAddition addition = addDownRows(m_document.accounts(), rows);
     m_document.appendRecords(std::move(addition.records), std::move(addition.accounts));
-    m_model->reload();
+    m_model->setRows(std::move(rows));
     m_document.setEdited(true);
     m_dialogs.alert(m_window,
                     {QStringLiteral("加入完成！"),

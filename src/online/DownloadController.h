@@ -27,7 +27,7 @@ public:
     DownloadController(DownloadPage& page, QWidget* window, LedgerDocument& document, const ViewState& view,
                        const AmountFormat& format, Dialogs& dialogs, QUndoStack& undo, QObject* parent = nullptr);
 
-    const QList<DownRow>& Down() const { return m_rows; }
+    const QList<DownRow>& Down() const;
     // Puts checked rows (of a download, say) in place of the list.
     void setRows(QList<DownRow> rows);
     void setAddEnabled(bool enabled);
@@ -57,6 +57,5 @@ private:
     LedgerDocument& m_document;
     Dialogs& m_dialogs;
     QUndoStack& m_undo;
-    QList<DownRow> m_rows;
     DownModel* m_model;
 };

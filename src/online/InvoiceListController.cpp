@@ -62,9 +62,8 @@ void InvoiceListController::endEditing(bool keep)
 void InvoiceListController::PayNum_New()
 {
     endEditing(true);
-    PayNum.append(InvoiceList::newEntry(m_clock.now()));
+    m_model->appendEntry(InvoiceList::newEntry(m_clock.now()));
     m_changed = true;
-    m_model->reload();
     const int last = int(PayNum.size()) - 1;
     TableView_PayNum->selectRow(last);
     TableView_PayNum->scrollTo(m_model->index(last, 0));
@@ -76,9 +75,8 @@ void InvoiceListController::PayNum_Delete()
     const QModelIndexList rows = TableView_PayNum->selectionModel()->selectedRows();
     if (rows.isEmpty())
         return;
-    PayNum.removeAt(rows.first().row());
+    m_model->removeEntry(rows.first().row());
     m_changed = true;
-    m_model->reload();
 }
 
 void InvoiceListController::PayNum_Close()

@@ -6,7 +6,8 @@
 
 // The invoice list as the panel edits it. Column identifiers are the entry keys they show.
 // A date is edited as a calendar day (its time of day stays); an entry without a date takes
-// none, and a number is never made empty.
+// none, and a number is never made empty. The list stays where the lottery reads it; while
+// the panel is open every change of it goes through the model.
 class InvoiceListModel final : public QAbstractTableModel {
     Q_OBJECT
 
@@ -16,7 +17,12 @@ public:
 
     InvoiceListModel(QList<InvoiceEntry>& entries, QObject* parent = nullptr);
 
+    // The list read anew, as when the panel opens.
     void reload();
+    // Adds an entry at the end of the list.
+    void appendEntry(const InvoiceEntry& entry);
+    // Removes the entry of `row`; a row outside the list removes nothing.
+    void removeEntry(int row);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;

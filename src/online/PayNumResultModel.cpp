@@ -2,10 +2,18 @@
 
 #include <QBrush>
 
+namespace {
+
+constexpr PayNumResultModel::ColumnNames kColumns{{u"Date", u"PayNum", u"Prize", u"Amount"},
+                                                  {u"日期", u"發票號碼", u"獎別", u"獎金"}};
+
+}  // namespace
+
+PayNumResultModel::PayNumResultModel(QObject* parent) : RowArrayModel(kColumns, nullptr, parent) {}
+
 QString PayNumResultModel::columnKey(int column)
 {
-    static const char16_t* const kKeys[] = {u"Date", u"PayNum", u"Prize", u"Amount"};
-    return column >= 0 && column < ColumnCount ? QString::fromUtf16(kKeys[column]) : QString();
+    return kColumns.key(column);
 }
 
 QVariant PayNumResultModel::data(const QModelIndex& index, int role) const
@@ -31,12 +39,4 @@ QVariant PayNumResultModel::data(const QModelIndex& index, int role) const
     default:
         return {};
     }
-}
-
-QVariant PayNumResultModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
-        return {};
-    static const char16_t* const kTitles[] = {u"日期", u"發票號碼", u"獎別", u"獎金"};
-    return section >= 0 && section < ColumnCount ? QString::fromUtf16(kTitles[section]) : QVariant();
 }

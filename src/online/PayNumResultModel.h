@@ -12,13 +12,9 @@ public:
     enum Column { Date, PayNum, Prize, Amount, ColumnCount };
     static QString columnKey(int column);
 
-    explicit PayNumResultModel(const QList<Lottery::ResultRow>* rows, QObject* parent = nullptr)
-        : RowArrayModel(rows, nullptr, parent)
-    {
-    }
+    explicit PayNumResultModel(QObject* parent = nullptr);
 
     QVariant data(const QModelIndex& index, int role) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 };
 
 static_assert(PayNumResultModel::ColumnCount == 4);

@@ -31,7 +31,7 @@ PayNumberController::PayNumberController(QWidget* parentWindow, WebServiceClient
         Q_ASSERT(m_fields[size_t(i)]);
         connect(m_fields[size_t(i)], &QLineEdit::editingFinished, this, [this, i] { controlTextDidEndEditing(i); });
     }
-    m_model = new PayNumResultModel(&PayNum, this);
+    m_model = new PayNumResultModel(this);
     ui->TableView_PayNum->setModel(m_model);
     ui->TableView_PayNum->verticalHeader()->hide();
     ui->TableView_PayNum->horizontalHeader()->setStretchLastSection(true);
@@ -58,10 +58,14 @@ void PayNumberController::windowDidLoad()
         if (m_settings.contains(key))
             m_fields[size_t(i)]->setText(m_settings.value(key).toString());
     }
-    PayNum.clear();
-    m_model->reload();
+    m_model->setRows({});
     ui->stateline->clear();
     showClaimDates();
+}
+
+const QList<Lottery::ResultRow>& PayNumberController::results() const
+{
+    return m_model->rows();
 }
 
 void PayNumberController::runModal()
@@ -168,8 +172,7 @@ void PayNumberController::startCheck()
 {
     const Lottery::CheckResult result = Lottery::check(
         {year->text(), monthScope->currentIndex(), numbers(), MainData, PayNum2});
-    PayNum = result.rows;
-    m_model->reload();
+    m_model->setRows(result.rows);
     ui->stateline->setText(result.stateLine);
     if (result.winners > 0) {
         const int rocYear = Lottery::yearValue(year->text());

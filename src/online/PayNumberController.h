@@ -45,7 +45,7 @@ public:
     void startCheck();
     void clear();
 
-    const QList<Lottery::ResultRow>& results() const { return PayNum; }
+    const QList<Lottery::ResultRow>& results() const;
     bool isFetching() const { return m_fetching; }
 
 signals:
@@ -72,7 +72,6 @@ private:
     QSettings& m_settings;
     const Clock& m_clock;
     Dialogs& m_dialogs;
-    QList<Lottery::ResultRow> PayNum;
     const QList<InvoiceEntry>* PayNum2 = nullptr;
     const QList<Record>* MainData = nullptr;
     bool m_fetching = false;

@@ -49,7 +49,7 @@ JournalController::JournalController(QWidget* parent, LedgerDocument& document, 
 {
     m_window = new QWidget(parent, Qt::Window);
     ui->setupUi(m_window);
-    m_model = new JournalModel(&m_rows, &m_document.records(), &m_format, this);
+    m_model = new JournalModel(&m_document.records(), &m_format, this);
     QTableView* table = ui->TableView_Journal;
     table->setModel(m_model);
     table->verticalHeader()->hide();
@@ -133,7 +133,7 @@ void JournalController::documentChanged(LedgerDocument::Changes changes)
     if (m_window->isVisible())
         rebuild(contextNow());
     else
-        m_rows.clear();
+        m_model->setRows({});
 }
 
 bool JournalController::sortsByMarks() const
@@ -150,20 +150,20 @@ void JournalController::rebuild(const Context& context)
     m_chosenAccount = context.chosenAccount;
     JournalInput input{m_document.records(), context.filter, context.searchString, m_sort};
     input.index = &m_document.index();
-    m_rows = buildJournal(input).rows;
     m_shown = shownFor(context);
-    reloadRows();
+    reloadRows(buildJournal(input).rows);
     ui->Journal_FilterLine->setText(filterText(context.filter, context.searchString));
     m_window->setWindowTitle(QStringLiteral("所有記錄 - %1").arg(displayText(m_document.name(), DisplayLength::Title)));
 }
 
-void JournalController::reloadRows()
+void JournalController::reloadRows(QList<int> rows)
 {
     QTableView* table = ui->TableView_Journal;
     const int scrolled = table->verticalScrollBar()->value();
     const QList<RecordId> selected = m_selected;
     m_reloading = true;
-    m_model->reload();
+    m_model->setRows(std::move(rows));
+    const QList<int>& shown = m_model->rows();
     if (!selected.isEmpty()) {
         // Whole runs of rows at once: a selection of ten thousand rows stays cheap.
         const std::unordered_set<RecordId> wanted(selected.cbegin(), selected.cend());
@@ -174,15 +174,15 @@ void JournalController::reloadRows()
                 selection.select(m_model->index(runStart, 0), m_model->index(end - 1, JournalModel::ColumnCount - 1));
             runStart = -1;
         };
-        for (int row = 0; row < m_rows.size(); ++row) {
-            if (wanted.contains(m_document.idAt(m_rows.at(row)))) {
+        for (int row = 0; row < shown.size(); ++row) {
+            if (wanted.contains(m_document.idAt(shown.at(row)))) {
                 if (runStart < 0)
                     runStart = row;
             } else {
                 endRun(row);
             }
         }
-        endRun(int(m_rows.size()));
+        endRun(int(shown.size()));
         if (!selection.isEmpty()) {
             table->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
             table->selectionModel()->setCurrentIndex(selection.first().topLeft(), QItemSelectionModel::NoUpdate);
@@ -196,8 +196,14 @@ void JournalController::reloadRows()
 void JournalController::sortChanged(int column, Qt::SortOrder order)
 {
     m_sort = {{JournalModel::columnKey(column), order == Qt::AscendingOrder}};
-    sortJournal(m_rows, m_sort, m_document.records(), m_document.index());
-    reloadRows();
+    QList<int> rows = m_model->rows();
+    sortJournal(rows, m_sort, m_document.records(), m_document.index());
+    reloadRows(std::move(rows));
+}
+
+const QList<int>& JournalController::rows() const
+{
+    return m_model->rows();
 }
 
 QList<int> JournalController::selectedRecords() const
@@ -209,7 +215,7 @@ QList<int> JournalController::selectedRecords() const
     QList<int> records;
     records.reserve(rows.size());
     for (const int row : rows)
-        records.append(m_rows.at(row));
+        records.append(m_model->rows().at(row));
     return records;
 }
 
@@ -231,11 +237,11 @@ void JournalController::showStateLine()
             summarizeSelection(m_document.records(), records, m_chosenAccount, m_format).text);
         return;
     }
-    ui->Journal_StateLine->setText(journalStateLine(m_rows.size(), m_document.records().size()));
+    ui->Journal_StateLine->setText(journalStateLine(m_model->rows().size(), m_document.records().size()));
 }
 
 void JournalController::openRow(int row)
 {
-    if (row >= 0 && row < m_rows.size())
-        emit recordChosen(m_rows.at(row));
+    if (row >= 0 && row < m_model->rows().size())
+        emit recordChosen(m_model->rows().at(row));
 }

@@ -39,7 +39,7 @@ public:
     void refresh();
 
     QWidget* window() const { return m_window; }
-    const QList<int>& rows() const { return m_rows; }
+    const QList<int>& rows() const;
     // The selected records (positions in the ledger), in row order.
     QList<int> selectedRecords() const;
 
@@ -69,8 +69,8 @@ private:
 
     void documentChanged(LedgerDocument::Changes changes);
     void rebuild(const Context& context);
-    // Puts the rows in the table again: the records selected before stay selected.
-    void reloadRows();
+    // Puts new rows in the table: the records selected before stay selected.
+    void reloadRows(QList<int> rows);
     void sortChanged(int column, Qt::SortOrder order);
     void selectionChanged();
     void showStateLine();
@@ -83,7 +83,6 @@ private:
     std::unique_ptr<Ui::JournalWindow> ui;
     QPointer<QWidget> m_window;  // goes with the main window, which may go first
     JournalModel* m_model;
-    QList<int> m_rows;
     QList<SortKey> m_sort = kDateOrder;
     std::optional<Shown> m_shown;  // none when the rows are out of date
     // The selection by the records' identities, which survive any change of the ledger.

@@ -1,34 +1,18 @@
 #include "JournalModel.h"
 
-#include "ui/display_text.h"
+#include "ui/cell_values.h"
 
-#include <QBrush>
 #include <QIcon>
 
 namespace {
 
 const QString kDatePattern = QStringLiteral("yyyy/MM/dd");
 
-// A text of the record in a cell: cut to what a cell can show, with the whole text (up
-// to a tool tip's length) in its tool tip when the cell shows it cut or on one line.
-QVariant textData(const QString& text, int role)
-{
-    switch (role) {
-    case Qt::DisplayRole: {
-        QString shown = displayText(text, DisplayLength::Cell);
-        shown.replace(u'\n', u' ');
-        return shown;
-    }
-    case Qt::ToolTipRole:
-        if (isCutForDisplay(text, DisplayLength::Cell) || text.contains(u'\n'))
-            return displayText(text, DisplayLength::ToolTip);
-        return {};
-    case JournalModel::RawRole:
-        return text;
-    default:
-        return {};
-    }
-}
+// The header gives no identifiers: the journal draws its cells as plain table cells.
+constexpr JournalModel::ColumnNames kColumns{
+    {u"Date", u"Account1", u"Account2", u"Amount", u"Note1", u"Note2", u"PayNum", u"Done", u"Lock", u"Color"},
+    {u"日期", u"科目", u"付款", u"金額", u"明細", u"備註", u"發票", u"★", u"鎖定", u"顏色"},
+    false};
 
 const QIcon& lockIcon()
 {
@@ -48,11 +32,14 @@ const QIcon& colorIcon(qint64 color)
 
 }  // namespace
 
+JournalModel::JournalModel(const QList<Record>* records, const AmountFormat* format, QObject* parent)
+    : RowArrayModel(kColumns, format, parent), m_records(records)
+{
+}
+
 QString JournalModel::columnKey(int column)
 {
-    static const char16_t* const kKeys[] = {u"Date",  u"Account1", u"Account2", u"Amount", u"Note1",
-                                            u"Note2", u"PayNum",   u"Done",     u"Lock",   u"Color"};
-    return column >= 0 && column < ColumnCount ? QString::fromUtf16(kKeys[column]) : QString();
+    return kColumns.key(column);
 }
 
 QVariant JournalModel::data(const QModelIndex& index, int role) const
@@ -69,28 +56,17 @@ QVariant JournalModel::data(const QModelIndex& index, int role) const
             return record.date();
         return {};
     case Account1:
-        return textData(record.account1, role);
+        return oneLineTextData(record.account1, role);
     case Account2:
-        return textData(record.account2, role);
+        return oneLineTextData(record.account2, role);
     case Amount:
-        switch (role) {
-        case Qt::DisplayRole:
-            return m_format->text(record.amount);
-        case Qt::TextAlignmentRole:
-            return int(Qt::AlignRight | Qt::AlignVCenter);
-        case Qt::ForegroundRole:
-            return m_format->isRed(record.amount) ? QVariant(QBrush(Qt::red)) : QVariant();
-        case RawRole:
-            return record.amount;
-        default:
-            return {};
-        }
+        return amountData(record.amount, *m_format, role);
     case Note1:
-        return textData(record.note1, role);
+        return oneLineTextData(record.note1, role);
     case Note2:
-        return textData(record.note2, role);
+        return oneLineTextData(record.note2, role);
     case PayNum:
-        return textData(record.payNum.value_or(QString()), role);
+        return oneLineTextData(record.payNum.value_or(QString()), role);
     case Done:
         if (role == Qt::DisplayRole)
             return record.done.isOn() ? QStringLiteral("★") : QString();
@@ -116,18 +92,4 @@ QVariant JournalModel::data(const QModelIndex& index, int role) const
     default:
         return {};
     }
-}
-
-Qt::ItemFlags JournalModel::flags(const QModelIndex& index) const
-{
-    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
-}
-
-QVariant JournalModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
-        return {};
-    static const char16_t* const kTitles[] = {u"日期", u"科目", u"付款", u"金額", u"明細",
-                                              u"備註", u"發票", u"★",    u"鎖定", u"顏色"};
-    return section >= 0 && section < ColumnCount ? QString::fromUtf16(kTitles[section]) : QVariant();
 }

@@ -2,6 +2,7 @@
 
 #include "ledger/model.h"
 #include "ui/RowArrayModel.h"
+#include "ui/cell_roles.h"
 
 // The journal's rows: each a position in the ledger, shown from the record itself.
 // Column identifiers are the record keys they show.
@@ -10,17 +11,12 @@ class JournalModel final : public RowArrayModel<int, 10> {
 
 public:
     enum Column { Date, Account1, Account2, Amount, Note1, Note2, PayNum, Done, Lock, Color, ColumnCount };
-    enum Role { RawRole = Qt::UserRole + 1 };
+    enum Role { RawRole = CellRole::Value };
     static QString columnKey(int column);
 
-    JournalModel(const QList<int>* rows, const QList<Record>* records, const AmountFormat* format, QObject* parent)
-        : RowArrayModel(rows, format, parent), m_records(records)
-    {
-    }
+    JournalModel(const QList<Record>* records, const AmountFormat* format, QObject* parent);
 
     QVariant data(const QModelIndex& index, int role) const override;
-    Qt::ItemFlags flags(const QModelIndex& index) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
     const QList<Record>* m_records;

@@ -94,11 +94,11 @@ RecordListController::RecordListController(RecordListPane& list, SearchTab& resu
       m_searchField(searchField), m_stateLine(list.ui().Main_MainDataStateLine), m_window(window), m_document(document),
       m_view(view), m_format(format), m_dialogs(dialogs), m_undo(undo)
 {
-    m_recordsModel = new MainDataShowModel(&m_rows, &m_format, this);
+    m_recordsModel = new MainDataShowModel(&m_format, this);
     m_recordsModel->setRecords(&m_document.records());
     m_recordsModel->setStarToggled([this](int row, bool on) { toggleStar(row, on); });
     m_list->setModel(m_recordsModel);
-    m_searchModel = new MainDataSearchModel(&m_search, &m_format, this);
+    m_searchModel = new MainDataSearchModel(&m_format, this);
     m_searchList->setModel(m_searchModel);
     for (QTableView* list : {m_list, m_searchList}) {
         list->verticalHeader()->hide();
@@ -125,6 +125,8 @@ RecordListController::RecordListController(RecordListPane& list, SearchTab& resu
     connect(m_searchField, &QLineEdit::textEdited, this, &RecordListController::Main_Search);
     connect(m_searchField, &QLineEdit::returnPressed, this, &RecordListController::Main_Search);
     connect(&m_document, &LedgerDocument::recordsMarked, this, &RecordListController::recordsMarked);
+    // A reset drops the selection without a signal.
+    connect(m_recordsModel, &QAbstractItemModel::modelReset, &m_view, [this] { m_view.setSelectedRecords({}); });
     auto* remove = new QShortcut(QKeySequence::Delete, m_list, nullptr, nullptr, Qt::WidgetShortcut);
     connect(remove, &QShortcut::activated, this, &RecordListController::deletePressed);
     buildContextMenu();
@@ -173,10 +175,9 @@ void RecordListController::showMainData(const Context& context)
                           m_searchSort};
     input.index = &m_document.index();
     RecordList list = buildRecordList(input);
-    m_rows = std::move(list.rows);
-    m_search = std::move(list.search);
-    reloadRecordList();
-    m_searchModel->reload();
+    m_recordsModel->setRows(std::move(list.rows));
+    sizeEdgeRows();
+    m_searchModel->setRows(std::move(list.search));
     if (m_document.accounts().isEmpty() || context.accountRows.isEmpty() || !context.chosen) {
         m_stateLine->setText(QString());
         return;
@@ -213,11 +214,9 @@ void RecordListController::clear()
 {
     m_list->clearSelection();
     m_searchList->clearSelection();
-    m_rows.clear();
-    m_search.clear();
+    m_recordsModel->setRows({});
+    m_searchModel->setRows({});
     m_summary = {};
-    reloadRecordList();
-    m_searchModel->reload();
 }
 
 void RecordListController::redraw()
@@ -226,28 +225,37 @@ void RecordListController::redraw()
     m_searchModel->reload();
 }
 
-void RecordListController::reloadRecordList()
+const QList<RecordRow>& RecordListController::MainData_Show() const
 {
-    m_recordsModel->reload();
-    // A reset drops the selection without a signal.
-    m_view.setSelectedRecords({});
+    return m_recordsModel->rows();
+}
+
+const QList<SearchRow>& RecordListController::MainData_Search() const
+{
+    return m_searchModel->rows();
+}
+
+void RecordListController::sizeEdgeRows()
+{
+    const QList<RecordRow>& shown = MainData_Show();
     QHeaderView* rows = m_list->verticalHeader();
-    if (!m_rows.isEmpty() && m_rows.first().kind == RecordRow::Kind::Previous)
+    if (!shown.isEmpty() && shown.first().kind == RecordRow::Kind::Previous)
         rows->resizeSection(0, kPreviousRowHeight);
-    if (!m_rows.isEmpty() && m_rows.last().kind == RecordRow::Kind::Budget)
-        rows->resizeSection(int(m_rows.size()) - 1, kBudgetRowHeight);
+    if (!shown.isEmpty() && shown.last().kind == RecordRow::Kind::Budget)
+        rows->resizeSection(int(shown.size()) - 1, kBudgetRowHeight);
 }
 
 const RecordRow* RecordListController::maindatashowAtIndex(int row) const
 {
-    if (row < 0 || row >= m_rows.size())
+    const QList<RecordRow>& shown = MainData_Show();
+    if (row < 0 || row >= shown.size())
         return nullptr;
-    return &m_rows.at(row);
+    return &shown.at(row);
 }
 
 int RecordListController::TableViewRowForMainDataIdx(int idx) const
 {
-    return rowForRecordIdx(m_rows, idx);
+    return rowForRecordIdx(MainData_Show(), idx);
 }
 
 QList<int> RecordListController::selectedRecordRows() const
@@ -263,7 +271,7 @@ QList<int> RecordListController::selectedRecords() const
 {
     QList<int> indices;
     for (const int row : selectedRecordRows())
-        indices.append(m_rows.at(row).idx);
+        indices.append(MainData_Show().at(row).idx);
     return indices;
 }
 
@@ -329,20 +337,22 @@ void RecordListController::showStateLine()
         m_stateLine->setText(m_summary.text);
         return;
     }
-    const auto records = std::count_if(m_rows.cbegin(), m_rows.cend(),
+    const QList<RecordRow>& shown = MainData_Show();
+    const auto records = std::count_if(shown.cbegin(), shown.cend(),
                                        [](const RecordRow& row) { return row.isRecord(); });
     const auto count = [](qsizetype n) { return AmountFormat::integerText(n); };
     m_stateLine->setText(
         m_view.searchString().isEmpty()
             ? QStringLiteral("%1 筆記錄，總筆數 %2 筆").arg(count(records), count(m_document.records().size()))
-            : QStringLiteral("搜尋到 %1 筆記錄，全區搜尋共 %2 筆").arg(count(records), count(m_search.size())));
+            : QStringLiteral("搜尋到 %1 筆記錄，全區搜尋共 %2 筆")
+                  .arg(count(records), count(MainData_Search().size())));
 }
 
 void RecordListController::searchSelectionChanged()
 {
     const QModelIndexList selected = m_searchList->selectionModel()->selectedRows();
     if (!selected.isEmpty())
-        emit searchResultChosen(m_search.at(selected.first().row()).idx);
+        emit searchResultChosen(MainData_Search().at(selected.first().row()).idx);
 }
 
 const QString& RecordListController::searchString() const
@@ -363,7 +373,7 @@ void RecordListController::alertLocked(const QString& message)
 
 void RecordListController::toggleStar(int row, bool on)
 {
-    const int idx = m_rows.at(row).idx;
+    const int idx = MainData_Show().at(row).idx;
     if (m_document.records().at(idx).lock.isOn()) {
         alertLocked(QStringLiteral("無法編輯！"));
         return;
@@ -376,44 +386,42 @@ void RecordListController::recordsMarked(const QList<int>& indices)
     // Stars, locks and colours change no amount: the rows are redrawn, not rebuilt.
     const std::unordered_set<int> marked(indices.cbegin(), indices.cend());
     const QList<Record>& records = m_document.records();
-    for (int r = 0; r < m_rows.size(); ++r) {
-        RecordRow& row = m_rows[r];
+    m_recordsModel->updateRows(0, m_recordsModel->rowCount(), [&](RecordRow& row) {
         if (!row.isRecord() || !marked.contains(row.idx))
-            continue;
+            return false;
         const Record& record = records.at(row.idx);
         row.done = record.done;
         row.color = record.color;
         row.img = imageFor(record);
-        emit m_recordsModel->dataChanged(m_recordsModel->index(r, 0),
-                                         m_recordsModel->index(r, MainDataShowModel::ColumnCount - 1));
-    }
-    for (int r = 0; r < m_search.size(); ++r) {
-        if (marked.contains(m_search.at(r).idx)) {
-            m_search[r].done = records.at(m_search.at(r).idx).done;
-            emit m_searchModel->dataChanged(m_searchModel->index(r, 0),
-                                            m_searchModel->index(r, MainDataSearchModel::ColumnCount - 1));
-        }
-    }
+        return true;
+    });
+    m_searchModel->updateRows(0, m_searchModel->rowCount(), [&](SearchRow& row) {
+        if (!marked.contains(row.idx))
+            return false;
+        row.done = records.at(row.idx).done;
+        return true;
+    });
 }
 
 void RecordListController::resortRecordList(int column, Qt::SortOrder order)
 {
     m_recordSort = {{MainDataShowModel::columnKey(column), order == Qt::AscendingOrder}};
-    if (m_rows.isEmpty())
+    if (MainData_Show().isEmpty())
         return;
     clearRecordSelection();
-    sortRecordRows(m_rows, m_recordSort, m_document.records());
-    setRunningTotals(m_rows, m_total);
-    reloadRecordList();
+    m_recordsModel->rebuildRows([this](QList<RecordRow>& rows) {
+        sortRecordRows(rows, m_recordSort, m_document.records());
+        setRunningTotals(rows, m_total);
+    });
+    sizeEdgeRows();
 }
 
 void RecordListController::resortSearchResults(int column, Qt::SortOrder order)
 {
     m_searchSort = {{MainDataSearchModel::columnKey(column), order == Qt::AscendingOrder}};
-    if (m_search.isEmpty())
+    if (MainData_Search().isEmpty())
         return;
-    sortSearchRows(m_search, m_searchSort);
-    m_searchModel->reload();
+    m_searchModel->rebuildRows([this](QList<SearchRow>& rows) { sortSearchRows(rows, m_searchSort); });
 }
 
 void RecordListController::setRowColor(int tag)
@@ -421,13 +429,14 @@ void RecordListController::setRowColor(int tag)
     const QList<int> rows = selectedRecordRows();
     if (rows.size() >= 2)
         selectionRecordAction(tag, rows);
-    else if (m_clickedRow >= 0 && m_clickedRow < m_rows.size() && m_rows.at(m_clickedRow).isRecord())
+    else if (const RecordRow* clicked = maindatashowAtIndex(m_clickedRow); clicked && clicked->isRecord())
         singleRecordAction(tag, m_clickedRow);
 }
 
 void RecordListController::singleRecordAction(int tag, int r)
 {
-    const int idx = m_rows.at(r).idx;
+    const QList<RecordRow>& shown = MainData_Show();
+    const int idx = shown.at(r).idx;
     const Record& record = m_document.records().at(idx);
     switch (tag) {
     case SwitchAccount:
@@ -455,8 +464,8 @@ void RecordListController::singleRecordAction(int tag, int r)
     case MoveDown: {
         const bool up = tag == MoveUp;
         const int neighbour = up ? r - 1 : r + 1;
-        const bool sameDay = neighbour >= 0 && neighbour < m_rows.size() && m_rows.at(neighbour).isRecord()
-                          && m_document.records().at(m_rows.at(neighbour).idx).day() == record.day();
+        const bool sameDay = neighbour >= 0 && neighbour < shown.size() && shown.at(neighbour).isRecord()
+                          && m_document.records().at(shown.at(neighbour).idx).day() == record.day();
         if (!sameDay) {
             m_dialogs.alert(m_window,
                             {up ? QStringLiteral("無法上移") : QStringLiteral("無法下移"),
@@ -467,7 +476,7 @@ void RecordListController::singleRecordAction(int tag, int r)
         // One step of the undo history; the view clears the selection.
         auto* move = new MoveRecordCommand(m_document, *m_editView,
                                            up ? QStringLiteral("上移") : QStringLiteral("下移"), m_document.idAt(idx),
-                                           m_document.idAt(m_rows.at(neighbour).idx));
+                                           m_document.idAt(shown.at(neighbour).idx));
         m_undo.push(move);
         return;
     }
@@ -486,7 +495,7 @@ void RecordListController::selectionRecordAction(int tag, const QList<int>& rows
 {
     QList<int> indices;
     for (const int r : rows)
-        indices.append(m_rows.at(r).idx);
+        indices.append(MainData_Show().at(r).idx);
     switch (tag) {
     case Duplicate:
         m_document.duplicateRecords(indices);

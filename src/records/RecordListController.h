@@ -47,8 +47,8 @@ public:
     // Shows the rows again in the amount format, without recomputing them.
     void redraw();
 
-    const QList<RecordRow>& MainData_Show() const { return m_rows; }
-    const QList<SearchRow>& MainData_Search() const { return m_search; }
+    const QList<RecordRow>& MainData_Show() const;
+    const QList<SearchRow>& MainData_Search() const;
     const QString& searchString() const;
     double total() const { return m_total; }
     const RecordRow* maindatashowAtIndex(int row) const;
@@ -94,7 +94,8 @@ signals:
 
 private:
     void buildContextMenu();
-    void reloadRecordList();
+    // The balance brought forward and the budget row keep heights of their own.
+    void sizeEdgeRows();
     void recordSelectionChanged();
     void searchSelectionChanged();
     void showStateLine();
@@ -117,8 +118,6 @@ private:
     Dialogs& m_dialogs;
     QUndoStack& m_undo;
 
-    QList<RecordRow> m_rows;
-    QList<SearchRow> m_search;
     SelectionSummary m_summary;
     double m_total = 0;
     QString m_chosenAccount;

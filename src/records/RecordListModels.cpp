@@ -1,27 +1,17 @@
 #include "RecordListModels.h"
 
-#include "ui/cell_roles.h"
+#include "ui/cell_values.h"
 #include "ui/display_text.h"
-
-#include <QBrush>
 
 namespace {
 
-const QString kDatePattern = QStringLiteral("yyyy/MM/dd");
+constexpr MainDataShowModel::ColumnNames kShowColumns{{u"Done", u"Date", u"Account", u"Amount1", u"Amount2", u"Note1"},
+                                                      {u"★", u"日期", u"科目", u"金額", u"累計", u"明細"}};
+constexpr MainDataSearchModel::ColumnNames kSearchColumns{
+    {u"Done", u"Date", u"Account1", u"Account2", u"Amount", u"Note1"},
+    {u"★", u"日期", u"科目", u"付款", u"金額", u"明細"}};
 
-QVariant amountData(double value, const AmountFormat& format, int role)
-{
-    switch (role) {
-    case Qt::DisplayRole:
-        return format.text(value);
-    case Qt::TextAlignmentRole:
-        return int(Qt::AlignRight | Qt::AlignVCenter);
-    case Qt::ForegroundRole:
-        return format.isRed(value) ? QVariant(QBrush(Qt::red)) : QVariant();
-    default:
-        return {};
-    }
-}
+const QString kDatePattern = QStringLiteral("yyyy/MM/dd");
 
 // The star column: a check box, and the flag for sorting and painting.
 QVariant starData(const Flag& done, int role)
@@ -95,10 +85,14 @@ QVariant accountData(const QString& account, int role)
 
 }  // namespace
 
+MainDataShowModel::MainDataShowModel(const AmountFormat* format, QObject* parent)
+    : RowArrayModel(kShowColumns, format, parent)
+{
+}
+
 QString MainDataShowModel::columnKey(int column)
 {
-    static const char16_t* const kKeys[] = {u"Done", u"Date", u"Account", u"Amount1", u"Amount2", u"Note1"};
-    return column >= 0 && column < ColumnCount ? QString::fromUtf16(kKeys[column]) : QString();
+    return kShowColumns.key(column);
 }
 
 QVariant MainDataShowModel::data(const QModelIndex& index, int role) const
@@ -156,9 +150,9 @@ QVariant MainDataShowModel::data(const QModelIndex& index, int role) const
             return row.account(records);
         return accountData(row.account(records), role);
     case Amount1:
-        return role == RawRole ? QVariant(row.amount1) : amountData(row.amount1, *m_format, role);
+        return amountData(row.amount1, *m_format, role);
     case Amount2:
-        return role == RawRole ? QVariant(row.amount2) : amountData(row.amount2, *m_format, role);
+        return amountData(row.amount2, *m_format, role);
     case Note1:
         if (role == Qt::DisplayRole)
             return oneLine(row.note1(records), row.note2(records));
@@ -178,37 +172,28 @@ QVariant MainDataShowModel::data(const QModelIndex& index, int role) const
 
 Qt::ItemFlags MainDataShowModel::flags(const QModelIndex& index) const
 {
-    if (!index.isValid() || index.row() >= m_rows->size() || !m_rows->at(index.row()).isRecord())
-        return Qt::NoItemFlags;
-    Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    if (index.column() == Done)
-        flags |= Qt::ItemIsUserCheckable;
-    return flags;
+    const RecordRow* row = rowAt(index);
+    return rowFlags(row && row->isRecord(), index.column() == Done);
 }
 
 bool MainDataShowModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
-    if (role != Qt::CheckStateRole || index.column() != Done || index.row() >= m_rows->size()
-        || !m_rows->at(index.row()).isRecord() || !m_starToggled || !value.isValid())
+    const RecordRow* row = rowAt(index);
+    if (role != Qt::CheckStateRole || index.column() != Done || !row || !row->isRecord() || !m_starToggled
+        || !value.isValid())
         return false;
     m_starToggled(index.row(), value.toInt() == Qt::Checked);
     return true;
 }
 
-QVariant MainDataShowModel::headerData(int section, Qt::Orientation orientation, int role) const
+MainDataSearchModel::MainDataSearchModel(const AmountFormat* format, QObject* parent)
+    : RowArrayModel(kSearchColumns, format, parent)
 {
-    if (orientation == Qt::Horizontal && role == CellRole::ColumnKey)
-        return columnKey(section);
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
-        return {};
-    static const char16_t* const kTitles[] = {u"★", u"日期", u"科目", u"金額", u"累計", u"明細"};
-    return section >= 0 && section < ColumnCount ? QString::fromUtf16(kTitles[section]) : QVariant();
 }
 
 QString MainDataSearchModel::columnKey(int column)
 {
-    static const char16_t* const kKeys[] = {u"Done", u"Date", u"Account1", u"Account2", u"Amount", u"Note1"};
-    return column >= 0 && column < ColumnCount ? QString::fromUtf16(kKeys[column]) : QString();
+    return kSearchColumns.key(column);
 }
 
 QVariant MainDataSearchModel::data(const QModelIndex& index, int role) const
@@ -229,7 +214,7 @@ QVariant MainDataSearchModel::data(const QModelIndex& index, int role) const
     case Account2:
         return role == RawRole ? QVariant(row.account2) : accountData(row.account2, role);
     case Amount:
-        return role == RawRole ? QVariant(row.amount) : amountData(row.amount, *m_format, role);
+        return amountData(row.amount, *m_format, role);
     case Note1:
         if (role == Qt::DisplayRole)
             return oneLine(row.note1, row.note2);
@@ -244,19 +229,4 @@ QVariant MainDataSearchModel::data(const QModelIndex& index, int role) const
         break;
     }
     return {};
-}
-
-Qt::ItemFlags MainDataSearchModel::flags(const QModelIndex& index) const
-{
-    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
-}
-
-QVariant MainDataSearchModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (orientation == Qt::Horizontal && role == CellRole::ColumnKey)
-        return columnKey(section);
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
-        return {};
-    static const char16_t* const kTitles[] = {u"★", u"日期", u"科目", u"付款", u"金額", u"明細"};
-    return section >= 0 && section < ColumnCount ? QString::fromUtf16(kTitles[section]) : QVariant();
 }

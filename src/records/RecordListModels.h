@@ -2,6 +2,7 @@
 
 #include "records/record_list.h"
 #include "ui/RowArrayModel.h"
+#include "ui/cell_roles.h"
 
 #include <functional>
 
@@ -12,10 +13,10 @@ class MainDataShowModel final : public RowArrayModel<RecordRow, 6> {
 
 public:
     enum Column { Done, Date, Account, Amount1, Amount2, Note1, ColumnCount };
-    enum Role { RawRole = Qt::UserRole + 1 };
+    enum Role { RawRole = CellRole::Value };
     static QString columnKey(int column);
 
-    using RowArrayModel::RowArrayModel;
+    MainDataShowModel(const AmountFormat* format, QObject* parent);
     // The star is the one cell that can be edited; the owner decides.
     void setStarToggled(std::function<void(int row, bool on)> toggled) { m_starToggled = std::move(toggled); }
     // The records the rows show, where their texts come from.
@@ -24,7 +25,6 @@ public:
 
     QVariant data(const QModelIndex& index, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
     std::function<void(int, bool)> m_starToggled;
@@ -37,14 +37,12 @@ class MainDataSearchModel final : public RowArrayModel<SearchRow, 6> {
 
 public:
     enum Column { Done, Date, Account1, Account2, Amount, Note1, ColumnCount };
-    enum Role { RawRole = Qt::UserRole + 1 };
+    enum Role { RawRole = CellRole::Value };
     static QString columnKey(int column);
 
-    using RowArrayModel::RowArrayModel;
+    MainDataSearchModel(const AmountFormat* format, QObject* parent);
 
     QVariant data(const QModelIndex& index, int role) const override;
-    Qt::ItemFlags flags(const QModelIndex& index) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 };
 
 static_assert(MainDataShowModel::ColumnCount == 6 && MainDataSearchModel::ColumnCount == 6);

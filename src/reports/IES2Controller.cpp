@@ -36,7 +36,7 @@ IES2Controller::IES2Controller(QWidget* parent, const LedgerDocument& document, 
     m_window = new QWidget(parent, Qt::Window);
     ui->setupUi(m_window);
     m_window->setObjectName(QStringLiteral("IES2Window"));
-    m_model = new IES2Model(&m_rows, &m_format, this);
+    m_model = new IES2Model(&m_format, this);
     QTableView* table = ui->TableView_IES2;
     table->setModel(m_model);
     auto* text = new MyTextCell(table);
@@ -138,10 +138,14 @@ DateFilter IES2Controller::filter() const
 void IES2Controller::showIES2()
 {
     const IES2List list = buildIES2({m_document.records(), filter(), kind(), m_sort});
-    m_rows = list.rows;
-    m_model->reload();
+    m_model->setRows(list.rows);
     ui->TableView_IES2->scrollToBottom();
-    ui->IES2_StateLine->setText(ies2StateLine(kind(), m_rows.size(), list.total, m_format));
+    ui->IES2_StateLine->setText(ies2StateLine(kind(), list.rows.size(), list.total, m_format));
+}
+
+const QList<IES2Row>& IES2Controller::IES2() const
+{
+    return m_model->rows();
 }
 
 void IES2Controller::IES2_Choose()
@@ -152,10 +156,11 @@ void IES2Controller::IES2_Choose()
 void IES2Controller::sortChanged(int column, Qt::SortOrder order)
 {
     m_sort = {{IES2Model::columnKey(column), order == Qt::AscendingOrder}};
-    sortIES2Rows(m_rows, m_sort);
-    // A new order gives every row its running total, whatever the kind.
-    setIES2RunningTotals(m_rows);
-    m_model->reload();
+    m_model->rebuildRows([this](QList<IES2Row>& rows) {
+        sortIES2Rows(rows, m_sort);
+        // A new order gives every row its running total, whatever the kind.
+        setIES2RunningTotals(rows);
+    });
 }
 
 void IES2Controller::IES2_Export()
@@ -171,7 +176,7 @@ void IES2Controller::IES2_Export()
         return;
     // The type chosen in the panel decides, and is offered first the next time.
     m_fileType = std::clamp(choice->type, 0, int(kFileTypes.size()) - 1);
-    const QByteArray text = ies2ExportText(m_rows, IES2ExportType(m_fileType), title,
+    const QByteArray text = ies2ExportText(IES2(), IES2ExportType(m_fileType), title,
                                            m_document.amountFormatSwitches()[0] != 0, m_format);
     SaveError error;
     if (Export::writeFile(choice->path, text, &error))

@@ -43,7 +43,7 @@ public:
     void IES2_Export();
 
     QWidget* window() const { return m_window; }
-    const QList<IES2Row>& IES2() const { return m_rows; }
+    const QList<IES2Row>& IES2() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -62,7 +62,6 @@ private:
     std::unique_ptr<Ui::IES2> ui;
     QPointer<QWidget> m_window;  // goes with the main window, which may go first
     IES2Model* m_model;
-    QList<IES2Row> m_rows;
     QList<SortKey> m_sort = kDateOrder;
     int m_fileType = 0;
 };

@@ -11,11 +11,9 @@ public:
     enum Column { Done, Date, Account1, Account2, Note1, Note2, Amount1, Amount2, ColumnCount };
     static QString columnKey(int column);
 
-    using RowArrayModel::RowArrayModel;
+    IES2Model(const AmountFormat* format, QObject* parent);
 
     QVariant data(const QModelIndex& index, int role) const override;
-    Qt::ItemFlags flags(const QModelIndex& index) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 };
 
 static_assert(IES2Model::ColumnCount == 8);

@@ -32,7 +32,7 @@ StatementController::StatementController(StatementTab& tab, StatementTable& tabl
       m_scopeLabel(tab.ui().IES_DateScope), m_table(table.ui().TableView_IES), m_document(document), m_view(view),
       m_clock(clock)
 {
-    m_model = new StatementModel(&m_rows, &format, this);
+    m_model = new StatementModel(&format, this);
     m_table->setModel(m_model);
     m_table->verticalHeader()->hide();
     m_table->verticalHeader()->setDefaultSectionSize(20);
@@ -83,8 +83,7 @@ void StatementController::initIES()
         const QSignalBlocker expend(m_expend);
         m_income->clear();
         m_expend->clear();
-        m_rows.clear();
-        m_model->reload();
+        m_model->setRows({});
         return;
     }
     const StatementMenus menus = statementMenus(m_document.accounts());
@@ -112,12 +111,11 @@ void StatementController::rebuild()
                                           m_accountRows, filter, m_clock.now(), chosenAccount(m_income),
                                           chosenAccount(m_expend), std::max(0, m_day->currentIndex()),
                                           m_view.searchString(), &m_document.index()});
-    m_rows = std::move(statement.rows);
     if (statement.weekday == 0 && m_day->currentIndex() != 0) {
         const QSignalBlocker blocker(m_day);
         m_day->setCurrentIndex(0);  // all dates know no weekday
     }
-    m_model->reload();
+    m_model->setRows(std::move(statement.rows));
     m_lastBuildMs = timer.elapsed();
     if (busy)
         QApplication::restoreOverrideCursor();
@@ -126,6 +124,11 @@ void StatementController::rebuild()
 void StatementController::IES_Choose()
 {
     rebuild();
+}
+
+const QList<StatementRow>& StatementController::IES() const
+{
+    return m_model->rows();
 }
 
 void StatementController::redraw()

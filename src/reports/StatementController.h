@@ -39,7 +39,7 @@ public:
     // The amount format changed: the rows show in it without being rebuilt.
     void redraw();
 
-    const QList<StatementRow>& IES() const { return m_rows; }
+    const QList<StatementRow>& IES() const;
 
 private:
     // The full name chosen in a pop-up; empty for its first item.
@@ -57,7 +57,6 @@ private:
     const ViewState& m_view;
     const Clock& m_clock;
     QList<AccountsRow> m_accountRows;
-    QList<StatementRow> m_rows;
     StatementModel* m_model;
     qint64 m_lastBuildMs = 0;
 };

@@ -1,14 +1,21 @@
 #include "StatementModel.h"
 
 #include "ui/cell_roles.h"
+#include "ui/cell_values.h"
 #include "ui/display_text.h"
 
-#include <QBrush>
+namespace {
+
+constexpr StatementModel::ColumnNames kColumns{{u"DateScope", u"Income", u"Expend", u"Gains"},
+                                               {u"期間", u"收入", u"支出", u"損益"}};
+
+}  // namespace
+
+StatementModel::StatementModel(const AmountFormat* format, QObject* parent) : RowArrayModel(kColumns, format, parent) {}
 
 QString StatementModel::columnKey(int column)
 {
-    static const char16_t* const kKeys[] = {u"DateScope", u"Income", u"Expend", u"Gains"};
-    return column >= 0 && column < ColumnCount ? QString::fromUtf16(kKeys[column]) : QString();
+    return kColumns.key(column);
 }
 
 QVariant StatementModel::data(const QModelIndex& index, int role) const
@@ -32,33 +39,5 @@ QVariant StatementModel::data(const QModelIndex& index, int role) const
         }
     }
     const double value = index.column() == Income ? row->income : index.column() == Expend ? row->expend : row->gains;
-    switch (role) {
-    case Qt::DisplayRole:
-        return m_format->text(value);
-    case Qt::TextAlignmentRole:
-        return int(Qt::AlignRight | Qt::AlignVCenter);
-    case Qt::ForegroundRole:
-        return m_format->isRed(value) ? QVariant(QBrush(Qt::red)) : QVariant();
-    case CellRole::Value:
-        return value;
-    default:
-        return {};
-    }
-}
-
-Qt::ItemFlags StatementModel::flags(const QModelIndex& index) const
-{
-    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
-}
-
-QVariant StatementModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (orientation != Qt::Horizontal)
-        return {};
-    if (role == CellRole::ColumnKey)
-        return columnKey(section);
-    if (role != Qt::DisplayRole)
-        return {};
-    static const char16_t* const kTitles[] = {u"期間", u"收入", u"支出", u"損益"};
-    return section >= 0 && section < ColumnCount ? QString::fromUtf16(kTitles[section]) : QVariant();
+    return amountData(value, *m_format, role);
 }

@@ -13,11 +13,9 @@ public:
     enum Role { DayRole = Qt::UserRole + 20 };
     static QString columnKey(int column);
 
-    using RowArrayModel::RowArrayModel;
+    StatementModel(const AmountFormat* format, QObject* parent);
 
     QVariant data(const QModelIndex& index, int role) const override;
-    Qt::ItemFlags flags(const QModelIndex& index) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 };
 
 static_assert(StatementModel::ColumnCount == 4);

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
 #include <QTextEdit>
@@ -78,8 +79,22 @@ private slots:
         ControllerFixture f;
         MyController& c = f.startOnSample();
         auto* accounts = f.widget<QTableView>(QStringLiteral("TableView_AccountsShow"));
+        QAbstractItemModel* model = accounts->model();
+        QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         const int bank = c.parts().accounts->TableViewRowForAccountShow(QStringLiteral("A-銀行存款"));
-        QVERIFY(accounts->model()->setData(accounts->model()->index(bank, 0), Qt::Unchecked, Qt::CheckStateRole));
+        QSignalSpy resets(model, &QAbstractItemModel::modelReset);
+        QSignalSpy changes(model, &QAbstractItemModel::dataChanged);
+        QVERIFY(model->setData(model->index(bank, 0), Qt::Unchecked, Qt::CheckStateRole));
+        // The list is not rebuilt: the account's row and its type's header are redrawn.
+        QCOMPARE(resets.count(), 0);
+        QList<int> redrawn;
+        for (const QList<QVariant>& change : changes) {
+            for (int row = change.at(0).toModelIndex().row(); row <= change.at(1).toModelIndex().row(); ++row)
+                redrawn.append(row);
+        }
+        QCOMPARE(redrawn, (QList<int>{bank, 0}));
+        QCOMPARE(model->index(bank, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+        QCOMPARE(model->index(0, 2).data().toString(), QStringLiteral("3,205"));
         QCOMPARE(f.widget<QLabel>(QStringLiteral("MainInfo_A"))->text(), QStringLiteral("3,205"));
         QCOMPARE(f.widget<QLabel>(QStringLiteral("MainInfo_AL"))->text(), QStringLiteral("2,159"));
         QCOMPARE(c.parts().accounts->Accounts_Show().at(0).typeTotal, QStringLiteral("3,205"));

@@ -3,6 +3,7 @@
 #include "ui/MyImageView.h"
 #include "ui/SegmentedControl.h"
 
+#include <QAbstractItemModelTester>
 #include <QBuffer>
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -15,6 +16,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -240,7 +242,7 @@ private slots:
         QVERIFY(receipt.save(path));
         for (const bool byAutoClear : {true, false}) {
             f.dialogs.pathAnswers.enqueue(path);
-            c.parts().form->MainEdit_NewPhoto();
+            press(c, "MainEdit_NewPhoto");
             QVERIFY(well->hasImage());
             if (byAutoClear) {
                 form.fill(QStringLiteral("E-餐飲"), QStringLiteral("A-現金"), QStringLiteral("30"));
@@ -248,7 +250,7 @@ private slots:
                 QVERIFY(c.document().records().last().photo);
                 form.records()->clearSelection();
             } else {
-                c.parts().form->MainEdit_Clear();
+                press(c, "MainEdit_Clear");
             }
             QVERIFY(!well->hasImage());
         }
@@ -283,11 +285,11 @@ private slots:
         Form form{f};
         auto* date = f.widget<QDateTimeEdit>(QStringLiteral("MainEdit_Date"));
         form.setDate(QDateTime(QDate(2026, 3, 30), QTime(0, 30)));
-        c.parts().form->MainEdit_Prevday();
+        press(c, "MainEdit_Prevday");
         QCOMPARE(date->dateTime(), QDateTime(QDate(2026, 3, 29), QTime(0, 30)));
-        c.parts().form->MainEdit_Prevday();
-        c.parts().form->MainEdit_Nextday();
-        c.parts().form->MainEdit_Nextday();
+        press(c, "MainEdit_Prevday");
+        press(c, "MainEdit_Nextday");
+        press(c, "MainEdit_Nextday");
         QCOMPARE(date->dateTime(), QDateTime(QDate(2026, 3, 30), QTime(0, 30)));
 
         // Half past midnight in Taipei is the evening before in Berlin.
@@ -442,11 +444,21 @@ private slots:
         MyController& c = f.startOnSample();
         Form form{f};
         QAbstractItemModel* model = form.records()->model();
+        QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         const int row = c.parts().records->TableViewRowForMainDataIdx(6);
+        form.records()->selectRow(c.parts().records->TableViewRowForMainDataIdx(1));
+        QSignalSpy resets(model, &QAbstractItemModel::modelReset);
+        QSignalSpy changes(model, &QAbstractItemModel::dataChanged);
         QVERIFY(model->setData(model->index(row, 0), Qt::Checked, Qt::CheckStateRole));
         QVERIFY(c.document().records().at(6).done.isOn());
         QCOMPARE(model->index(row, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
         QVERIFY(c.document().isEdited());
+        // Only the starred row is redrawn; the list is not rebuilt, so the selection stays.
+        QCOMPARE(resets.count(), 0);
+        QCOMPARE(changes.count(), 1);
+        QCOMPARE(changes.first().at(0).toModelIndex().row(), row);
+        QCOMPARE(changes.first().at(1).toModelIndex().row(), row);
+        QCOMPARE(form.selectedIdx(), QList<int>{1});
     }
 
     void resortKeepsLabelRows()
@@ -578,7 +590,7 @@ private slots:
         c.parts().accounts->selectAccountRow(
             c.parts().accounts->TableViewRowForAccountShow(c.document().records().at(1).account2));
         form.selectRecords({c.parts().records->TableViewRowForMainDataIdx(1)});
-        c.parts().form->MainEdit_DeletePhoto();
+        press(c, "MainEdit_DeletePhoto");
         press(c, "MainEdit_Edit");
         QVERIFY(!c.document().records().at(1).photo);
     }
@@ -596,14 +608,14 @@ private slots:
         auto* well = f.widget<MyImageView>(QStringLiteral("MainEdit_Photo"));
 
         f.dialogs.pathAnswers.enqueue(path);
-        c.parts().form->MainEdit_NewPhoto();
+        press(c, "MainEdit_NewPhoto");
         QVERIFY(well->hasImage());
         QCOMPARE(well->photo()->image.size(), QSize(2000, 1000));
         QCOMPARE(well->photo()->displaySize, QSizeF(500, 250));
         f.widget<QCheckBox>(QStringLiteral("Pref_ResizeImg"))->setChecked(false);
         press(c, "Pref_Done");
         f.dialogs.pathAnswers.enqueue(path);
-        c.parts().form->MainEdit_NewPhoto();
+        press(c, "MainEdit_NewPhoto");
         QCOMPARE(well->photo()->displaySize.toSize(), QSize(2000, 1000));
 
         // Dropped picture data: the 400 rule, by the well's own setting.
@@ -641,7 +653,7 @@ private slots:
 
         // An unreadable picture file empties the well.
         f.dialogs.pathAnswers.enqueue(text);
-        c.parts().form->MainEdit_NewPhoto();
+        press(c, "MainEdit_NewPhoto");
         QVERIFY(!well->hasImage());
     }
 
@@ -651,17 +663,17 @@ private slots:
         MyController& c = f.startOnSample();
         auto* date = f.widget<QDateTimeEdit>(QStringLiteral("MainEdit_Date"));
         const QDateTime shown = date->dateTime();
-        c.parts().form->MainEdit_Nextday();
+        press(c, "MainEdit_Nextday");
         QCOMPARE(shown.secsTo(date->dateTime()), 86400);
-        c.parts().form->MainEdit_Prevday();
-        c.parts().form->MainEdit_Prevday();
+        press(c, "MainEdit_Prevday");
+        press(c, "MainEdit_Prevday");
         QCOMPARE(shown.secsTo(date->dateTime()), -86400);
         QCOMPARE(f.widget<QCalendarWidget>(QStringLiteral("MainEdit_Calendar"))->selectedDate(), date->date());
 
         Form form{f};
         form.fill(QStringLiteral("E-餐飲"), QStringLiteral("A-現金"), QStringLiteral("1"));
         QCOMPARE(f.widget<QLabel>(QStringLiteral("MainEdit_Type1Text"))->text(), QStringLiteral("支付給"));
-        c.parts().form->MainEdit_Change();
+        c.parts().form->MainEdit_Change();  // the button is greyed for an expense: the swap itself
         QCOMPARE(f.widget<QComboBox>(QStringLiteral("MainEdit_Type1"))->currentText(), QStringLiteral("A-現金"));
         QCOMPARE(f.widget<QComboBox>(QStringLiteral("MainEdit_Type2"))->currentText(),
                  QString());  // 餐飲 is not offered there
@@ -680,7 +692,7 @@ private slots:
         QCOMPARE(c.document().records().size(), 13);
         QCOMPARE(c.document().records().last().note2, QStringLiteral("第一行\n"));
 
-        c.parts().form->MainEdit_Help();
+        press(c, "MainEdit_Help");
         QCOMPARE(f.dialogs.openedUrls.last().toString(),
                  QStringLiteral("https://www.kelvaro.tw/display.php?file=k07_00"));
         trigger(c, "actionNewRecord");

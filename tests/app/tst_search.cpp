@@ -5,6 +5,7 @@
 #include "support/controller_fixture.h"
 #include "support/ledger_builder.h"
 
+#include <QAbstractItemModelTester>
 #include <QAbstractItemView>
 #include <QAction>
 #include <QCheckBox>
@@ -13,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QSignalSpy>
 #include <QStringListModel>
 #include <QTabWidget>
 #include <QTableView>
@@ -150,6 +152,29 @@ private slots:
         f.widget<QLineEdit>(QStringLiteral("Main_Search"))->setText(QStringLiteral("晚餐"));
         searchAsTyped(c);
         QCOMPARE(tabs->currentWidget()->objectName(), shown);
+    }
+
+    void aStarRedrawsItsResultInPlace()
+    {
+        ControllerFixture f;
+        f.defaultLedgerOverride = lunches();
+        MyController& c = f.start();
+        auto* results = f.widget<QTableView>(QStringLiteral("TableView_MainDataSearch"));
+        QAbstractItemModel* model = results->model();
+        QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        f.widget<QLineEdit>(QStringLiteral("Main_Search"))->setText(QStringLiteral("餐"));
+        searchAsTyped(c);
+        QCOMPARE(resultIdx(c), (QList<int>{0, 1, 2}));
+        results->selectRow(2);
+        QSignalSpy resets(model, &QAbstractItemModel::modelReset);
+        QSignalSpy changes(model, &QAbstractItemModel::dataChanged);
+        c.document().setDone({1}, true);
+        QCOMPARE(model->index(1, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+        QCOMPARE(resets.count(), 0);
+        QCOMPARE(changes.count(), 1);
+        QCOMPARE(changes.first().at(0).toModelIndex().row(), 1);
+        QCOMPARE(changes.first().at(1).toModelIndex().row(), 1);
+        QCOMPARE(results->selectionModel()->selectedRows().value(0).row(), 2);
     }
 
     void clearingTheFieldEndsTheSearch()

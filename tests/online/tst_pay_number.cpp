@@ -172,6 +172,8 @@ private slots:
         f->settings->setValue(QStringLiteral("Text1_1"), QStringLiteral("12345678"));
         PayNumberController& lottery = c.payNumber();
         QWidget* window = lottery.window();
+        QAbstractItemModelTester tester(in<QTableView>(window, QStringLiteral("TableView_PayNum"))->model(),
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
         QCOMPARE(in<QLineEdit>(window, QStringLiteral("year"))->text(), QStringLiteral("115"));
         QCOMPARE(in<QComboBox>(window, QStringLiteral("monthScope"))->currentIndex(), 4);
         QCOMPARE(in<QLineEdit>(window, QStringLiteral("Text1_1"))->text(), QStringLiteral("12345678"));

@@ -39,9 +39,8 @@ RecordRow recordRow(int idx, double amount, qint64 colour)
 // The record list of a few rows over its real model and view.
 struct RecordsView {
     QList<Record> records;
-    QList<RecordRow> rows;
     AmountFormat format;
-    MainDataShowModel model{&rows, &format, nullptr};
+    MainDataShowModel model{&format, nullptr};
     QAbstractItemModelTester tester{&model, QAbstractItemModelTester::FailureReportingMode::QtTest};
     MainTableView view;
 
@@ -55,7 +54,8 @@ struct RecordsView {
         previous.lastAmount = QStringLiteral("1,000");
         if (future)
             previous.lastNote = QStringLiteral("目前顯示在未來記錄");
-        rows = {previous, recordRow(0, -80, 0), recordRow(1, -80, 3), recordRow(2, 250, 0), recordRow(3, -80, 0)};
+        QList<RecordRow> rows = {previous, recordRow(0, -80, 0), recordRow(1, -80, 3), recordRow(2, 250, 0),
+                                 recordRow(3, -80, 0)};
         RecordRow budget;
         budget.kind = RecordRow::Kind::Budget;
         budget.budgetLabel = QStringLiteral("預算");
@@ -63,7 +63,7 @@ struct RecordsView {
         budget.budgetNote = QStringLiteral("尚餘 4,680");
         rows.append(budget);
         model.setRecords(&records);
-        model.reload();
+        model.setRows(rows);
         view.setModel(&model);
         QCoreApplication::processEvents();  // the view takes a new model at the next turn
         view.verticalHeader()->hide();
@@ -89,9 +89,8 @@ struct RecordsView {
 // The accounts list: a header with its total, an account with a budget, one without,
 // a separator, then a header whose total is "0".
 struct AccountsView {
-    QList<AccountsRow> rows;
     AmountFormat format;
-    AccountsShowModel model{&rows, &format, nullptr};
+    AccountsShowModel model{&format, nullptr};
     QAbstractItemModelTester tester{&model, QAbstractItemModelTester::FailureReportingMode::QtTest};
     AccountTableView view;
 
@@ -122,8 +121,8 @@ struct AccountsView {
         AccountsRow income = assets;
         income.typeName = QStringLiteral("收入");
         income.typeTotal = QStringLiteral("0");
-        rows = {assets, food, travel, separator, income};
-        model.reload();
+        const QList<AccountsRow> rows = {assets, food, travel, separator, income};
+        model.setRows(rows);
         view.setModel(&model);
         view.verticalHeader()->hide();
         view.verticalHeader()->setMinimumSectionSize(1);
@@ -289,7 +288,7 @@ private slots:
         QFETCH(double, ratio);
         RecordsView list(false, false);
         const QImage image = list.image(ratio);
-        const int row = int(list.rows.size()) - 1;
+        const int row = list.model.rowCount() - 1;
         const auto isDarkGray = [](const QColor& c) { return near(c, KVColor::darkGray, 40); };
         QVERIFY(countPixels(image, list.cell(row, MainDataShowModel::Amount1), isDarkGray) > 3);
         QVERIFY(countPixels(image, list.cell(row, MainDataShowModel::Note1), isDarkGray) > 3);
@@ -331,12 +330,10 @@ private slots:
         // next list, without them, draws its records at the list's row height.
         RecordsView list(false, false);
         QCOMPARE(list.view.rowHeight(0), 18);
-        QCOMPARE(list.view.rowHeight(int(list.rows.size()) - 1), 22);
-        const int last = int(list.rows.size()) - 1;
-        list.model.reload();
-        list.rows = {recordRow(0, -80, 0), recordRow(1, -80, 0), recordRow(2, 250, 0), recordRow(3, -80, 0),
-                     recordRow(0, 10, 0),  recordRow(1, 20, 0),  recordRow(2, 30, 0)};
-        list.model.reload();
+        QCOMPARE(list.view.rowHeight(list.model.rowCount() - 1), 22);
+        const int last = list.model.rowCount() - 1;
+        list.model.setRows({recordRow(0, -80, 0), recordRow(1, -80, 0), recordRow(2, 250, 0), recordRow(3, -80, 0),
+                            recordRow(0, 10, 0), recordRow(1, 20, 0), recordRow(2, 30, 0)});
         QCOMPARE(list.view.rowHeight(0), 30);
         QCOMPARE(list.view.rowHeight(last), 30);
     }
