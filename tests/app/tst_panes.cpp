@@ -81,6 +81,17 @@ struct PaneFixture {
     }
 };
 
+// The accounts pane as the other panes see it: the balances shown for the view state's filter.
+struct ShownAccounts {
+    AccountsPane pane;
+    AccountsListController list;
+
+    explicit ShownAccounts(PaneFixture& f) : list(pane, f.document, f.view, f.format)
+    {
+        list.showAccounts(f.view.filter());
+    }
+};
+
 }  // namespace
 
 class TestPanes : public QObject {
@@ -132,9 +143,8 @@ private slots:
     void recordListAndSearchFillTheViewState()
     {
         PaneFixture f;
-        AccountsPane accountsPane;
-        AccountsListController accounts(accountsPane, f.document, f.view, f.format);
-        accounts.showAccounts(f.view.filter());
+        ShownAccounts shown(f);
+        AccountsListController& accounts = shown.list;
         accounts.selectAccountRow(accounts.TableViewRowForAccountShow(QStringLiteral("E-餐飲")));
         RecordListPane listPane;
         SearchTab results;
@@ -188,9 +198,8 @@ private slots:
     void statementFollowsTheViewState()
     {
         PaneFixture f;
-        AccountsPane accountsPane;
-        AccountsListController accounts(accountsPane, f.document, f.view, f.format);
-        accounts.showAccounts(f.view.filter());
+        ShownAccounts shown(f);
+        AccountsListController& accounts = shown.list;
         StatementTab tab;
         StatementTable table;
         StatementController statement(tab, table, f.document, f.view, f.format, f.clock);
@@ -211,9 +220,8 @@ private slots:
     void chartPaneShowsTheChosenAccount()
     {
         PaneFixture f;
-        AccountsPane accountsPane;
-        AccountsListController accounts(accountsPane, f.document, f.view, f.format);
-        accounts.showAccounts(f.view.filter());
+        ShownAccounts shown(f);
+        AccountsListController& accounts = shown.list;
         ChartPane pane;
         QWidget window;
         ChartController chart(pane, &window, f.document, f.view, f.format, f.dialogs);
