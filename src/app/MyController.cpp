@@ -6,7 +6,6 @@
 #include "app/MainWindowFrame.h"
 #include "app/PreferencesPanel.h"
 #include "ledger/LedgerDocument.h"
-#include "ledger/resources.h"
 #include "online/DownloadController.h"
 #include "records/DeleteByDateController.h"
 #include "records/EntryFormController.h"
@@ -26,14 +25,6 @@
 #include <QTimeZone>
 #include <QTimer>
 #include <QUndoStack>
-
-ControllerServices ControllerServices::withBuiltInLedgers(Clock* clock, Dialogs* dialogs, CredentialStore* credentials,
-                                                          QSettings* settings)
-{
-    return {
-        clock, dialogs, credentials, settings, LedgerResources::defaultLedger(), LedgerResources::sampleLedgerFile(),
-        {}};
-}
 
 namespace {
 

@@ -1,0 +1,11 @@
+#include "ControllerServices.h"
+
+#include "ledger/resources.h"
+
+ControllerServices ControllerServices::withBuiltInLedgers(Clock* clock, Dialogs* dialogs, CredentialStore* credentials,
+                                                          QSettings* settings)
+{
+    return {
+        clock, dialogs, credentials, settings, LedgerResources::defaultLedger(), LedgerResources::sampleLedgerFile(),
+        {}};
+}
