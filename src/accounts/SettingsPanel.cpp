@@ -1,5 +1,7 @@
 #include "SettingsPanel.h"
 
+#include "accounts/SettingsAccountsPage.h"
+
 #include "accounts/balances.h"
 #include "ledger/LedgerDocument.h"
 #include "ledger/clock.h"
@@ -7,7 +9,6 @@
 #include "ui/NoteListDelegate.h"
 #include "ui/display_text.h"
 #include "ui/popups.h"
-#include "ui_SetAccountsWindow.h"
 #include "ui_SetDateWindow.h"
 #include "ui_SetWindow.h"
 
@@ -58,15 +59,15 @@ SettingsPanel::SettingsPanel(QWidget* window, LedgerDocument& document, Dialogs&
     : QObject(parent), m_document(document), m_dialogs(dialogs), m_clock(clock)
 {
     SetWindow = new QDialog(window);
-    setUi = std::make_unique<Ui::SetWindow>();
-    setUi->setupUi(SetWindow);
+    m_ui = std::make_unique<Ui::SetWindow>();
+    m_ui->setupUi(SetWindow);
     SetDateWindow = new QDialog(SetWindow);
     setDateUi = std::make_unique<Ui::SetDateWindow>();
     setDateUi->setupUi(SetDateWindow);
-    SetAccountsWindow = new QDialog(SetWindow);
-    setAccountsUi = std::make_unique<Ui::SetAccountsWindow>();
-    setAccountsUi->setupUi(SetAccountsWindow);
-    setUpAccountsList();
+    m_accountsPage = new SettingsAccountsPage(m_document, m_dialogs);
+    addPage(0, m_accountsPage);
+    m_ui->Set_Tab->setCurrentIndex(0);
+    orderTabFocus();
     setUpDateScopeList();
     setUpBudgetList();
     setUpNoteList();
@@ -77,8 +78,7 @@ SettingsPanel::~SettingsPanel()
 {
     // The lists ask the panel's own pop-ups which rows they have: take their models away
     // before the panel's widgets go.
-    for (QTableView* list :
-         {setUi->TableView_Accounts, setUi->TableView_DateScope, setUi->TableView_Budget, setUi->TableView_Note})
+    for (QTableView* list : {m_ui->TableView_DateScope, m_ui->TableView_Budget, m_ui->TableView_Note})
         list->setModel(nullptr);
 }
 
@@ -124,67 +124,32 @@ SettingsListModel::Column SettingsPanel::amountColumn(const QString& title, std:
             false};
 }
 
-void SettingsPanel::setUpAccountsList()
+void SettingsPanel::orderTabFocus()
 {
-    const auto account = [this](int r) -> const Account& { return m_document.accounts().at(r); };
-    m_accountsModel = new SettingsListModel(
-        [this] { return int(m_document.accounts().size()); },
-        {Column{QStringLiteral("TypeNote"),
-                QStringLiteral("類別"),
-                [account](int r, int role) -> QVariant {
-                    return role == Qt::DisplayRole ? QVariant(account(r).typeNote.value_or(QString())) : QVariant();
-                },
-                {},
-                false},
-         Column{QStringLiteral("Name"), QStringLiteral("科目"),
-                [account](int r, int role) -> QVariant {
-                    if (role == Qt::DisplayRole || role == Qt::EditRole)
-                        return account(r).name;
-                    if (role == Qt::DecorationRole)
-                        return typeIcon(account(r).type);
-                    if (role == Qt::ToolTipRole)
-                        return account(r).note1.value_or(QString());
-                    return {};
-                },
-                [this](int r, const QVariant& v) {
-                    const std::optional<QString> refused = m_document.renameAccount(r, v.toString());
-                    if (refused) {
-                        if (!refused->isEmpty())
-                            showRefusal(*refused);
-                        return false;
-                    }
-                    markSettings(true, false);
-                    return true;
-                },
-                false},
-         amountColumn(
-             QStringLiteral("初始金額"), [account](int r) { return account(r).initialAmount(); },
-             [this](int r, double amount) {
-                 m_document.setAccountAmount(r, amount);
-                 markSettings(true, false);
-             }),
-         Column{QStringLiteral("Hide"), QStringLiteral("隱藏"),
-                [account](int r, int role) -> QVariant {
-                    if (role == Qt::CheckStateRole)
-                        return account(r).hide.isOn() ? Qt::Checked : Qt::Unchecked;
-                    return {};
-                },
-                [this, account](int r, const QVariant& v) {
-                    if (v.toBool() && !account(r).hide.isOn() && !canHideAnother(m_document.accounts())) {
-                        showRefusal(QStringLiteral("不可把所有科目都設隱藏!"));
-                        return false;
-                    }
-                    m_document.setAccountHidden(r, v.toBool());
-                    markSettings(true, false);
-                    return true;
-                },
-                true}},
-        this);
-    m_accountsModel->setMoved([this](int from, int to) {
-        if (m_document.moveAccount(from, to))
-            markSettings(true, false);
-    });
-    prepareList(setUi->TableView_Accounts, m_accountsModel);
+    // A page joins the window's tab order where it is added, after 完成: Tab goes through
+    // the tabs' controls in the order the tabs show, then to 完成.
+    QWidget* previous = nullptr;
+    const auto follow = [&previous](QWidget* next) {
+        if (previous)
+            QWidget::setTabOrder(previous, next);
+        previous = next;
+    };
+    for (int i = 0; i < m_ui->Set_Tab->count(); ++i) {
+        for (QWidget* control : m_ui->Set_Tab->widget(i)->findChildren<QWidget*>()) {
+            if (control->window() == SetWindow && control->focusPolicy() != Qt::NoFocus)
+                follow(control);
+        }
+    }
+    follow(m_ui->Set_Done);
+}
+
+void SettingsPanel::addPage(int index, SettingsPage* page)
+{
+    m_ui->Set_Tab->insertTab(index, page, page->windowTitle());
+    m_pages.append(page);
+    connect(page, &SettingsPage::statusChanged, this, &SettingsPanel::setSettingsStatus);
+    connect(page, &SettingsPage::refused, this, &SettingsPanel::showRefusal);
+    connect(page, &SettingsPage::changed, this, &SettingsPanel::pageChanged);
 }
 
 void SettingsPanel::setUpDateScopeList()
@@ -212,7 +177,7 @@ void SettingsPanel::setUpDateScopeList()
         if (m_document.moveDateScope(from, to))
             markSettings(false, true);
     });
-    prepareList(setUi->TableView_DateScope, m_dateScopeModel);
+    prepareList(m_ui->TableView_DateScope, m_dateScopeModel);
 }
 
 void SettingsPanel::setUpBudgetList()
@@ -251,7 +216,7 @@ void SettingsPanel::setUpBudgetList()
         if (budgetScope() && m_document.moveBudget(budgetScopeRow(), from, to))
             m_settingEdited = true;
     });
-    prepareList(setUi->TableView_Budget, m_budgetModel);
+    prepareList(m_ui->TableView_Budget, m_budgetModel);
 }
 
 void SettingsPanel::setUpNoteList()
@@ -279,51 +244,47 @@ void SettingsPanel::setUpNoteList()
         if (noteAccount() && m_document.moveNote(noteAccountRow(), from, to))
             m_settingEdited = true;
     });
-    prepareList(setUi->TableView_Note, m_noteModel);
-    setUi->TableView_Note->setItemDelegate(new NoteListDelegate(setUi->TableView_Note));
+    prepareList(m_ui->TableView_Note, m_noteModel);
+    m_ui->TableView_Note->setItemDelegate(new NoteListDelegate(m_ui->TableView_Note));
 }
 
 void SettingsPanel::connectControls()
 {
-    auto* newAccount = new QMenu(setUi->SetAccounts_New);
-    static const char16_t* const kLabels[] = {u"資產(A)", u"負債(L)", u"收入(I)", u"支出(E)"};
-    for (int p = 1; p <= 4; ++p) {
-        const QString label = QString::fromUtf16(kLabels[p - 1]);
-        QAction* item = newAccount->addAction(typeIcon(QString::fromUtf16(kTypePrefixes[p - 1])), label);
-        connect(item, &QAction::triggered, this, [this, p] { SetAccounts_New(p); });
-    }
-    setUi->SetAccounts_New->setMenu(newAccount);
-    setUi->SetBudget_New->setMenu(new QMenu(setUi->SetBudget_New));
-    setUi->SetBudget_New->menu()->setToolTipsVisible(true);  // the full name of an account shown cut
-    connect(setUi->SetAccounts_Delete, &QPushButton::clicked, this, &SettingsPanel::SetAccounts_Delete);
-    connect(setUi->SetAccounts_Note, &QPushButton::clicked, this, &SettingsPanel::SetAccounts_Note);
-    connect(setAccountsUi->SetAccounts_Done, &QPushButton::clicked, this, &SettingsPanel::SetAccounts_Done);
-    connect(setUi->SetDate_New, &QPushButton::clicked, this, &SettingsPanel::SetDate_New);
+    m_ui->SetBudget_New->setMenu(new QMenu(m_ui->SetBudget_New));
+    m_ui->SetBudget_New->menu()->setToolTipsVisible(true);  // the full name of an account shown cut
+    connect(m_ui->SetDate_New, &QPushButton::clicked, this, &SettingsPanel::SetDate_New);
     connect(setDateUi->SetDate_Add, &QPushButton::clicked, this, &SettingsPanel::SetDate_Add);
     connect(setDateUi->SetDate_Close, &QPushButton::clicked, this, &SettingsPanel::SetDate_Close);
-    connect(setUi->SetDate_Add2, &QComboBox::activated, this, &SettingsPanel::SetDate_Add2);
-    connect(setUi->SetDate_Add3, &QPushButton::clicked, this, &SettingsPanel::SetDate_Add3);
-    connect(setUi->SetDate_Add4, &QComboBox::activated, this, &SettingsPanel::SetDate_Add4);
-    connect(setUi->SetDate_Delete, &QPushButton::clicked, this, &SettingsPanel::SetDate_Delete);
-    connect(setUi->SetBudget_DateScope, &QComboBox::activated, this, &SettingsPanel::SetBudget_DateScope);
-    connect(setUi->SetBudget_Import, &QComboBox::activated, this, &SettingsPanel::SetBudget_Import);
-    connect(setUi->SetBudget_Delete, &QPushButton::clicked, this, &SettingsPanel::SetBudget_Delete);
-    connect(setUi->SetNote_Account, &QComboBox::activated, this, &SettingsPanel::SetNote_Account);
-    connect(setUi->SetNote_New, &QPushButton::clicked, this, &SettingsPanel::SetNote_New);
-    connect(setUi->SetNote_Delete, &QPushButton::clicked, this, &SettingsPanel::SetNote_Delete);
-    for (QCheckBox* format : {setUi->SetAmount_Format1, setUi->SetAmount_Format2, setUi->SetAmount_Format3})
+    connect(m_ui->SetDate_Add2, &QComboBox::activated, this, &SettingsPanel::SetDate_Add2);
+    connect(m_ui->SetDate_Add3, &QPushButton::clicked, this, &SettingsPanel::SetDate_Add3);
+    connect(m_ui->SetDate_Add4, &QComboBox::activated, this, &SettingsPanel::SetDate_Add4);
+    connect(m_ui->SetDate_Delete, &QPushButton::clicked, this, &SettingsPanel::SetDate_Delete);
+    connect(m_ui->SetBudget_DateScope, &QComboBox::activated, this, &SettingsPanel::SetBudget_DateScope);
+    connect(m_ui->SetBudget_Import, &QComboBox::activated, this, &SettingsPanel::SetBudget_Import);
+    connect(m_ui->SetBudget_Delete, &QPushButton::clicked, this, &SettingsPanel::SetBudget_Delete);
+    connect(m_ui->SetNote_Account, &QComboBox::activated, this, &SettingsPanel::SetNote_Account);
+    connect(m_ui->SetNote_New, &QPushButton::clicked, this, &SettingsPanel::SetNote_New);
+    connect(m_ui->SetNote_Delete, &QPushButton::clicked, this, &SettingsPanel::SetNote_Delete);
+    for (QCheckBox* format : {m_ui->SetAmount_Format1, m_ui->SetAmount_Format2, m_ui->SetAmount_Format3})
         connect(format, &QCheckBox::clicked, this, &SettingsPanel::SetAmount);
-    connect(setUi->Set_Tab, &QTabWidget::currentChanged, this, &SettingsPanel::settingsTabChanged);
-    connect(setUi->Set_Done, &QPushButton::clicked, this, &SettingsPanel::Set_Done);
+    connect(m_ui->Set_Tab, &QTabWidget::currentChanged, this, &SettingsPanel::settingsTabChanged);
+    connect(m_ui->Set_Done, &QPushButton::clicked, this, &SettingsPanel::Set_Done);
     connect(SetWindow, &QDialog::rejected, this, &SettingsPanel::Set_Done);
     SetWindow->setWindowModality(Qt::WindowModal);
     SetDateWindow->setWindowModality(Qt::WindowModal);
-    SetAccountsWindow->setWindowModality(Qt::WindowModal);
 }
 
 void SettingsPanel::setSettingsStatus(const QString& text)
 {
-    setUi->Set_StateLine->setText(text);
+    m_ui->Set_StateLine->setText(text);
+}
+
+void SettingsPanel::pageChanged(SettingsPage::Change change)
+{
+    if (change == SettingsPage::Change::Other)
+        m_settingEdited = true;
+    else
+        markSettings(change == SettingsPage::Change::Accounts, change == SettingsPage::Change::DateScopes);
 }
 
 void SettingsPanel::markSettings(bool accounts, bool dateScopes)
@@ -341,8 +302,9 @@ void SettingsPanel::markSettings(bool accounts, bool dateScopes)
 void SettingsPanel::endSettingsEditing()
 {
     // An open cell editor hands its text over when it loses the focus.
-    for (QTableView* list :
-         {setUi->TableView_Accounts, setUi->TableView_DateScope, setUi->TableView_Budget, setUi->TableView_Note}) {
+    for (SettingsPage* page : std::as_const(m_pages))
+        page->endEditing();
+    for (QTableView* list : {m_ui->TableView_DateScope, m_ui->TableView_Budget, m_ui->TableView_Note}) {
         if (QWidget* editor = list->focusWidget(); editor && editor != list)
             editor->clearFocus();
     }
@@ -365,9 +327,9 @@ void SettingsPanel::selectSettingsRow(QTableView* list, int row)
 void SettingsPanel::showSwitches()
 {
     const std::array<qint64, 3> switches = m_document.amountFormatSwitches();
-    setUi->SetAmount_Format1->setChecked(switches[0] != 0);
-    setUi->SetAmount_Format2->setChecked(switches[1] != 0);
-    setUi->SetAmount_Format3->setChecked(switches[2] != 0);
+    m_ui->SetAmount_Format1->setChecked(switches[0] != 0);
+    m_ui->SetAmount_Format2->setChecked(switches[1] != 0);
+    m_ui->SetAmount_Format3->setChecked(switches[2] != 0);
 }
 
 void SettingsPanel::Main_OpenSet(const AmountFormat& format)
@@ -380,30 +342,33 @@ void SettingsPanel::Main_OpenSet(const AmountFormat& format)
 void SettingsPanel::openSettingsOn(const QString& tab, const AmountFormat& format)
 {
     m_settingEdited = false;
-    for (int i = 0; i < setUi->Set_Tab->count(); ++i) {
-        if (setUi->Set_Tab->widget(i)->objectName() == tab)
-            setUi->Set_Tab->setCurrentIndex(i);
+    for (int i = 0; i < m_ui->Set_Tab->count(); ++i) {
+        if (m_ui->Set_Tab->widget(i)->objectName() == tab)
+            m_ui->Set_Tab->setCurrentIndex(i);
     }
     // The lists show the ledger as it is now, whichever tab opens.
     showSwitches();
     m_settingsFormat = format;
-    m_accountsModel->reload();
+    for (SettingsPage* page : std::as_const(m_pages)) {
+        page->setAmountFormat(format);
+        page->load();
+    }
     m_dateScopeModel->reload();
-    settingsTabChanged(setUi->Set_Tab->currentIndex());
+    settingsTabChanged(m_ui->Set_Tab->currentIndex());
     SetWindow->open();
 }
 
 void SettingsPanel::showNotesOf(const QString& account)
 {
-    selectTitle(setUi->SetNote_Account, account);
+    selectTitle(m_ui->SetNote_Account, account);
     SetNote_Account();
 }
 
 void SettingsPanel::ledgerReplaced()
 {
-    const QString tab = setUi->Set_Tab->currentWidget()->objectName();
+    const QString tab = m_ui->Set_Tab->currentWidget()->objectName();
     if (tab == u"budget" || tab == u"note")
-        setUi->Set_Tab->setCurrentIndex(0);
+        m_ui->Set_Tab->setCurrentIndex(0);
 }
 
 void SettingsPanel::showRefusal(const QString& text)
@@ -414,10 +379,12 @@ void SettingsPanel::showRefusal(const QString& text)
 
 void SettingsPanel::showTabHint()
 {
-    const QString tab = setUi->Set_Tab->currentWidget()->objectName();
-    if (tab == u"account")
-        setSettingsStatus(QStringLiteral("收支科目不必設定初始金額"));
-    else if (tab == u"datescope")
+    if (auto* page = qobject_cast<SettingsPage*>(m_ui->Set_Tab->currentWidget())) {
+        page->showHint();
+        return;
+    }
+    const QString tab = m_ui->Set_Tab->currentWidget()->objectName();
+    if (tab == u"datescope")
         setSettingsStatus(QStringLiteral("每個範圍皆可個別設定預算"));
     else if (tab == u"budget")
         reloadBudgetAccounts();
@@ -430,12 +397,16 @@ void SettingsPanel::settingsTabChanged(int index)
     setSettingsStatus(QString());
     m_refusalShown = false;
     endSettingsEditing();
-    const QString tab = setUi->Set_Tab->widget(index)->objectName();
-    if (tab == u"account" || tab == u"datescope") {
+    if (auto* page = qobject_cast<SettingsPage*>(m_ui->Set_Tab->widget(index))) {
+        page->shown();
+        return;
+    }
+    const QString tab = m_ui->Set_Tab->widget(index)->objectName();
+    if (tab == u"datescope") {
         showTabHint();
     } else if (tab == u"budget") {
-        QComboBox* scopes = setUi->SetBudget_DateScope;
-        QComboBox* import = setUi->SetBudget_Import;
+        QComboBox* scopes = m_ui->SetBudget_DateScope;
+        QComboBox* import = m_ui->SetBudget_Import;
         const int chosen = scopes->currentIndex();
         scopes->clear();
         import->clear();
@@ -454,7 +425,7 @@ void SettingsPanel::settingsTabChanged(int index)
         m_budgetModel->reload();
         reloadBudgetAccounts();
     } else if (tab == u"note") {
-        QComboBox* accounts = setUi->SetNote_Account;
+        QComboBox* accounts = m_ui->SetNote_Account;
         const int chosen = accounts->currentIndex();
         accounts->clear();
         for (const Account& account : m_document.accounts())
@@ -481,53 +452,22 @@ void SettingsPanel::Set_Done()
 
 void SettingsPanel::SetAccounts_New(int typePosition)
 {
-    endSettingsEditing();
-    const int added = m_document.addAccount(typePosition);
-    m_accountsModel->reload();
-    selectSettingsRow(setUi->TableView_Accounts, added < 0 ? 0 : added);
-    markSettings(true, false);
+    m_accountsPage->SetAccounts_New(typePosition);
 }
 
 void SettingsPanel::SetAccounts_Delete()
 {
-    endSettingsEditing();
-    const int row = selectedSettingsRow(setUi->TableView_Accounts);
-    if (row < 0)
-        return;
-    const QString name = m_document.accounts().at(row).fullName();
-    const auto uses = std::count_if(m_document.records().cbegin(), m_document.records().cend(),
-                                    [&name](const Record& r) { return r.account1 == name || r.account2 == name; });
-    const QString informative =
-        uses == 0 ? QString()
-                  : QStringLiteral("這個科目的 %1 筆記錄也會一起刪除。").arg(AmountFormat::integerText(uses));
-    const int answer = m_dialogs.alert(
-        SetWindow,
-        {QStringLiteral("確定要刪除這個科目嗎？"), informative, {QStringLiteral("刪除"), QStringLiteral("取消")}});
-    if (answer != 0)
-        return;
-    m_document.deleteAccount(row);
-    m_accountsModel->reload();
-    markSettings(true, false);
+    m_accountsPage->SetAccounts_Delete();
 }
 
 void SettingsPanel::SetAccounts_Note()
 {
-    endSettingsEditing();
-    const int row = selectedSettingsRow(setUi->TableView_Accounts);
-    if (row < 0)
-        return;
-    setAccountsUi->SetAccounts_Note->setPlainText(m_document.accounts().at(row).note1.value_or(QString()));
-    SetAccountsWindow->open();
+    m_accountsPage->SetAccounts_Note();
 }
 
 void SettingsPanel::SetAccounts_Done()
 {
-    const int row = selectedSettingsRow(setUi->TableView_Accounts);
-    if (row >= 0) {
-        m_document.setAccountMemo(row, setAccountsUi->SetAccounts_Note->toPlainText());
-        m_settingEdited = true;
-    }
-    SetAccountsWindow->accept();
+    m_accountsPage->SetAccounts_Done();
 }
 
 // Date scopes.
@@ -558,7 +498,7 @@ void SettingsPanel::SetDate_Add()
     const int row = top ? 0 : int(m_document.dateScopes().size());
     m_document.insertDateScope(row, scope);
     m_dateScopeModel->reload();
-    selectSettingsRow(setUi->TableView_DateScope, row);
+    selectSettingsRow(m_ui->TableView_DateScope, row);
     markSettings(false, true);
     SetDateWindow->accept();
 }
@@ -574,12 +514,12 @@ void SettingsPanel::SetDate_Add2(int position)
     if (position <= 0)
         return;  // the pull-down's own title
     DateScope scope;
-    scope.name = setUi->SetDate_Add2->itemText(position);
+    scope.name = m_ui->SetDate_Add2->itemText(position);
     scope.day = relativeScopeDays(position);
     m_document.appendDateScopes({scope});
-    setUi->SetDate_Add2->setCurrentIndex(0);
+    m_ui->SetDate_Add2->setCurrentIndex(0);
     m_dateScopeModel->reload();
-    selectSettingsRow(setUi->TableView_DateScope, int(m_document.dateScopes().size()) - 1);
+    selectSettingsRow(m_ui->TableView_DateScope, int(m_document.dateScopes().size()) - 1);
     markSettings(false, true);
 }
 
@@ -590,27 +530,27 @@ void SettingsPanel::SetDate_Add3()
     separator.name = QStringLiteral("--");
     m_document.appendDateScopes({separator});
     m_dateScopeModel->reload();
-    selectSettingsRow(setUi->TableView_DateScope, int(m_document.dateScopes().size()) - 1);
+    selectSettingsRow(m_ui->TableView_DateScope, int(m_document.dateScopes().size()) - 1);
     markSettings(false, true);
 }
 
 void SettingsPanel::SetDate_Add4(int position)
 {
     endSettingsEditing();
-    setUi->SetDate_Add4->setCurrentIndex(0);
+    m_ui->SetDate_Add4->setCurrentIndex(0);
     const QList<DateScope> generated = generatedScopes(position, m_clock.now());
     if (generated.isEmpty())
         return;  // the pull-down's own title
     m_document.appendDateScopes(generated);
     m_dateScopeModel->reload();
-    selectSettingsRow(setUi->TableView_DateScope, int(m_document.dateScopes().size()) - 1);
+    selectSettingsRow(m_ui->TableView_DateScope, int(m_document.dateScopes().size()) - 1);
     markSettings(false, true);
 }
 
 void SettingsPanel::SetDate_Delete()
 {
     endSettingsEditing();
-    const int row = selectedSettingsRow(setUi->TableView_DateScope);
+    const int row = selectedSettingsRow(m_ui->TableView_DateScope);
     if (row < 0)
         return;
     m_document.removeDateScope(row);
@@ -622,7 +562,7 @@ void SettingsPanel::SetDate_Delete()
 
 int SettingsPanel::budgetScopeRow() const
 {
-    const int position = setUi->SetBudget_DateScope->currentIndex();
+    const int position = m_ui->SetBudget_DateScope->currentIndex();
     return position >= 0 && position < m_document.dateScopes().size() ? position : -1;
 }
 
@@ -644,7 +584,7 @@ void SettingsPanel::reloadBudgetAccounts()
         return;
     const DateScope* scope = budgetScope();
     const QList<BudgetEntry> budget = scope && scope->budget ? *scope->budget : QList<BudgetEntry>();
-    QMenu* menu = setUi->SetBudget_New->menu();
+    QMenu* menu = m_ui->SetBudget_New->menu();
     menu->clear();
     for (const BudgetMenuItem& item : budgetMenu(m_document.accounts(), budget)) {
         if (item.separator) {
@@ -670,7 +610,7 @@ void SettingsPanel::SetBudget_New(const QString& title)
         return;
     const int added = m_document.addBudget(scope, title);
     m_budgetModel->reload();
-    selectSettingsRow(setUi->TableView_Budget, added);
+    selectSettingsRow(m_ui->TableView_Budget, added);
     reloadBudgetAccounts();
     m_settingEdited = true;
 }
@@ -681,7 +621,7 @@ void SettingsPanel::SetBudget_Delete()
     const DateScope* scope = budgetScope();
     if (!scope)
         return;
-    const int row = selectedSettingsRow(setUi->TableView_Budget);
+    const int row = selectedSettingsRow(m_ui->TableView_Budget);
     if (scope->budget && row < 0)
         return;
     if (scope->budget && row < scope->budget->size()) {
@@ -695,7 +635,7 @@ void SettingsPanel::SetBudget_Delete()
 void SettingsPanel::SetBudget_Import(int position)
 {
     endSettingsEditing();
-    setUi->SetBudget_Import->setCurrentIndex(0);
+    m_ui->SetBudget_Import->setCurrentIndex(0);
     const int scope = budgetScopeRow();
     const int source = position - 1;
     if (scope < 0 || source < 0 || source >= m_document.dateScopes().size())
@@ -710,7 +650,7 @@ void SettingsPanel::SetBudget_Import(int position)
 
 int SettingsPanel::noteAccountRow() const
 {
-    const int position = setUi->SetNote_Account->currentIndex();
+    const int position = m_ui->SetNote_Account->currentIndex();
     return position >= 0 && position < m_document.accounts().size() ? position : -1;
 }
 
@@ -734,7 +674,7 @@ void SettingsPanel::SetNote_New()
         return;
     const int added = m_document.addNote(account, QStringLiteral("新明細"));
     m_noteModel->reload();
-    selectSettingsRow(setUi->TableView_Note, added);
+    selectSettingsRow(m_ui->TableView_Note, added);
     m_settingEdited = true;
 }
 
@@ -749,7 +689,7 @@ void SettingsPanel::SetNote_Delete()
         {QStringLiteral("確定要刪除這個明細嗎？"), QString(), {QStringLiteral("刪除"), QStringLiteral("取消")}});
     if (answer != 0)
         return;
-    const int row = selectedSettingsRow(setUi->TableView_Note);
+    const int row = selectedSettingsRow(m_ui->TableView_Note);
     if (account->notes && row < 0)
         return;
     if (account->notes && row < account->notes->size()) {
@@ -763,12 +703,15 @@ void SettingsPanel::SetNote_Delete()
 
 void SettingsPanel::SetAmount()
 {
-    const std::array<qint64, 3> switches = {setUi->SetAmount_Format1->isChecked() ? 1 : 0,
-                                            setUi->SetAmount_Format2->isChecked() ? 1 : 0,
-                                            setUi->SetAmount_Format3->isChecked() ? 1 : 0};
+    const std::array<qint64, 3> switches = {m_ui->SetAmount_Format1->isChecked() ? 1 : 0,
+                                            m_ui->SetAmount_Format2->isChecked() ? 1 : 0,
+                                            m_ui->SetAmount_Format3->isChecked() ? 1 : 0};
     m_document.setAmountFormatSwitches(switches);
     m_settingsFormat = AmountFormat(switches[0] != 0, switches[1] != 0, switches[2] != 0);
-    m_accountsModel->reload();
+    for (SettingsPage* page : std::as_const(m_pages)) {
+        page->setAmountFormat(m_settingsFormat);
+        page->reloadAmounts();
+    }
     m_budgetModel->reload();
     m_settingEdited = true;
 }

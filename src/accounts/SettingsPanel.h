@@ -1,5 +1,6 @@
 #pragma once
 
+#include "accounts/SettingsPage.h"
 #include "accounts/amount_format.h"
 #include "accounts/settings.h"
 #include "ui/SettingsListModel.h"
@@ -13,11 +14,11 @@ class Clock;
 class Dialogs;
 class LedgerDocument;
 class QDialog;
+class SettingsAccountsPage;
 class QTableView;
 class QWidget;
 
 namespace Ui {
-class SetAccountsWindow;
 class SetDateWindow;
 class SetWindow;
 }  // namespace Ui
@@ -75,7 +76,9 @@ signals:
     void applied(bool accounts, bool dateScopes);
 
 private:
-    void setUpAccountsList();
+    void addPage(int index, SettingsPage* page);
+    void orderTabFocus();
+    void pageChanged(SettingsPage::Change change);
     void setUpDateScopeList();
     void setUpBudgetList();
     void setUpNoteList();
@@ -108,12 +111,11 @@ private:
     bool m_refusalShown = false;  // the status line shows why an edit was refused
 
     QDialog* SetWindow;
-    std::unique_ptr<Ui::SetWindow> setUi;
+    std::unique_ptr<Ui::SetWindow> m_ui;
     QDialog* SetDateWindow;
     std::unique_ptr<Ui::SetDateWindow> setDateUi;
-    QDialog* SetAccountsWindow;
-    std::unique_ptr<Ui::SetAccountsWindow> setAccountsUi;
-    SettingsListModel* m_accountsModel = nullptr;
+    SettingsAccountsPage* m_accountsPage;
+    QList<SettingsPage*> m_pages;
     SettingsListModel* m_dateScopeModel = nullptr;
     SettingsListModel* m_budgetModel = nullptr;
     SettingsListModel* m_noteModel = nullptr;
