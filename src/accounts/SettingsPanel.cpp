@@ -1,6 +1,7 @@
 #include "SettingsPanel.h"
 
 #include "accounts/SettingsAccountsPage.h"
+#include "accounts/SettingsDateScopesPage.h"
 
 #include "accounts/balances.h"
 #include "ledger/LedgerDocument.h"
@@ -9,7 +10,6 @@
 #include "ui/NoteListDelegate.h"
 #include "ui/display_text.h"
 #include "ui/popups.h"
-#include "ui_SetDateWindow.h"
 #include "ui_SetWindow.h"
 
 #include <QHeaderView>
@@ -19,24 +19,11 @@ namespace {
 
 using Column = SettingsListModel::Column;
 
-const QString kDatePattern = QStringLiteral("yyyy/MM/dd");
-
 QIcon typeIcon(const QString& fullName)
 {
     static const char16_t* const kImages[] = {u"type1", u"type2", u"type3", u"type4"};
     const int type = typeIndex(fullName);
     return type < 0 ? QIcon() : QIcon(QStringLiteral(":/images/%1.svg").arg(QString::fromUtf16(kImages[type])));
-}
-
-QVariant dateCell(const std::optional<QDateTime>& date, int role)
-{
-    if (!date)
-        return {};
-    if (role == Qt::DisplayRole)
-        return date->toLocalTime().toString(kDatePattern);
-    if (role == Qt::EditRole)
-        return date->toLocalTime();
-    return {};
 }
 
 void prepareList(QTableView* list, SettingsListModel* model)
@@ -61,14 +48,12 @@ SettingsPanel::SettingsPanel(QWidget* window, LedgerDocument& document, Dialogs&
     SetWindow = new QDialog(window);
     m_ui = std::make_unique<Ui::SetWindow>();
     m_ui->setupUi(SetWindow);
-    SetDateWindow = new QDialog(SetWindow);
-    setDateUi = std::make_unique<Ui::SetDateWindow>();
-    setDateUi->setupUi(SetDateWindow);
     m_accountsPage = new SettingsAccountsPage(m_document, m_dialogs);
     addPage(0, m_accountsPage);
+    m_dateScopesPage = new SettingsDateScopesPage(m_document, m_clock);
+    addPage(1, m_dateScopesPage);
     m_ui->Set_Tab->setCurrentIndex(0);
     orderTabFocus();
-    setUpDateScopeList();
     setUpBudgetList();
     setUpNoteList();
     connectControls();
@@ -78,26 +63,13 @@ SettingsPanel::~SettingsPanel()
 {
     // The lists ask the panel's own pop-ups which rows they have: take their models away
     // before the panel's widgets go.
-    for (QTableView* list : {m_ui->TableView_DateScope, m_ui->TableView_Budget, m_ui->TableView_Note})
+    for (QTableView* list : {m_ui->TableView_Budget, m_ui->TableView_Note})
         list->setModel(nullptr);
 }
 
 bool SettingsPanel::isOpen() const
 {
     return SetWindow->isVisible();
-}
-
-SettingsListModel::Column SettingsPanel::scopeDateColumn(const QString& key, const QString& title, ScopeDateField date)
-{
-    return {key, title, [this, date](int r, int role) { return dateCell(m_document.dateScopes().at(r).*date, role); },
-            [this, key, date](int r, const QVariant& v) {
-                if (!canEditScope(m_document.dateScopes().at(r), key, v) || !v.toDateTime().isValid())
-                    return false;
-                m_document.setDateScopeDate(r, date, v.toDateTime());
-                markSettings(false, true);
-                return true;
-            },
-            false};
 }
 
 SettingsListModel::Column SettingsPanel::amountColumn(const QString& title, std::function<double(int)> value,
@@ -150,34 +122,6 @@ void SettingsPanel::addPage(int index, SettingsPage* page)
     connect(page, &SettingsPage::statusChanged, this, &SettingsPanel::setSettingsStatus);
     connect(page, &SettingsPage::refused, this, &SettingsPanel::showRefusal);
     connect(page, &SettingsPage::changed, this, &SettingsPanel::pageChanged);
-}
-
-void SettingsPanel::setUpDateScopeList()
-{
-    m_dateScopeModel = new SettingsListModel(
-        [this] { return int(m_document.dateScopes().size()); },
-        {Column{QStringLiteral("Name"), QStringLiteral("名稱"),
-                [this](int r, int role) -> QVariant {
-                    if (role == Qt::DisplayRole || role == Qt::EditRole)
-                        return m_document.dateScopes().at(r).name;
-                    return {};
-                },
-                [this](int r, const QVariant& v) {
-                    if (!canEditScope(m_document.dateScopes().at(r), QStringLiteral("Name"), v))
-                        return false;
-                    m_document.setDateScopeName(r, v.toString());
-                    markSettings(false, true);
-                    return true;
-                },
-                false},
-         scopeDateColumn(QStringLiteral("Date1"), QStringLiteral("開始"), &DateScope::date1),
-         scopeDateColumn(QStringLiteral("Date2"), QStringLiteral("結束"), &DateScope::date2)},
-        this);
-    m_dateScopeModel->setMoved([this](int from, int to) {
-        if (m_document.moveDateScope(from, to))
-            markSettings(false, true);
-    });
-    prepareList(m_ui->TableView_DateScope, m_dateScopeModel);
 }
 
 void SettingsPanel::setUpBudgetList()
@@ -252,13 +196,6 @@ void SettingsPanel::connectControls()
 {
     m_ui->SetBudget_New->setMenu(new QMenu(m_ui->SetBudget_New));
     m_ui->SetBudget_New->menu()->setToolTipsVisible(true);  // the full name of an account shown cut
-    connect(m_ui->SetDate_New, &QPushButton::clicked, this, &SettingsPanel::SetDate_New);
-    connect(setDateUi->SetDate_Add, &QPushButton::clicked, this, &SettingsPanel::SetDate_Add);
-    connect(setDateUi->SetDate_Close, &QPushButton::clicked, this, &SettingsPanel::SetDate_Close);
-    connect(m_ui->SetDate_Add2, &QComboBox::activated, this, &SettingsPanel::SetDate_Add2);
-    connect(m_ui->SetDate_Add3, &QPushButton::clicked, this, &SettingsPanel::SetDate_Add3);
-    connect(m_ui->SetDate_Add4, &QComboBox::activated, this, &SettingsPanel::SetDate_Add4);
-    connect(m_ui->SetDate_Delete, &QPushButton::clicked, this, &SettingsPanel::SetDate_Delete);
     connect(m_ui->SetBudget_DateScope, &QComboBox::activated, this, &SettingsPanel::SetBudget_DateScope);
     connect(m_ui->SetBudget_Import, &QComboBox::activated, this, &SettingsPanel::SetBudget_Import);
     connect(m_ui->SetBudget_Delete, &QPushButton::clicked, this, &SettingsPanel::SetBudget_Delete);
@@ -271,7 +208,6 @@ void SettingsPanel::connectControls()
     connect(m_ui->Set_Done, &QPushButton::clicked, this, &SettingsPanel::Set_Done);
     connect(SetWindow, &QDialog::rejected, this, &SettingsPanel::Set_Done);
     SetWindow->setWindowModality(Qt::WindowModal);
-    SetDateWindow->setWindowModality(Qt::WindowModal);
 }
 
 void SettingsPanel::setSettingsStatus(const QString& text)
@@ -304,7 +240,7 @@ void SettingsPanel::endSettingsEditing()
     // An open cell editor hands its text over when it loses the focus.
     for (SettingsPage* page : std::as_const(m_pages))
         page->endEditing();
-    for (QTableView* list : {m_ui->TableView_DateScope, m_ui->TableView_Budget, m_ui->TableView_Note}) {
+    for (QTableView* list : {m_ui->TableView_Budget, m_ui->TableView_Note}) {
         if (QWidget* editor = list->focusWidget(); editor && editor != list)
             editor->clearFocus();
     }
@@ -353,7 +289,6 @@ void SettingsPanel::openSettingsOn(const QString& tab, const AmountFormat& forma
         page->setAmountFormat(format);
         page->load();
     }
-    m_dateScopeModel->reload();
     settingsTabChanged(m_ui->Set_Tab->currentIndex());
     SetWindow->open();
 }
@@ -384,9 +319,7 @@ void SettingsPanel::showTabHint()
         return;
     }
     const QString tab = m_ui->Set_Tab->currentWidget()->objectName();
-    if (tab == u"datescope")
-        setSettingsStatus(QStringLiteral("每個範圍皆可個別設定預算"));
-    else if (tab == u"budget")
+    if (tab == u"budget")
         reloadBudgetAccounts();
     else
         setSettingsStatus(QString());
@@ -402,9 +335,7 @@ void SettingsPanel::settingsTabChanged(int index)
         return;
     }
     const QString tab = m_ui->Set_Tab->widget(index)->objectName();
-    if (tab == u"datescope") {
-        showTabHint();
-    } else if (tab == u"budget") {
+    if (tab == u"budget") {
         QComboBox* scopes = m_ui->SetBudget_DateScope;
         QComboBox* import = m_ui->SetBudget_Import;
         const int chosen = scopes->currentIndex();
@@ -474,88 +405,37 @@ void SettingsPanel::SetAccounts_Done()
 
 void SettingsPanel::SetDate_New()
 {
-    const QDate today = m_clock.now().toLocalTime().date();
-    setDateUi->SetDate_Date1->setDate(today);
-    setDateUi->SetDate_Date2->setDate(today);
-    setDateUi->SetDate_Name->clear();
-    SetDateWindow->open();
+    m_dateScopesPage->SetDate_New();
 }
 
 void SettingsPanel::SetDate_Add()
 {
-    endSettingsEditing();
-    DateScope scope;
-    scope.name = setDateUi->SetDate_Name->text();
-    if (scope.name.isEmpty()) {
-        QStringList taken;
-        for (const DateScope& s : m_document.dateScopes())
-            taken.append(s.name);
-        scope.name = firstFreeName(QStringLiteral("新範圍"), taken);
-    }
-    scope.date1 = QDateTime(setDateUi->SetDate_Date1->date(), QTime(0, 0));
-    scope.date2 = QDateTime(setDateUi->SetDate_Date2->date(), QTime(0, 0));
-    const bool top = setDateUi->SetDate_Up->isChecked();
-    const int row = top ? 0 : int(m_document.dateScopes().size());
-    m_document.insertDateScope(row, scope);
-    m_dateScopeModel->reload();
-    selectSettingsRow(m_ui->TableView_DateScope, row);
-    markSettings(false, true);
-    SetDateWindow->accept();
+    m_dateScopesPage->SetDate_Add();
 }
 
 void SettingsPanel::SetDate_Close()
 {
-    SetDateWindow->reject();
+    m_dateScopesPage->SetDate_Close();
 }
 
 void SettingsPanel::SetDate_Add2(int position)
 {
-    endSettingsEditing();
-    if (position <= 0)
-        return;  // the pull-down's own title
-    DateScope scope;
-    scope.name = m_ui->SetDate_Add2->itemText(position);
-    scope.day = relativeScopeDays(position);
-    m_document.appendDateScopes({scope});
-    m_ui->SetDate_Add2->setCurrentIndex(0);
-    m_dateScopeModel->reload();
-    selectSettingsRow(m_ui->TableView_DateScope, int(m_document.dateScopes().size()) - 1);
-    markSettings(false, true);
+    m_dateScopesPage->SetDate_Add2(position);
 }
 
 void SettingsPanel::SetDate_Add3()
 {
-    endSettingsEditing();
-    DateScope separator;
-    separator.name = QStringLiteral("--");
-    m_document.appendDateScopes({separator});
-    m_dateScopeModel->reload();
-    selectSettingsRow(m_ui->TableView_DateScope, int(m_document.dateScopes().size()) - 1);
-    markSettings(false, true);
+    m_dateScopesPage->SetDate_Add3();
 }
 
 void SettingsPanel::SetDate_Add4(int position)
 {
-    endSettingsEditing();
-    m_ui->SetDate_Add4->setCurrentIndex(0);
-    const QList<DateScope> generated = generatedScopes(position, m_clock.now());
-    if (generated.isEmpty())
-        return;  // the pull-down's own title
-    m_document.appendDateScopes(generated);
-    m_dateScopeModel->reload();
-    selectSettingsRow(m_ui->TableView_DateScope, int(m_document.dateScopes().size()) - 1);
-    markSettings(false, true);
+    m_dateScopesPage->SetDate_Add4(position);
 }
 
 void SettingsPanel::SetDate_Delete()
 {
-    endSettingsEditing();
-    const int row = selectedSettingsRow(m_ui->TableView_DateScope);
-    if (row < 0)
-        return;
-    m_document.removeDateScope(row);
-    m_dateScopeModel->reload();
-    markSettings(false, true);
+    m_dateScopesPage->SetDate_Delete();
 }
 
 // Budgets.

@@ -15,11 +15,11 @@ class Dialogs;
 class LedgerDocument;
 class QDialog;
 class SettingsAccountsPage;
+class SettingsDateScopesPage;
 class QTableView;
 class QWidget;
 
 namespace Ui {
-class SetDateWindow;
 class SetWindow;
 }  // namespace Ui
 
@@ -79,11 +79,9 @@ private:
     void addPage(int index, SettingsPage* page);
     void orderTabFocus();
     void pageChanged(SettingsPage::Change change);
-    void setUpDateScopeList();
     void setUpBudgetList();
     void setUpNoteList();
     void connectControls();
-    SettingsListModel::Column scopeDateColumn(const QString& key, const QString& title, ScopeDateField date);
     // An amount column: `value` of a row, and `set` for a typed amount that reads.
     SettingsListModel::Column amountColumn(const QString& title, std::function<double(int)> value,
                                            std::function<void(int, double)> set);
@@ -112,11 +110,9 @@ private:
 
     QDialog* SetWindow;
     std::unique_ptr<Ui::SetWindow> m_ui;
-    QDialog* SetDateWindow;
-    std::unique_ptr<Ui::SetDateWindow> setDateUi;
     SettingsAccountsPage* m_accountsPage;
+    SettingsDateScopesPage* m_dateScopesPage;
     QList<SettingsPage*> m_pages;
-    SettingsListModel* m_dateScopeModel = nullptr;
     SettingsListModel* m_budgetModel = nullptr;
     SettingsListModel* m_noteModel = nullptr;
 };
