@@ -40,6 +40,5 @@ private:
     std::unique_ptr<Ui::SettingsAccountsPage> m_ui;
     QDialog* SetAccountsWindow;
     std::unique_ptr<Ui::SetAccountsWindow> m_memoUi;
-    // Declared last, so it goes first, while the widgets its rows are read with still exist.
-    std::unique_ptr<SettingsListModel> m_model;
+    std::unique_ptr<SettingsListModel> m_model;  // after the Ui: see prepareList()
 };

@@ -48,6 +48,5 @@ private:
     std::unique_ptr<Ui::SettingsDateScopesPage> m_ui;
     QDialog* SetDateWindow;
     std::unique_ptr<Ui::SetDateWindow> m_sheetUi;
-    // Declared last, so it goes first, while the widgets its rows are read with still exist.
-    std::unique_ptr<SettingsListModel> m_model;
+    std::unique_ptr<SettingsListModel> m_model;  // after the Ui: see prepareList()
 };

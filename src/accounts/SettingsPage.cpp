@@ -3,6 +3,7 @@
 #include "ledger/model.h"
 #include "shell/Dialogs.h"
 
+#include <QComboBox>
 #include <QHeaderView>
 #include <QTableView>
 
@@ -80,4 +81,19 @@ QIcon SettingsPage::typeIcon(const QString& fullName)
     static const char16_t* const kImages[] = {u"type1", u"type2", u"type3", u"type4"};
     const int type = typeIndex(fullName);
     return type < 0 ? QIcon() : QIcon(QStringLiteral(":/images/%1.svg").arg(QString::fromUtf16(kImages[type])));
+}
+
+int SettingsPage::chosenRow(const QComboBox* popup, qsizetype count)
+{
+    const int position = popup->currentIndex();
+    return position >= 0 && position < count ? position : -1;
+}
+
+void SettingsPage::refillKeepingChoice(QComboBox* popup, const std::function<void()>& fill)
+{
+    const int chosen = popup->currentIndex();
+    popup->clear();
+    fill();
+    if (chosen >= 0 && chosen < popup->count())
+        popup->setCurrentIndex(chosen);
 }

@@ -9,6 +9,7 @@
 
 class Dialogs;
 class LedgerDocument;
+class QComboBox;
 class QTableView;
 
 // One tab of the settings window. A page writes each change into the ledger at once and
@@ -56,6 +57,8 @@ protected:
     const AmountFormat& amountFormat() const { return m_format; }
 
     // Shows `model` in `list`, whose rows are reordered by dragging them between others.
+    // A model reads its rows through the page's widgets (the pop-up choosing a scope or an
+    // account): a page declares it after its Ui, so that it goes first.
     void prepareList(QTableView* list, SettingsListModel* model);
     // An amount column: `value` of a row, and `set` for a typed amount that reads.
     SettingsListModel::Column amountColumn(const QString& title, std::function<double(int)> value,
@@ -68,6 +71,10 @@ protected:
     static void selectRow(QTableView* list, int row);
     // The image of an account's or a budget entry's type; none for a name without a type.
     static QIcon typeIcon(const QString& fullName);
+    // The position chosen in a pop-up of `count` items of the ledger; -1 for none.
+    static int chosenRow(const QComboBox* popup, qsizetype count);
+    // Fills `popup` again through `fill`, keeping the position chosen in it while it has one.
+    static void refillKeepingChoice(QComboBox* popup, const std::function<void()>& fill);
 
 private:
     LedgerDocument& m_document;
