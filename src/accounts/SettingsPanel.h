@@ -1,29 +1,30 @@
 #pragma once
 
+#include "accounts/SettingsPage.h"
 #include "accounts/amount_format.h"
-#include "accounts/settings.h"
-#include "ui/SettingsListModel.h"
 
 #include <QObject>
 
-#include <functional>
 #include <memory>
 
 class Clock;
 class Dialogs;
 class LedgerDocument;
 class QDialog;
-class QTableView;
 class QWidget;
+class SettingsAccountsPage;
+class SettingsAmountFormatPage;
+class SettingsBudgetsPage;
+class SettingsDateScopesPage;
+class SettingsNoteListsPage;
 
 namespace Ui {
-class SetAccountsWindow;
-class SetDateWindow;
 class SetWindow;
 }  // namespace Ui
 
-// The settings panel: chart of accounts, date scopes, budgets, note lists and the amount
-// format. Its changes go into the ledger at once; the main window follows when it closes.
+// The settings window: chart of accounts, date scopes, budgets, note lists and the amount
+// format, a page each. Their changes go into the ledger at once; the main window follows
+// when the window closes.
 class SettingsPanel final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(SettingsPanel)
@@ -49,6 +50,7 @@ public:
     bool settingEdited_DateScope() const { return m_settingEdited_DateScope; }
 
     void Set_Done();
+    // The pages' handlers, by the names their controls have.
     void SetAccounts_New(int typePosition);
     void SetAccounts_Delete();
     void SetAccounts_Note();
@@ -75,46 +77,27 @@ signals:
     void applied(bool accounts, bool dateScopes);
 
 private:
-    void setUpAccountsList();
-    void setUpDateScopeList();
-    void setUpBudgetList();
-    void setUpNoteList();
-    void connectControls();
-    SettingsListModel::Column scopeDateColumn(const QString& key, const QString& title, ScopeDateField date);
-    // An amount column: `value` of a row, and `set` for a typed amount that reads.
-    SettingsListModel::Column amountColumn(const QString& title, std::function<double(int)> value,
-                                           std::function<void(int, double)> set);
+    void addPage(SettingsPage* page);
+    void orderTabFocus();
+    SettingsPage* currentPage() const;
     void settingsTabChanged(int index);
     void endSettingsEditing();
     void setSettingsStatus(const QString& text);
     void showRefusal(const QString& text);
-    void showTabHint();
-    void markSettings(bool accounts, bool dateScopes);
-    void showSwitches();
-    int budgetScopeRow() const;
-    const DateScope* budgetScope() const;
-    int noteAccountRow() const;
-    const Account* noteAccount() const;
-    int selectedSettingsRow(QTableView* list) const;
-    void selectSettingsRow(QTableView* list, int row);
+    void pageChanged(SettingsPage::Change change);
+    void amountFormatChanged(const AmountFormat& format);
 
-    LedgerDocument& m_document;
-    Dialogs& m_dialogs;
-    const Clock& m_clock;
-    AmountFormat m_settingsFormat;  // the lists follow the switches at once
     bool m_settingEdited = false;
     bool m_settingEdited_Accounts = false;
     bool m_settingEdited_DateScope = false;
     bool m_refusalShown = false;  // the status line shows why an edit was refused
 
     QDialog* SetWindow;
-    std::unique_ptr<Ui::SetWindow> setUi;
-    QDialog* SetDateWindow;
-    std::unique_ptr<Ui::SetDateWindow> setDateUi;
-    QDialog* SetAccountsWindow;
-    std::unique_ptr<Ui::SetAccountsWindow> setAccountsUi;
-    SettingsListModel* m_accountsModel = nullptr;
-    SettingsListModel* m_dateScopeModel = nullptr;
-    SettingsListModel* m_budgetModel = nullptr;
-    SettingsListModel* m_noteModel = nullptr;
+    std::unique_ptr<Ui::SetWindow> m_ui;
+    SettingsAccountsPage* m_accountsPage;
+    SettingsDateScopesPage* m_dateScopesPage;
+    SettingsBudgetsPage* m_budgetsPage;
+    SettingsNoteListsPage* m_noteListsPage;
+    SettingsAmountFormatPage* m_amountFormatPage;
+    QList<SettingsPage*> m_pages;  // in the order of their tabs
 };

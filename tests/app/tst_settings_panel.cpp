@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -80,6 +81,30 @@ private slots:
         c.parts().settings->Set_Done();
         QVERIFY(!c.setWindow()->isVisible());
         QVERIFY(!c.document().isEdited());
+    }
+
+    // The pages are built apart from the window: Tab still walks the tabs' controls in the
+    // order of the tabs, and 完成 comes last.
+    void tabOrderFollowsTheTabs()
+    {
+        ControllerFixture f;
+        MyController& c = f.start();
+        QDialog* window = c.setWindow();
+        auto* tabs = f.widget<QTabWidget>(QStringLiteral("Set_Tab"));
+        QList<int> order;  // the tab of each control Tab stops at
+        QWidget* last = nullptr;
+        for (QWidget* w = window->nextInFocusChain(); w != window; w = w->nextInFocusChain()) {
+            if (w->window() != window || !(w->focusPolicy() & Qt::TabFocus))
+                continue;
+            last = w;
+            for (int i = 0; i < tabs->count(); ++i) {
+                if (tabs->widget(i)->isAncestorOf(w))
+                    order.append(i);
+            }
+        }
+        QVERIFY(std::is_sorted(order.cbegin(), order.cend()));
+        QCOMPARE(QSet<int>(order.cbegin(), order.cend()).size(), tabs->count());  // a stop on every tab
+        QCOMPARE(last, f.widget<QPushButton>(QStringLiteral("Set_Done")));
     }
 
     void renameAndItsRefusal()
