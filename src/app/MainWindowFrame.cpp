@@ -280,8 +280,6 @@ void MainWindowFrame::buildFileMenu()
     m_ui->menuFile->insertAction(m_ui->actionOpenPref, import);
     m_ui->menuFile->insertMenu(m_ui->actionOpenPref, m_exportMenu);
     m_ui->menuFile->insertSeparator(m_ui->actionOpenPref);
-    connect(m_ui->actionCloseWindow, &QAction::triggered, this, &QWidget::close);
-    connect(m_ui->actionSearch, &QAction::triggered, this, [this] { m_ui->Main_Search->setFocus(); });
 }
 
 void MainWindowFrame::splitContent()

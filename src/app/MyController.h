@@ -147,7 +147,6 @@ private:
     AmountFormat m_amountFormat;
     QUndoStack* m_undo = nullptr;
     bool m_terminating = false;
-    bool m_loadingNote = false;
     int m_batchDepth = 0;
     Parts m_pending = 0;
 

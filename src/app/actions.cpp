@@ -22,6 +22,7 @@
 #include "ui/UndoKeyFilter.h"
 
 #include <QDialog>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QUndoStack>
 
@@ -52,6 +53,9 @@ void MyController::connectActions()
         connect(on(sheet), &QAction::triggered, m_parts.ledgerSheet, &LedgerSheetController::Main_OpenDataBase);
     connect(on(u"actionRestoreBackup"), &QAction::triggered, this, &MyController::Main_RestoreBackup);
     connect(on(u"actionQuit"), &QAction::triggered, this, &MyController::requestQuit);
+    connect(on(u"actionCloseWindow"), &QAction::triggered, window, &QWidget::close);
+    connect(on(u"actionSearch"), &QAction::triggered, window->searchField(),
+            [window] { window->searchField()->setFocus(); });
 
     // The panels.
     PreferencesPanel* preferences = m_parts.preferences;

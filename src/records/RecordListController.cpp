@@ -125,8 +125,13 @@ RecordListController::RecordListController(RecordListPane& list, SearchTab& resu
     connect(m_searchField, &QLineEdit::textEdited, this, &RecordListController::Main_Search);
     connect(m_searchField, &QLineEdit::returnPressed, this, &RecordListController::Main_Search);
     connect(&m_document, &LedgerDocument::recordsMarked, this, &RecordListController::recordsMarked);
-    // A reset drops the selection without a signal.
-    connect(m_recordsModel, &QAbstractItemModel::modelReset, &m_view, [this] { m_view.setSelectedRecords({}); });
+    // The view state names the selected records by their place in the ledger: it follows every
+    // change of the rows, also a reset, which drops the selection without a signal.
+    const auto publishSelection = [this] { m_view.setSelectedRecords(selectedRecords()); };
+    for (const auto rowsMoved : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(m_recordsModel, rowsMoved, &m_view, publishSelection);
+    connect(m_recordsModel, &QAbstractItemModel::modelReset, &m_view, publishSelection);
+    connect(m_recordsModel, &QAbstractItemModel::dataChanged, &m_view, publishSelection);
     auto* remove = new QShortcut(QKeySequence::Delete, m_list, nullptr, nullptr, Qt::WidgetShortcut);
     connect(remove, &QShortcut::activated, this, &RecordListController::deletePressed);
     buildContextMenu();
