@@ -86,10 +86,16 @@ struct RecordListView {
     }
 };
 
+// The lists are kept between the benchmarks' runs and go before the application does.
+std::map<int, std::unique_ptr<RecordListView>>& lists()
+{
+    static std::map<int, std::unique_ptr<RecordListView>> made;
+    return made;
+}
+
 RecordListView& listOf(int records)
 {
-    static std::map<int, std::unique_ptr<RecordListView>> lists;
-    auto& list = lists[records];
+    auto& list = lists()[records];
     if (!list)
         list = std::make_unique<RecordListView>(records);
     return *list;
@@ -132,5 +138,6 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    lists().clear();
     return 0;
 }
