@@ -4,6 +4,7 @@
 #include "online/WebServiceClient.h"
 
 #include <QByteArray>
+#include <QString>
 
 #include <optional>
 
@@ -21,5 +22,8 @@ struct ControllerServices {
     std::optional<Ledger> defaultLedger;  // content of ledgers without a file
     std::optional<QByteArray> sampleLedger;  // copied in on the first run
     WebOptions web;  // how the maker's web server is reached
+    // Where copies of unsaved changes are kept (outside the ledger folder, which a sync
+    // tool may share); none are kept when empty.
+    QString recoveryFolder;
     static ControllerServices withBuiltInLedgers(Clock*, Dialogs*, CredentialStore*, QSettings*);
 };

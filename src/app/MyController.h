@@ -4,6 +4,7 @@
 #include "app/ControllerServices.h"
 #include "app/MainControllers.h"
 #include "ledger/ledger_folder.h"
+#include "ledger/recovery_copy.h"
 #include "records/RecordCommands.h"
 #include "shell/WebSite.h"
 
@@ -12,6 +13,7 @@
 #include <memory>
 
 class LedgerDocument;
+class RecoveryKeeper;
 class MainWindowFrame;
 class QDialog;
 class QMainWindow;
@@ -131,12 +133,15 @@ private:
     void openLedger(const QString& name);
     void openLedgerRenamed(const QString& name);
     void noteSaved();
+    // Offers the unsaved changes a run that ended without saving left of the open ledger.
+    void offerRecovery(RecoveryCopy::Contents copy);
     bool askToSaveBeforeClosing();
     void alert(const QString& message, const QString& informative);
 
     Services m_services;
     std::unique_ptr<LedgerFolder> m_folder;
     LedgerDocument* m_document = nullptr;
+    RecoveryKeeper* m_recovery = nullptr;  // none without a recovery folder
     ViewState* m_view = nullptr;
     QList<LedgerListEntry> DataBase;
     QList<InvoiceEntry> PayNum;

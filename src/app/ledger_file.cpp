@@ -8,8 +8,10 @@
 #include "app/MainWindowFrame.h"
 #include "app/PreferencesPanel.h"
 #include "ledger/LedgerDocument.h"
+#include "ledger/RecoveryKeeper.h"
 #include "ledger/clock.h"
 #include "ledger/keys.h"
+#include "ledger/ledger_difference.h"
 #include "records/InfoTab.h"
 #include "records/RecordListController.h"
 #include "shell/Dialogs.h"
@@ -59,6 +61,46 @@ void MyController::loadData()
                   ? QStringLiteral("原檔案已改名為「%1」保留，帳本先以預設內容開啟。%2").arg(keptAs, reason)
                   : QStringLiteral("原檔案無法改名保留，為了保護它，這個帳本的更動將不會寫入檔案。%1").arg(reason));
     }
+}
+
+void MyController::offerRecovery(RecoveryCopy::Contents copy)
+{
+    // A ledger whose file must not be written could not keep the changes either: the copy
+    // waits for a run that can.
+    if (!m_document->isWritable())
+        return;
+    const LedgerDifference difference = compareLedgers(m_document->ledger(), copy.ledger);
+    if (!difference.any()) {
+        m_recovery->discard();  // nothing in it that the file does not hold
+        return;
+    }
+    const QString written = copy.origin.written.toLocalTime().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
+    QString what;
+    if (difference.records == 0)
+        what = QStringLiteral("記錄與帳本檔案相同，但科目、日期範圍、預算或附註有更動。");
+    else if (!difference.otherParts)
+        what = QStringLiteral("與帳本檔案相比，有 %1 筆記錄不同。").arg(difference.records);
+    else
+        what = QStringLiteral("與帳本檔案相比，有 %1 筆記錄不同，科目、日期範圍、預算或附註也有更動。")
+                   .arg(difference.records);
+    const QStringList buttons{QStringLiteral("還原未儲存的變更"), QStringLiteral("捨棄")};
+    // Esc keeps the changes: restoring writes nothing until the ledger is saved.
+    const int answer = m_services.dialogs->alert(
+        MainWindow.get(),
+        {QStringLiteral("帳本「%1」有上次執行未儲存的變更。").arg(displayText(m_document->name(), kTitle)),
+         QStringLiteral("上次執行沒有正常結束，在 %1 留下了未儲存變更的復原複本。%2"
+                        "還原後，變更要儲存才會寫入帳本；捨棄則刪除這份複本。")
+             .arg(written, what),
+         buttons, 0});
+    if (answer != 0) {
+        m_recovery->discard();
+        return;
+    }
+    m_document->restoreUnsaved(std::move(copy.ledger));
+    m_recovery->adopt();
+    MainWindow->infoTab().setNote(m_document->note());
+    initAmountFormat();
+    showEditedMark();
 }
 
 bool MyController::saveData()

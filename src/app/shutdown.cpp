@@ -5,6 +5,7 @@
 #include "app/LockController.h"
 #include "app/MainWindowFrame.h"
 #include "ledger/LedgerDocument.h"
+#include "ledger/RecoveryKeeper.h"
 #include "online/InvoiceListController.h"
 #include "shell/Dialogs.h"
 #include "shell/Preferences.h"
@@ -69,6 +70,11 @@ void MyController::applicationWillTerminate()
     settings.setValue(PrefKey::DateScope, m_view->scopePosition());
     settings.sync();
     m_document->waitForSave();
+    // What is left unsaved now, the user chose not to save.
+    if (m_recovery) {
+        m_recovery->discard();
+        m_recovery->waitForWrite();
+    }
     m_parts.invoiceList->saveIfChanged();
     const QString buffer = m_folder->downloadBuffer();
     if (QFile::exists(buffer))

@@ -10,6 +10,7 @@
 #include "app/MainWindowFrame.h"
 #include "app/PreferencesPanel.h"
 #include "ledger/LedgerDocument.h"
+#include "ledger/RecoveryKeeper.h"
 #include "ledger/clock.h"
 #include "ledger/keys.h"
 #include "online/DownloadController.h"
@@ -46,6 +47,11 @@ void MyController::init()
     m_folder = std::make_unique<LedgerFolder>(LedgerFolder::pathFor(m_chosenFolder));
     m_document->setFolder(m_folder.get());
     m_document->setClock(m_services.clock);
+    if (!m_services.recoveryFolder.isEmpty()) {
+        m_recovery = new RecoveryKeeper(*m_document, *m_services.clock,
+                                        RecoveryCopy::fileFor(m_services.recoveryFolder, m_folder->path()),
+                                        m_folder->path(), this);
+    }
     DataBase = m_folder->setUpLedgerList(m_services.sampleLedger);
     const LedgerFolder::InvoiceListResult invoices = m_folder->loadInvoiceList();
     PayNum = invoices.entries;
@@ -227,7 +233,14 @@ void MyController::applicationWillFinishLaunching()
 
 void MyController::openingSequence()
 {
+    // Unsaved changes of a run that did not end normally: their ledger opens, whichever
+    // was open at the last normal end.
+    std::optional<RecoveryCopy::Contents> recovery = m_recovery ? m_recovery->leftBehind() : std::nullopt;
+    if (recovery && m_folder->ledgerFile(recovery->origin.ledger))
+        m_ledgerName = recovery->origin.ledger;
     loadData();
+    if (recovery && recovery->origin.ledger == m_document->name())
+        offerRecovery(std::move(*recovery));
     std::optional<int> position;
     if (m_services.settings->contains(PrefKey::DateScope))
         position = m_services.settings->value(PrefKey::DateScope).toInt();

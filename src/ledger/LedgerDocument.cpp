@@ -32,11 +32,27 @@ LedgerFolder::LoadResult LedgerDocument::load(const QString& name, const std::op
 {
     waitForSave();
     LedgerFolder::LoadResult loaded = m_folder->loadLedger(name, defaultLedger);
-    m_ledger = std::move(loaded.ledger);
+    take(std::move(loaded.ledger));
     loaded.ledger = {};
     m_name = name;
     m_writable = loaded.writable;
     m_diskStamp = loaded.stamp;
+    setEdited(false);
+    emit changed(Everything);
+    return loaded;
+}
+
+void LedgerDocument::restoreUnsaved(Ledger ledger)
+{
+    waitForSave();
+    take(std::move(ledger));
+    setEdited(true);
+    emit changed(Everything);
+}
+
+void LedgerDocument::take(Ledger ledger)
+{
+    m_ledger = std::move(ledger);
     for (Account& account : m_ledger.accounts) {
         if (!account.state.isPresent())
             account.state = Flag::boolean(true);
@@ -46,9 +62,6 @@ LedgerFolder::LoadResult LedgerDocument::load(const QString& name, const std::op
         id = m_nextId++;
     m_index = RecordIndex::build(m_ledger.mainData);
     ++m_revision;
-    setEdited(false);
-    emit changed(Everything);
-    return loaded;
 }
 
 bool LedgerDocument::save(SaveError* error, SaveMode mode)

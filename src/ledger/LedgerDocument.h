@@ -58,6 +58,10 @@ public:
     // How a save treats a file that another program changed since it was read or last
     // written: a checked save writes nothing and fails with SaveError::Kind::ChangedOnDisk.
     enum class SaveMode { Checked, Overwrite };
+    // Puts unsaved changes kept elsewhere (a recovery copy) in place of the ledger as it
+    // is, under its name and file: the ledger is then edited, and its file unchanged until
+    // it is saved.
+    void restoreUnsaved(Ledger ledger);
     // Writes the ledger now. A save already running on the worker is waited for first.
     // A ledger that must not be written gives false with no error.
     bool save(SaveError* error, SaveMode mode = SaveMode::Checked);
@@ -196,6 +200,8 @@ signals:
 
 private:
     void announce(Changes what);
+    // Holds `ledger` from now on, each record under a new identity.
+    void take(Ledger ledger);
     // The steps of the lists inside an account or a scope (notes, budget), each announced
     // as `changes`; appending creates a list that is not there yet.
     template <typename Entry>
