@@ -90,6 +90,8 @@ void RecoveryKeeper::editedChanged(bool edited)
     // A copy an earlier run left behind stays: it is not this run's to throw away.
     if (!edited)
         stop(false);
+    else
+        documentChanged();  // marked edited by hand, after changes it was told of
 }
 
 void RecoveryKeeper::check()
