@@ -1,5 +1,7 @@
+#include "app/LockController.h"
 #include "app/MyController.h"
 #include "ledger/ledger_codec.h"
+#include "ledger/lock_password.h"
 #include "ledger/recovery_copy.h"
 #include "support/controller_fixture.h"
 
@@ -9,9 +11,11 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -199,6 +203,33 @@ private slots:
         QVERIFY(f.dialogs.alerts.isEmpty());
         QVERIFY(!QFile::exists(copyFile));
         QVERIFY(!c.document().isEdited());
+    }
+
+    // Behind the lock password nothing of the ledgers shows, the offer neither.
+    void offeredOnceTheLockIsOpened()
+    {
+        ControllerFixture f;
+        MyController& first = f.startOnSample();
+        Ledger unsaved = first.document().ledger();
+        unsaved.mainData.removeLast();
+        f.controller.reset();
+        QVERIFY(RecoveryCopy::write(recoveryFile(f.ledgerFolder()), unsaved,
+                                    {f.ledgerFolder(), QStringLiteral("Sample"), kStart}));
+        f.settings->setValue(QStringLiteral("pg-KVRO"), LockPassword::checkValue(QStringLiteral("pass")).value());
+
+        qsizetype alertsWhileLocked = -1;
+        QTimer::singleShot(0, qApp, [&f, &alertsWhileLocked] {
+            alertsWhileLocked = f.dialogs.alerts.size();
+            QDialog* panel = f.controller->parts().lock->passwdWindow();
+            panel->findChild<QLineEdit*>(QStringLiteral("Passwd_Password"))->setText(QStringLiteral("pass"));
+            QTest::mouseClick(panel->findChild<QPushButton*>(QStringLiteral("Passwd_OK")), Qt::LeftButton);
+        });
+        f.dialogs.alertAnswers.enqueue(0);
+        MyController& c = f.restart();
+        QCOMPARE(alertsWhileLocked, 0);
+        QCOMPARE(f.dialogs.alerts.size(), 1);
+        QVERIFY(f.dialogs.alerts.constFirst().informativeText.contains(QStringLiteral("有 1 筆記錄不同")));
+        QCOMPARE(c.document().records().size(), 11);
     }
 
     // Quitting without saving throws the changes away, and their copy with them.
