@@ -187,6 +187,10 @@ private slots:
         QString error;
         QVERIFY(!RecoveryCopy::read(garbage.fileName(), &error));
         QVERIFY(!error.isEmpty());
+        // Something that is no file is not opened: a pipe would never end.
+        const QString pipe = dir.filePath(QStringLiteral("pipe.plist"));
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        QVERIFY(!RecoveryCopy::read(pipe));
     }
 
     void oneFolderByAnyPathHasOneCopy()
