@@ -122,6 +122,61 @@ private slots:
         QVERIFY(f.widget<QToolButton>(QStringLiteral("MainEdit_NoteList"))->menu());
     }
 
+    void returnAddsWhatWasTyped()
+    {
+        ControllerFixture f;
+        MyController& c = startShown(f);
+        Form form{f};
+        form.accounts(QStringLiteral("E-餐飲"), QStringLiteral("A-現金"));
+        form.typeAmount(QStringLiteral("60"));
+        form.lineItem()->setFocus();
+        // "早" begins a remembered item, yet Return stores "早" as typed.
+        type(form.lineItem(), QStringLiteral("早"));
+        QCOMPARE(form.offered(), QStringList{QStringLiteral("早餐")});
+        QVERIFY(form.offers()->isVisible());
+        QVERIFY(!form.offers()->currentIndex().isValid());  // nothing looks chosen either
+        QTest::keyClick(form.offers(), Qt::Key_Return);
+        QVERIFY(!form.offers()->isVisible());
+        QCOMPARE(c.document().records().size(), 13);
+        QCOMPARE(c.document().records().last().note1, QStringLiteral("早"));
+        QCOMPARE(c.document().records().last().amount, 60.0);
+
+        // Escape closes the pop-up and leaves the text.
+        form.lineItem()->clear();
+        form.lineItem()->setFocus();
+        type(form.lineItem(), QStringLiteral("晚"));
+        QVERIFY(form.offers()->isVisible());
+        QTest::keyClick(form.offers(), Qt::Key_Escape);
+        QVERIFY(!form.offers()->isVisible());
+        QCOMPARE(form.lineItem()->text(), QStringLiteral("晚"));
+        QCOMPARE(c.document().records().size(), 13);
+
+        // Moved to with the arrow key, the item is taken; the next Return adds it.
+        form.lineItem()->clear();
+        type(form.lineItem(), QStringLiteral("早"));
+        QCOMPARE(form.offered(), (QStringList{QStringLiteral("早"), QStringLiteral("早餐")}));
+        QTest::keyClick(form.offers(), Qt::Key_Down);
+        QTest::keyClick(form.offers(), Qt::Key_Down);
+        QTest::keyClick(form.offers(), Qt::Key_Return);
+        QCOMPARE(form.lineItem()->text(), QStringLiteral("早餐"));
+        QCOMPARE(c.document().records().size(), 13);
+        QTest::keyClick(form.amount(), Qt::Key_Return);
+        QCOMPARE(c.document().records().size(), 14);
+        QCOMPARE(c.document().records().last().note1, QStringLiteral("早餐"));
+
+        // Clicked, likewise.
+        form.lineItem()->clear();
+        form.lineItem()->setFocus();
+        type(form.lineItem(), QStringLiteral("餐"));
+        const int dinner = int(form.offered().indexOf(QStringLiteral("晚餐")));
+        QVERIFY(dinner >= 0);
+        QAbstractItemView* offers = form.offers();
+        QTest::mouseClick(offers->viewport(), Qt::LeftButton, {},
+                          offers->visualRect(offers->model()->index(dinner, 0)).center());
+        QCOMPARE(form.lineItem()->text(), QStringLiteral("晚餐"));
+        QCOMPARE(c.document().records().size(), 14);
+    }
+
     void storesArithmeticAsItsValue()
     {
         ControllerFixture f;
