@@ -96,8 +96,13 @@ signals:
     // The multi-record edit changed records.
     void recordsEdited();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     EntryForm readEntryForm() const;
+    // The kind of record the two accounts make, beside the pop-ups.
+    void showRecordKind();
     // False, after telling the user, when the typed amount is neither a number nor
     // arithmetic that gives one.
     bool amountIsReadable();
