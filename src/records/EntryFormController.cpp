@@ -359,10 +359,17 @@ void EntryFormController::clearTexts()
     ui.MainEdit_Photo->setPhoto(std::nullopt);
 }
 
-void EntryFormController::clearAfterAdd()
+void EntryFormController::clearAfterAdd(const QDateTime& addedDate)
 {
-    if (m_services.preferences.autoClear)
-        clearTexts();
+    if (!m_services.preferences.autoClear)
+        return;
+    clearTexts();
+    // The next record is typed for the same day, also when the form was reset on the way
+    // (the record it showed is no longer selected).
+    if (addedDate.isValid()) {
+        ui.MainEdit_Date->setDateTime(addedDate);
+        MainEdit_Date();
+    }
 }
 
 // The record buttons.

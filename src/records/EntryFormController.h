@@ -54,8 +54,9 @@ public:
     // An account chosen in the accounts list goes into the pop-up it belongs to.
     void followChosenAccount(const AccountsRow& row);
     void setRecordButtonsEnabled(bool enabled);
-    // Empties the texts after an add, when the preferences ask for it.
-    void clearAfterAdd();
+    // Empties the texts after an add, when the preferences ask for it; the date is the added
+    // record's, when given.
+    void clearAfterAdd(const QDateTime& addedDate = {});
     void applyPreferences();
     QString firstAccount() const;
     QString secondAccount() const;

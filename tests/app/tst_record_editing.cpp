@@ -781,6 +781,20 @@ private slots:
         press(c, "MainEdit_Delete");
         QCOMPARE(c.document().records().size(), 12);
 
+        // Added from a record shown in the form: the form empties for the next record and
+        // keeps the day it was typed for.
+        clickRow(c.parts().records->TableViewRowForMainDataIdx(7));
+        auto* date = f.widget<QDateTimeEdit>(QStringLiteral("MainEdit_Date"));
+        const QDateTime day = c.document().records().at(7).date();
+        QCOMPARE(date->dateTime(), day);
+        amount->setText(QStringLiteral("55"));
+        press(c, "MainEdit_New");
+        QCOMPARE(c.document().records().size(), 13);
+        QCOMPARE(c.document().records().last().date(), day);
+        QVERIFY(greyedAndEmpty());
+        QCOMPARE(date->dateTime(), day);
+        c.undoStack()->undo();
+
         // Chosen again, the record is edited and deleted by the buttons.
         clickRow(c.parts().records->TableViewRowForMainDataIdx(7));
         QVERIFY(edit->isEnabled() && remove->isEnabled());
