@@ -255,7 +255,7 @@ void MyController::showRecordStep(Step step, const std::function<RecordId()>& ch
             // edit could otherwise write the empty form over the record just added.
             m_parts.records->clearRecordSelection();
             m_parts.records->scrollToRecord(*select);
-            m_parts.form->clearAfterAdd();
+            m_parts.form->clearAfterAdd(m_document->records().at(*select).date());
             m_parts.form->setRecordButtonsEnabled(false);
         } else if (select) {
             selectRecord(*select);

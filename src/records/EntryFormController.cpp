@@ -18,6 +18,7 @@
 #include "ui/popups.h"
 #include "ui_EntryFormPane.h"
 
+#include <QKeyEvent>
 #include <QMenu>
 #include <QShortcut>
 #include <QUndoStack>
@@ -61,6 +62,23 @@ EntryFormController::EntryFormController(EntryFormPane& pane, QWidget* window, L
     connect(ui.MainEdit_Type2, &QComboBox::activated, this, &EntryFormController::chooseType);
     connect(ui.MainEdit_Installments, &QCheckBox::toggled, this, &EntryFormController::MainEdit_Installments);
 
+    // Tab walks the fields in one order whatever kind of record is typed (the .ui's tab
+    // stops); the day buttons and the swap button stay out of it and answer these keys
+    // anywhere in the form.
+    const std::pair<QKeySequence, QToolButton*> keys[] = {
+        {QKeySequence(Qt::ALT | Qt::Key_Left), ui.MainEdit_Prevday},
+        {QKeySequence(Qt::ALT | Qt::Key_Right), ui.MainEdit_Nextday},
+        {QKeySequence(Qt::ALT | Qt::Key_Home), ui.MainEdit_Today},
+        {QKeySequence(Qt::ALT | Qt::Key_X), ui.MainEdit_Change},
+    };
+    for (const auto& [key, button] : keys) {
+        auto* shortcut = new QShortcut(key, &pane, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+        // As a click: nothing while the button is greyed.
+        connect(shortcut, &QShortcut::activated, button, &QAbstractButton::click);
+    }
+    // Tab leaves the date field at once instead of stepping through its parts.
+    ui.MainEdit_Date->installEventFilter(this);
+
     // Return in the one-line fields does what the default button does.
     for (QLineEdit* field : {ui.MainEdit_Amount, ui.MainEdit_Note1, ui.MainEdit_PayNum})
         connect(field, &QLineEdit::returnPressed, this, &EntryFormController::MainEdit_New);
@@ -77,6 +95,19 @@ EntryFormController::EntryFormController(EntryFormPane& pane, QWidget* window, L
         {QStringLiteral("Lucida Grande"), QStringLiteral("Noto Sans CJK TC"), QStringLiteral("Noto Sans")});
     ui.MainEdit_Note2->setFont(remarkFont);
     applyPreferences();
+}
+
+bool EntryFormController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == ui.MainEdit_Date && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        // From its last part Tab goes on to the next field, from its first Shift+Tab back.
+        if (key == Qt::Key_Tab)
+            ui.MainEdit_Date->setCurrentSectionIndex(ui.MainEdit_Date->sectionCount() - 1);
+        else if (key == Qt::Key_Backtab)
+            ui.MainEdit_Date->setCurrentSectionIndex(0);
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void EntryFormController::applyPreferences()
@@ -137,6 +168,7 @@ void EntryFormController::chooseType()
         return;
     const QString first = firstAccount();
     const QString second = secondAccount();
+    showRecordKind();
     const QList<int> records = selectedRecords();
     ui.MainEdit_New->setEnabled(true);
     ui.MainEdit_Edit->setEnabled(!records.isEmpty());
@@ -173,6 +205,11 @@ void EntryFormController::chooseType()
         break;
     }
     buildNoteListMenu(first, second);
+}
+
+void EntryFormController::showRecordKind()
+{
+    ui.MainEdit_Kind->setText(recordKindText(recordKind(firstAccount(), secondAccount())));
 }
 
 void EntryFormController::buildNoteListMenu(const QString& first, const QString& second)
@@ -322,10 +359,17 @@ void EntryFormController::clearTexts()
     ui.MainEdit_Photo->setPhoto(std::nullopt);
 }
 
-void EntryFormController::clearAfterAdd()
+void EntryFormController::clearAfterAdd(const QDateTime& addedDate)
 {
-    if (m_services.preferences.autoClear)
-        clearTexts();
+    if (!m_services.preferences.autoClear)
+        return;
+    clearTexts();
+    // The next record is typed for the same day, also when the form was reset on the way
+    // (the record it showed is no longer selected).
+    if (addedDate.isValid()) {
+        ui.MainEdit_Date->setDateTime(addedDate);
+        MainEdit_Date();
+    }
 }
 
 // The record buttons.
@@ -468,6 +512,7 @@ void EntryFormController::MainEdit_Change()
     const QString first = firstAccount();
     selectTitle(ui.MainEdit_Type1, secondAccount());
     selectTitle(ui.MainEdit_Type2, first);
+    showRecordKind();
 }
 
 void EntryFormController::MainEdit_SelectTab()

@@ -54,8 +54,9 @@ public:
     // An account chosen in the accounts list goes into the pop-up it belongs to.
     void followChosenAccount(const AccountsRow& row);
     void setRecordButtonsEnabled(bool enabled);
-    // Empties the texts after an add, when the preferences ask for it.
-    void clearAfterAdd();
+    // Empties the texts after an add, when the preferences ask for it; the date is the added
+    // record's, when given.
+    void clearAfterAdd(const QDateTime& addedDate = {});
     void applyPreferences();
     QString firstAccount() const;
     QString secondAccount() const;
@@ -96,8 +97,13 @@ signals:
     // The multi-record edit changed records.
     void recordsEdited();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     EntryForm readEntryForm() const;
+    // The kind of record the two accounts make, beside the pop-ups.
+    void showRecordKind();
     // False, after telling the user, when the typed amount is neither a number nor
     // arithmetic that gives one.
     bool amountIsReadable();

@@ -5,6 +5,7 @@
 
 #include <QAbstractItemView>
 #include <QCompleter>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QStringListModel>
@@ -39,16 +40,35 @@ LineItemCompleter::LineItemCompleter(QLineEdit* lineItem, QLineEdit* amount, con
 
 bool LineItemCompleter::eventFilter(QObject* watched, QEvent* event)
 {
-    // Return takes the item; the completer would hand the key on to the field as well,
-    // where it adds the record.
     if (watched != m_completer->popup() || event->type() != QEvent::KeyPress)
         return false;
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    const QModelIndex current = m_completer->popup()->currentIndex();
-    if ((key != Qt::Key_Return && key != Qt::Key_Enter) || !current.isValid())
+    auto* key = static_cast<QKeyEvent*>(event);
+    QAbstractItemView* popup = m_completer->popup();
+    switch (key->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        // The user moves to an item: Return takes it from now on.
+        m_chosen = true;
         return false;
-    take(current.row());
-    return true;
+    case Qt::Key_Escape:
+        popup->hide();
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (m_chosen && popup->currentIndex().isValid()) {
+            // The completer would hand the key on to the field as well, where it adds the record.
+            take(popup->currentIndex().row());
+            return true;
+        }
+        // Nothing chosen: Return adds what was typed, as it does without the pop-up.
+        popup->hide();
+        QCoreApplication::sendEvent(m_lineItem, key);
+        return true;
+    default:
+        return false;
+    }
 }
 
 void LineItemCompleter::offer(const QString& typed)
@@ -69,6 +89,9 @@ void LineItemCompleter::offer(const QString& typed)
         return;
     }
     m_completer->complete();
+    // Nothing is chosen until the user moves to an item or clicks one.
+    m_chosen = false;
+    m_completer->popup()->setCurrentIndex(QModelIndex());
 }
 
 void LineItemCompleter::take(int row)

@@ -15,6 +15,8 @@ class QStringListModel;
 // While a line item is typed, offers the line items used before with the account the
 // record pays to, the latest first. Taking one puts it into the field and, when no amount
 // is typed yet, its last amount into the amount field, selected so that typing replaces it.
+// An item is taken only when the user moved to it with the arrow keys or clicked it: Return
+// otherwise adds the record as typed, and Escape closes the pop-up.
 class LineItemCompleter final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(LineItemCompleter)
@@ -43,4 +45,5 @@ private:
     QCompleter* m_completer;
     QStringListModel* m_model;
     QList<RememberedLineItem> m_offered;
+    bool m_chosen = false;  // the user moved to an item of the pop-up
 };

@@ -126,8 +126,15 @@ RecordListController::RecordListController(RecordListPane& list, SearchTab& resu
     connect(m_searchField, &QLineEdit::returnPressed, this, &RecordListController::Main_Search);
     connect(&m_document, &LedgerDocument::recordsMarked, this, &RecordListController::recordsMarked);
     // The view state names the selected records by their place in the ledger: it follows every
-    // change of the rows, also a reset, which drops the selection without a signal.
-    const auto publishSelection = [this] { m_view.setSelectedRecords(selectedRecords()); };
+    // change of the rows, also a reset, which drops the selection without a signal. A selection
+    // dropped that way is announced as the user's own would be, so the entry form does not go on
+    // showing a record nothing selects.
+    const auto publishSelection = [this] {
+        if (!m_view.selectedRecords().isEmpty() && !m_list->selectionModel()->hasSelection())
+            recordSelectionChanged();
+        else
+            m_view.setSelectedRecords(selectedRecords());
+    };
     for (const auto rowsMoved : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
         connect(m_recordsModel, rowsMoved, &m_view, publishSelection);
     connect(m_recordsModel, &QAbstractItemModel::modelReset, &m_view, publishSelection);

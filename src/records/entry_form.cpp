@@ -11,6 +11,45 @@ double formAmount(const QString& text, const AmountFormat& format)
     return read.ok() ? read.value : 0.0;
 }
 
+RecordKind recordKind(const QString& account1, const QString& account2)
+{
+    constexpr int A = 0, L = 1, I = 2, E = 3;
+    const int second = typeIndex(account2);
+    if (account1.isEmpty() || account1 == account2 || (second != A && second != L))
+        return RecordKind::None;
+    switch (typeIndex(account1)) {
+    case E:
+        return RecordKind::Expense;
+    case I:
+        return RecordKind::Income;
+    case A:
+        return second == L ? RecordKind::Borrowing : RecordKind::Transfer;
+    case L:
+        return second == A ? RecordKind::Repayment : RecordKind::Transfer;
+    default:
+        return RecordKind::None;
+    }
+}
+
+QString recordKindText(RecordKind kind)
+{
+    switch (kind) {
+    case RecordKind::Expense:
+        return QStringLiteral("支出");
+    case RecordKind::Income:
+        return QStringLiteral("收入");
+    case RecordKind::Transfer:
+        return QStringLiteral("轉帳");
+    case RecordKind::Borrowing:
+        return QStringLiteral("借款");
+    case RecordKind::Repayment:
+        return QStringLiteral("還款");
+    case RecordKind::None:
+        break;
+    }
+    return {};
+}
+
 Record newRecordFromForm(const EntryForm& form)
 {
     Record record;

@@ -26,6 +26,16 @@ struct EntryForm {
 // as "100+50" rounded as `format` shows it (readAmount); anything else reads as 0.
 double formAmount(const QString& text, const AmountFormat& format = AmountFormat());
 
+// What a record of these two accounts is, as the entry form names it beside its pop-ups.
+// The first account decides: an expense, an income, or, between an asset and a liability,
+// money borrowed (into an asset from a liability) or paid back (from an asset into a
+// liability); two assets or two liabilities make a transfer. None when the second account
+// is no asset or liability, an account is missing, or both are the same.
+enum class RecordKind { None, Expense, Income, Transfer, Borrowing, Repayment };
+RecordKind recordKind(const QString& account1, const QString& account2);
+// "支出", "收入", "轉帳", "借款", "還款"; empty for None.
+QString recordKindText(RecordKind kind);
+
 // A new record: not starred, no colour, and only the keys the form fills.
 Record newRecordFromForm(const EntryForm& form);
 // The record at the same place after a change: keeps the star and the colour, and the

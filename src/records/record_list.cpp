@@ -1,5 +1,7 @@
 #include "record_list.h"
 
+#include "records/amount_expression.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numeric>
@@ -10,33 +12,58 @@ namespace {
 constexpr int A = 0, L = 1, I = 2, E = 3;
 
 // The number a text starts with, as a typed search for an amount reads it; 0 when none.
+// Grouping commas between its digits are read over, as in "1,000元".
 double leadingNumber(const QString& text)
 {
     const QByteArray bytes = text.trimmed().toLatin1();
+    QByteArray number;
     qsizetype end = 0;
-    const auto digits = [&bytes, &end] {
+    const auto digits = [&bytes, &end, &number](bool grouped) {
         const qsizetype start = end;
-        while (end < bytes.size() && bytes.at(end) >= '0' && bytes.at(end) <= '9')
+        while (end < bytes.size()) {
+            const char c = bytes.at(end);
+            if (c >= '0' && c <= '9') {
+                number += c;
+            } else if (!(grouped && c == ',' && end > start && end + 1 < bytes.size() && bytes.at(end + 1) >= '0'
+                         && bytes.at(end + 1) <= '9')) {
+                break;
+            }
             ++end;
+        }
         return end > start;
     };
     if (end < bytes.size() && (bytes.at(end) == '-' || bytes.at(end) == '+'))
-        ++end;
-    bool any = digits();
+        number += bytes.at(end++);
+    bool any = digits(true);
     if (end < bytes.size() && bytes.at(end) == '.') {
-        ++end;
-        any = digits() || any;
+        number += bytes.at(end++);
+        any = digits(false) || any;
     }
     if (!any)
         return 0;
     if (end < bytes.size() && (bytes.at(end) == 'e' || bytes.at(end) == 'E')) {
-        const qsizetype mark = end++;
+        const qsizetype mark = end;
+        const qsizetype kept = number.size();
+        number += bytes.at(end++);
         if (end < bytes.size() && (bytes.at(end) == '-' || bytes.at(end) == '+'))
-            ++end;
-        if (!digits())
+            number += bytes.at(end++);
+        if (!digits(false)) {
             end = mark;
+            number.truncate(kept);
+        }
     }
-    return std::strtod(bytes.left(end).constData(), nullptr);
+    return std::strtod(number.constData(), nullptr);
+}
+
+// The amount a search text stands for: a number read as the entry form's amount field reads
+// it (grouping commas, full-width digits), else the number the text starts with. Arithmetic
+// is not worked out: "3-1" searches for the text, not for 2.
+double searchAmount(const QString& text)
+{
+    const ReadAmount read = readAmount(text, AmountFormat(true, true, false));
+    if (read.ok() && !read.computed)
+        return read.value;
+    return leadingNumber(text);
 }
 
 // Sortable columns of both record lists, looked up once per sort.
@@ -186,13 +213,14 @@ double signedAmount(int chosenType, bool chosenIsAccount1, int otherType, double
 
 QString normalizedSearch(const QString& typed)
 {
-    QString text = typed.toLower();
-    text.replace(QStringLiteral("#星號"), QStringLiteral("#star"));
-    return text;
+    // "#星號" stands for the starred records only as the whole text; inside a longer
+    // text it is searched for as written.
+    const QString text = typed.toLower();
+    return text == u"#星號" ? QStringLiteral("#star") : text;
 }
 
 SearchQuery::SearchQuery(const QString& search)
-    : m_text(search), m_star(search == u"#star"), m_zero(search == u"0"), m_number(leadingNumber(search)),
+    : m_text(search), m_star(search == u"#star"), m_zero(search == u"0"), m_number(searchAmount(search)),
       // A text without letters that have a case (Chinese, digits) needs no case folding.
       m_matcher(search,
                 search.toUpper() == search && search.toLower() == search ? Qt::CaseSensitive : Qt::CaseInsensitive)

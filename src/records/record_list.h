@@ -137,14 +137,15 @@ private:
     QString m_text;
     bool m_star;
     bool m_zero;
-    double m_number;  // the amount the text starts with
+    double m_number;  // the amount the text stands for (searchAmount)
     QStringMatcher m_matcher;
 };
 
 // Whether a record matches a search text.
 bool matchesSearch(const Record& record, const QString& searchString);
 
-// The search text as the record pass compares it.
+// The search text as the record pass compares it: lowercased, and "#star" when the whole
+// text is "#星號".
 QString normalizedSearch(const QString& typed);
 
 // Sorts the record rows (labels stay first and last) and sets their running totals.

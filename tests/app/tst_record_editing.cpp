@@ -740,6 +740,72 @@ private slots:
         QCOMPARE(c.parts().records->searchString(), c.document().records().at(7).note1);
     }
 
+    void editAndDeleteAfterASearchIsCleared()
+    {
+        ControllerFixture f;
+        MyController& c = f.startOnSample();
+        c.showMainWindow();
+        Form form{f};
+        auto* edit = f.widget<QPushButton>(QStringLiteral("MainEdit_Edit"));
+        auto* remove = f.widget<QPushButton>(QStringLiteral("MainEdit_Delete"));
+        auto* amount = f.widget<QLineEdit>(QStringLiteral("MainEdit_Amount"));
+        auto* note1 = f.widget<QLineEdit>(QStringLiteral("MainEdit_Note1"));
+        auto* field = f.widget<QLineEdit>(QStringLiteral("Main_Search"));
+        const auto clickRow = [&form](int row) {
+            QTableView* list = form.records();
+            const QPoint at(list->columnViewportPosition(1) + 4,
+                            list->rowViewportPosition(row) + list->rowHeight(row) / 2);
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+        };
+        const int row = c.parts().records->TableViewRowForMainDataIdx(7);
+        clickRow(row);
+        QCOMPARE(form.selectedIdx(), QList<int>{7});
+        QVERIFY(edit->isEnabled() && remove->isEnabled());
+        const QString lineItem = c.document().records().at(7).note1;
+
+        // 以明細搜尋 rebuilds the list: whatever the form shows, its buttons act or are greyed.
+        chooseFromRecordMenu(c, row, 70);
+        QCOMPARE(c.parts().records->searchString(), lineItem.toLower());
+        const auto greyedAndEmpty = [&] {
+            return form.selectedIdx().isEmpty() && !edit->isEnabled() && !remove->isEnabled()
+                && amount->text().isEmpty() && note1->text().isEmpty();
+        };
+        QVERIFY(greyedAndEmpty());
+
+        // The search cleared as the user clears it.
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QVERIFY(c.parts().records->searchString().isEmpty());
+        QVERIFY(greyedAndEmpty());
+        press(c, "MainEdit_Delete");
+        QCOMPARE(c.document().records().size(), 12);
+
+        // Added from a record shown in the form: the form empties for the next record and
+        // keeps the day it was typed for.
+        clickRow(c.parts().records->TableViewRowForMainDataIdx(7));
+        auto* date = f.widget<QDateTimeEdit>(QStringLiteral("MainEdit_Date"));
+        const QDateTime day = c.document().records().at(7).date();
+        QCOMPARE(date->dateTime(), day);
+        amount->setText(QStringLiteral("55"));
+        press(c, "MainEdit_New");
+        QCOMPARE(c.document().records().size(), 13);
+        QCOMPARE(c.document().records().last().date(), day);
+        QVERIFY(greyedAndEmpty());
+        QCOMPARE(date->dateTime(), day);
+        c.undoStack()->undo();
+
+        // Chosen again, the record is edited and deleted by the buttons.
+        clickRow(c.parts().records->TableViewRowForMainDataIdx(7));
+        QVERIFY(edit->isEnabled() && remove->isEnabled());
+        amount->setText(QStringLiteral("321"));
+        press(c, "MainEdit_Edit");
+        QCOMPARE(c.document().records().at(7).amount, 321.0);
+        QVERIFY(remove->isEnabled());
+        press(c, "MainEdit_Delete");
+        QCOMPARE(c.document().records().size(), 11);
+    }
+
     void openingASearchResult()
     {
         ControllerFixture f;

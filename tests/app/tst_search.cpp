@@ -8,9 +8,11 @@
 #include <QAbstractItemModelTester>
 #include <QAbstractItemView>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCompleter>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -99,6 +101,29 @@ private slots:
         QCOMPARE(field->text(), QStringLiteral("#星號"));
         QCOMPARE(c.parts().records->searchString(), QStringLiteral("#star"));
         QCOMPARE(resultIdx(c), QList<int>{2});
+    }
+
+    void searchTextsAsTyped()
+    {
+        ControllerFixture f;
+        Ledger ledger = lunches();
+        ledger.mainData.append(makeRecord(noon(2026, 12, 10), QStringLiteral("E-餐飲"), QStringLiteral("A-現金"), 1000,
+                                          QStringLiteral("買#星號貼紙")));
+        f.defaultLedgerOverride = ledger;
+        MyController& c = f.start();
+        c.showMainWindow();
+        auto* field = f.widget<QLineEdit>(QStringLiteral("Main_Search"));
+        field->setFocus();
+        // An amount typed as the lists show it.
+        QTest::keyClicks(field, QStringLiteral("1,000"));
+        QCOMPARE(resultIdx(c), QList<int>{3});
+        // "#星號" inside a longer text is looked for as written, not as the star.
+        field->clear();
+        QInputMethodEvent typed;
+        typed.setCommitString(QStringLiteral("買#星號貼紙"));
+        QApplication::sendEvent(field, &typed);
+        QCOMPARE(c.parts().records->searchString(), QStringLiteral("買#星號貼紙"));
+        QCOMPARE(resultIdx(c), QList<int>{3});
     }
 
     void theSearchScopePreference()

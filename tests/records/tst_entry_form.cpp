@@ -74,6 +74,53 @@ private slots:
         QCOMPARE(summarizeSelection(locked, {0, 1}, QStringLiteral("I-薪資"), AmountFormat()).lockedCount, 1.0);
     }
 
+    void recordKinds_data()
+    {
+        QTest::addColumn<QString>("account1");
+        QTest::addColumn<QString>("account2");
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("expense from cash") << "E-餐飲"
+                                           << "A-現金"
+                                           << "支出";
+        QTest::newRow("expense on a card") << "E-餐飲"
+                                           << "L-信用卡"
+                                           << "支出";
+        QTest::newRow("income") << "I-薪資"
+                                << "A-銀行"
+                                << "收入";
+        QTest::newRow("between assets") << "A-銀行"
+                                        << "A-現金"
+                                        << "轉帳";
+        QTest::newRow("between liabilities") << "L-房貸"
+                                             << "L-信用卡"
+                                             << "轉帳";
+        QTest::newRow("borrowed into an asset") << "A-現金"
+                                                << "L-信用卡"
+                                                << "借款";
+        QTest::newRow("paid back") << "L-信用卡"
+                                   << "A-銀行"
+                                   << "還款";
+        QTest::newRow("the same account") << "A-現金"
+                                          << "A-現金"
+                                          << "";
+        QTest::newRow("no second account") << "E-餐飲"
+                                           << ""
+                                           << "";
+        QTest::newRow("income as the second") << "A-現金"
+                                              << "I-薪資"
+                                              << "";
+        QTest::newRow("unknown type") << "X-舊制"
+                                      << "A-現金"
+                                      << "";
+    }
+    void recordKinds()
+    {
+        QFETCH(QString, account1);
+        QFETCH(QString, account2);
+        QFETCH(QString, kind);
+        QCOMPARE(recordKindText(recordKind(account1, account2)), kind);
+    }
+
     void attachedPictureSizes_data()
     {
         QTest::addColumn<QSizeF>("display");

@@ -216,6 +216,40 @@ private slots:
         QCOMPARE(list.stateLine, QStringLiteral("搜尋到 1 筆記錄，全區搜尋共 3 筆"));
     }
 
+    void searchTexts_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QList<int>>("found");
+        QTest::newRow("#星號 alone: the starred records") << QStringLiteral("#星號") << QList<int>{2};
+        QTest::newRow("#星號 inside a text is text") << QStringLiteral("買#星號貼紙") << QList<int>{1};
+        QTest::newRow("#星號 at the start of a text") << QStringLiteral("#星號貼紙") << QList<int>{1};
+        QTest::newRow("amount as the lists show it") << QStringLiteral("1,000") << QList<int>{0};
+        QTest::newRow("amount as typed") << QStringLiteral("1000") << QList<int>{0};
+        QTest::newRow("full-width digits and comma") << QStringLiteral("１，０００") << QList<int>{0};
+        QTest::newRow("decimals with grouping") << QStringLiteral("1,280.50") << QList<int>{3};
+        QTest::newRow("grouped number before a word") << QStringLiteral("1,000元") << QList<int>{0};
+        QTest::newRow("number before a word") << QStringLiteral("80元") << QList<int>{2};
+        QTest::newRow("arithmetic is text, not its value") << QStringLiteral("100+50") << QList<int>{};
+    }
+    void searchTexts()
+    {
+        QFETCH(QString, text);
+        QFETCH(QList<int>, found);
+        Ledgerette l;
+        const auto food = [](int day, double amount, const QString& note) {
+            return makeRecord(noon(2026, 12, day), QStringLiteral("E-餐飲"), QStringLiteral("A-現金"), amount, note);
+        };
+        l.records = {food(1, 1000, QStringLiteral("聚餐")), food(2, 55, QStringLiteral("買#星號貼紙")),
+                     food(3, 80, QStringLiteral("午餐")), food(4, 1280.5, QStringLiteral("晚餐")),
+                     food(5, 150, QStringLiteral("點心"))};
+        l.records[2].done = Flag::boolean(true);
+        l.search = text;
+        QList<int> idx;
+        for (const SearchRow& row : l.build(QStringLiteral("A-現金")).search)
+            idx.append(row.idx);
+        QCOMPARE(idx, found);
+    }
+
     void accountsOfUnknownTypesCountNowhere()
     {
         Ledgerette l;
