@@ -24,7 +24,7 @@
 int QtDialogs::alert(QWidget* parent, const Alert& alert)
 {
     QMessageBox box(parent);
-    box.setIcon(QMessageBox::Warning);
+    box.setIcon(alert.kind == Alert::Kind::Information ? QMessageBox::Information : QMessageBox::Warning);
     box.setText(alert.message);
     box.setInformativeText(alert.informativeText);
     QList<QAbstractButton*> buttons;

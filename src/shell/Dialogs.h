@@ -13,6 +13,10 @@ class QWidget;
 class Dialogs {
 public:
     struct Alert {
+        // A problem or a question shows the warning sign; news of something done, the
+        // information sign.
+        enum class Kind { Warning, Information };
+
         QString message;
         QString informativeText;
         QStringList buttons;  // in order; the first is the default
@@ -20,6 +24,7 @@ public:
         // first when there is only one). A question whose second answer throws work away
         // names a safer one.
         int escape = -1;
+        Kind kind = Kind::Warning;
     };
 
     // A list to pick one row of, such as the backups of a ledger.
