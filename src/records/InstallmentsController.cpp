@@ -24,6 +24,11 @@ InstallmentsController::InstallmentsController(QWidget* window, LedgerDocument& 
         field->setText(QStringLiteral("1"));
         field->setMaxLength(6);
     }
+    // The shares are shown while the split is chosen, for the count typed.
+    connect(installmentsUi->Installments_SplitAmount, &QRadioButton::toggled, this,
+            &InstallmentsController::showShares);
+    connect(installmentsUi->Installments_Set2, &QLineEdit::textChanged, this, &InstallmentsController::showShares);
+    showShares();
     connect(installmentsUi->Installments_New, &QPushButton::clicked, this, &InstallmentsController::Installments_New);
     connect(installmentsUi->Installments_Cancel, &QPushButton::clicked, this,
             &InstallmentsController::Installments_Cancel);
@@ -34,6 +39,7 @@ InstallmentsController::~InstallmentsController() = default;
 void InstallmentsController::open(const EntryForm& form)
 {
     m_form = form;
+    showShares();
     installmentsUi->Installments_Set2->setFocus();
     installmentsUi->Installments_Set2->selectAll();
     InstallmentsWindow->open();
@@ -52,6 +58,8 @@ void InstallmentsController::Installments_New()
     input.rule = weekendRule(installmentsUi->Installments_Set4->isChecked(),
                              installmentsUi->Installments_Set5->isChecked(),
                              installmentsUi->Installments_Set6->isChecked());
+    input.amount = installmentsUi->Installments_SplitAmount->isChecked() ? InstallmentAmount::Split
+                                                                         : InstallmentAmount::Full;
 
     MassChangeCommand::Change change;
     change.added = buildInstallments(input);
@@ -62,6 +70,23 @@ void InstallmentsController::Installments_New()
     m_undo.push(new MassChangeCommand(m_document, m_view, kUndoName, std::move(change), followUp));
     InstallmentsWindow->accept();
     emit added();
+}
+
+void InstallmentsController::showShares()
+{
+    QLabel* label = installmentsUi->Installments_Shares;
+    label->setVisible(installmentsUi->Installments_SplitAmount->isChecked());
+    InstallmentsInput input;
+    input.form = m_form;
+    input.count = correctedInstallmentValue(installmentsUi->Installments_Set2->text());
+    input.amount = InstallmentAmount::Split;
+    const QList<double> shares = installmentAmounts(input);
+    const AmountFormat& format = m_form.amountFormat;
+    if (shares.first() == shares.last())
+        label->setText(QStringLiteral("每筆 %1。").arg(format.text(shares.first())));
+    else
+        label->setText(QStringLiteral("第一筆 %1，其餘每筆 %2（除不盡的零頭記在第一筆）。")
+                           .arg(format.text(shares.first()), format.text(shares.last())));
 }
 
 void InstallmentsController::Installments_Cancel()
