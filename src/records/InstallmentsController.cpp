@@ -24,7 +24,6 @@ InstallmentsController::InstallmentsController(QWidget* window, LedgerDocument& 
         field->setText(QStringLiteral("1"));
         field->setMaxLength(6);
     }
-    // The shares are shown while the split is chosen, for the count typed.
     connect(installmentsUi->Installments_SplitAmount, &QRadioButton::toggled, this,
             &InstallmentsController::showShares);
     connect(installmentsUi->Installments_Set2, &QLineEdit::textChanged, this, &InstallmentsController::showShares);
@@ -74,19 +73,19 @@ void InstallmentsController::Installments_New()
 
 void InstallmentsController::showShares()
 {
-    QLabel* label = installmentsUi->Installments_Shares;
-    label->setVisible(installmentsUi->Installments_SplitAmount->isChecked());
+    // What each record will carry, for the rule chosen and the count typed. The label does
+    // not wrap, so a longer text widens the panel instead of being cut off.
     InstallmentsInput input;
     input.form = m_form;
     input.count = correctedInstallmentValue(installmentsUi->Installments_Set2->text());
-    input.amount = InstallmentAmount::Split;
-    const QList<double> shares = installmentAmounts(input);
+    input.amount = installmentsUi->Installments_SplitAmount->isChecked() ? InstallmentAmount::Split
+                                                                         : InstallmentAmount::Full;
+    const QList<double> amounts = installmentAmounts(input);
     const AmountFormat& format = m_form.amountFormat;
-    if (shares.first() == shares.last())
-        label->setText(QStringLiteral("每筆 %1。").arg(format.text(shares.first())));
-    else
-        label->setText(QStringLiteral("第一筆 %1，其餘每筆 %2（除不盡的零頭記在第一筆）。")
-                           .arg(format.text(shares.first()), format.text(shares.last())));
+    installmentsUi->Installments_Shares->setText(
+        amounts.first() == amounts.last() ? QStringLiteral("每筆 %1。").arg(format.text(amounts.first()))
+                                          : QStringLiteral("第一筆 %1，其餘每筆 %2。")
+                                                .arg(format.text(amounts.first()), format.text(amounts.last())));
 }
 
 void InstallmentsController::Installments_Cancel()

@@ -211,14 +211,13 @@ private slots:
         auto* split = child<QRadioButton>(sheet, QStringLiteral("Installments_SplitAmount"));
         auto* shares = child<QLabel>(sheet, QStringLiteral("Installments_Shares"));
         QVERIFY(full->isChecked());  // the whole amount on every record stays the rule at first
-        QVERIFY(shares->isHidden());
         auto* count = child<QLineEdit>(sheet, QStringLiteral("Installments_Set2"));
         count->selectAll();
         QTest::keyClicks(count, QStringLiteral("3"));
+        QCOMPARE(shares->text(), QStringLiteral("每筆 1,000。"));
         click(split);
         QVERIFY(split->isChecked() && !full->isChecked());
-        QVERIFY(!shares->isHidden());
-        QCOMPARE(shares->text(), QStringLiteral("第一筆 334，其餘每筆 333（除不盡的零頭記在第一筆）。"));
+        QCOMPARE(shares->text(), QStringLiteral("第一筆 334，其餘每筆 333。"));
         QTest::keyClick(count, Qt::Key_Backspace);
         QTest::keyClicks(count, QStringLiteral("4"));
         QCOMPARE(shares->text(), QStringLiteral("每筆 250。"));
