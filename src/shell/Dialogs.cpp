@@ -21,6 +21,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
+#include <QStyle>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -96,13 +98,14 @@ namespace {
 // often not Chinese even where the program is; this writes them as the program writes
 // dates and times everywhere. (The Taiwanese short form of Qt's locale data carries a
 // day-period field Qt cannot fill, so it is no help here.)
+constexpr int kModifiedColumn = 3;  // of Qt's file panel
+
 class TaiwanDatesModel final : public QIdentityProxyModel {
 public:
     using QIdentityProxyModel::QIdentityProxyModel;
 
     QVariant data(const QModelIndex& index, int role) const override
     {
-        constexpr int kModifiedColumn = 3;
         if (role == Qt::DisplayRole && index.column() == kModifiedColumn) {
             if (const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel()))
                 return files->lastModified(mapToSource(index)).toString(QStringLiteral("yyyy/MM/dd HH:mm"));
@@ -122,6 +125,13 @@ QString QtDialogs::startFolder() const
 QStringList QtDialogs::run(QFileDialog& dialog)
 {
     dialog.setProxyModel(new TaiwanDatesModel(&dialog));
+    // The date column is wide enough for a whole date and time.
+    if (auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        const int wide = details->fontMetrics().horizontalAdvance(QStringLiteral("0000/00/00 00:00"))
+                       + 2 * details->style()->pixelMetric(QStyle::PM_HeaderMargin) + 8;
+        if (details->header()->sectionSize(kModifiedColumn) < wide)
+            details->header()->resizeSection(kModifiedColumn, wide);
+    }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     const QStringList chosen = dialog.selectedFiles();
