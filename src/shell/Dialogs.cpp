@@ -94,12 +94,12 @@ int QtDialogs::chooseRow(QWidget* parent, const RowChoice& choice)
 
 namespace {
 
+constexpr int kModifiedColumn = 3;  // of Qt's file panel
+
 // Qt's own file panel writes the dates of its detail view in the system's locale, which is
 // often not Chinese even where the program is; this writes them as the program writes
 // dates and times everywhere. (The Taiwanese short form of Qt's locale data carries a
 // day-period field Qt cannot fill, so it is no help here.)
-constexpr int kModifiedColumn = 3;  // of Qt's file panel
-
 class TaiwanDatesModel final : public QIdentityProxyModel {
 public:
     using QIdentityProxyModel::QIdentityProxyModel;
