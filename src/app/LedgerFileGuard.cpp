@@ -1,5 +1,6 @@
 #include "LedgerFileGuard.h"
 
+#include "accounts/amount_format.h"
 #include "ledger/LedgerDocument.h"
 #include "ledger/backups.h"
 #include "ledger/clock.h"
@@ -177,7 +178,7 @@ void LedgerFileGuard::backupFailed(const QString& reason)
                      {}});
 }
 
-std::optional<QString> LedgerFileGuard::chooseBackup() const
+std::optional<LedgerFileGuard::BackupChoice> LedgerFileGuard::chooseBackup() const
 {
     const QList<Backups::Entry> backups = Backups::list(m_folder.path(), m_document.name());
     if (backups.isEmpty()) {
@@ -193,14 +194,36 @@ std::optional<QString> LedgerFileGuard::chooseBackup() const
         {},
         {},
         QStringLiteral("還原")};
+    QList<qsizetype> counts;
     for (const Backups::Entry& backup : backups) {
         const LedgerCodec::FileResult read = LedgerCodec::readLedgerFile(backup.path);
+        counts.append(read.ledger ? read.ledger->mainData.size() : 0);
         choice.rows.append({backup.written.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")), fileSize(backup.size),
-                            read.ledger ? QString::number(read.ledger->mainData.size()) : QStringLiteral("無法讀取")});
+                            read.ledger ? QString::number(counts.last()) : QStringLiteral("無法讀取")});
         choice.enabled.append(read.ledger.has_value());
     }
     const int row = m_dialogs.chooseRow(m_window, choice);
     if (row < 0 || row >= backups.size())
         return std::nullopt;
-    return backups.at(row).path;
+    const BackupChoice picked{backups.at(row).path, backups.at(row).written, counts.at(row)};
+    const int answer = m_dialogs.alert(m_window, {QStringLiteral("以 %1 的版本（%2 筆記錄）取代目前的帳本？")
+                                                      .arg(picked.written.toString(QStringLiteral("yyyy/MM/dd HH:mm")),
+                                                           AmountFormat::integerText(picked.records)),
+                                                  QStringLiteral("目前的版本會先備份。"),
+                                                  {QStringLiteral("還原"), QStringLiteral("取消")}});
+    if (answer != 0)
+        return std::nullopt;
+    return picked;
+}
+
+void LedgerFileGuard::tellRestored(const BackupChoice& backup) const
+{
+    m_dialogs.alert(
+        m_window, {.message = QStringLiteral("帳本「%1」已還原為 %2 的版本。")
+                                  .arg(m_document.name(), backup.written.toString(QStringLiteral("yyyy/MM/dd HH:mm"))),
+                   .informativeText = QStringLiteral("帳本現在有 %1 筆記錄。原本的版本已保留為備份，需要時可以再從"
+                                                     "「從備份還原…」取回。")
+                                          .arg(AmountFormat::integerText(m_document.records().size())),
+                   .buttons = {QStringLiteral("好")},
+                   .kind = Dialogs::Alert::Kind::Information});
 }

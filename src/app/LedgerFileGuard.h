@@ -46,8 +46,17 @@ public:
     // A conflict copy the program made itself and has already spoken of.
     void noteOwnConflictCopy(const QString& name);
 
-    // Lists the open ledger's backups; the path of the one picked, or nothing.
-    std::optional<QString> chooseBackup() const;
+    // A version of the open ledger kept as a backup.
+    struct BackupChoice {
+        QString path;
+        QDateTime written;  // when that version was written
+        qsizetype records = 0;
+    };
+    // Lists the open ledger's backups and asks before the one picked replaces the ledger;
+    // nothing when the user cancelled either.
+    std::optional<BackupChoice> chooseBackup() const;
+    // Tells the user which version the ledger is now.
+    void tellRestored(const BackupChoice& backup) const;
 
 signals:
     // The file was changed by another program while nothing here was edited, and the

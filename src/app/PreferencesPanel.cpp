@@ -59,8 +59,10 @@ void PreferencesPanel::Pref_OpenPasswd()
     prefPasswdUi->PrefPasswd_Password2->clear();
     PrefPasswdWindow->setWindowTitle(prefUi->Pref_OpenPasswd->text());
     prefPasswdUi->PrefPasswd_Hint->setText(
-        m_lockPasswordSet ? QStringLiteral("請輸入目前的密碼兩次，以刪除它。")
-                          : QStringLiteral("設定之後，每次啟動 Kelvaro 都要先輸入這個密碼，才會開啟帳本。"));
+        m_lockPasswordSet ? QStringLiteral("請輸入目前的密碼兩次，以刪除它。刪除之後，啟動 Kelvaro 時不再詢問密碼。")
+                          : QStringLiteral("設定之後，每次啟動 Kelvaro 都要先輸入這個密碼，視窗才會開啟。\n"
+                                           "密碼只擋住 Kelvaro 的視窗：帳本檔案本身並沒有加密，"
+                                           "能讀取這台電腦上檔案的人或程式仍然可以讀取它們。"));
     PrefPasswdWindow->open();
     prefPasswdUi->PrefPasswd_Password1->setFocus();
 }

@@ -165,7 +165,7 @@ void MyController::reopenLedger()
 
 void MyController::Main_RestoreBackup()
 {
-    const std::optional<QString> backup = m_parts.fileGuard->chooseBackup();
+    const std::optional<LedgerFileGuard::BackupChoice> backup = m_parts.fileGuard->chooseBackup();
     if (!backup)
         return;
     // Changes not yet on disk become a version of their own first.
@@ -173,7 +173,7 @@ void MyController::Main_RestoreBackup()
     if (m_document->isEdited() && !saveData())
         return;
     SaveError error;
-    if (!m_folder->restoreBackup(m_document->name(), *backup, m_services.clock->now(), &error)) {
+    if (!m_folder->restoreBackup(m_document->name(), backup->path, m_services.clock->now(), &error)) {
         qWarning("%s: %s", qUtf8Printable(m_document->name()), qUtf8Printable(error.detail));
         alert(QStringLiteral("帳本「%1」無法從備份還原。").arg(m_document->name()),
               ErrorText::describe(error) + QStringLiteral("（%1）").arg(error.detail));
@@ -181,6 +181,7 @@ void MyController::Main_RestoreBackup()
     }
     reopenLedger();
     noteSaved();
+    m_parts.fileGuard->tellRestored(*backup);
 }
 
 void MyController::saveFinished(bool saved, const SaveError& error)

@@ -23,7 +23,7 @@ int main(int argc, char* argv[])
         return 0;
 
     SystemClock clock;
-    QtDialogs dialogs;
+    QtDialogs dialogs(&settings);
     KeychainCredentialStore credentials;
     MyController controller(MyController::Services::withBuiltInLedgers(&clock, &dialogs, &credentials, &settings));
     QObject::connect(&controller, &MyController::terminated, &app, &QCoreApplication::quit, Qt::QueuedConnection);

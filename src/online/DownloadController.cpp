@@ -167,9 +167,11 @@ void DownloadController::MainDown_Add()
     m_model->setRows(std::move(rows));
     m_document.setEdited(true);
     m_dialogs.alert(m_window,
-                    {QStringLiteral("加入完成！"),
-                     QStringLiteral("成功加入 %1 筆記錄， %2 筆未加入").arg(addition.added).arg(addition.notAdded),
-                     {kOk}});
+                    {.message = QStringLiteral("加入完成！"),
+                     .informativeText =
+                         QStringLiteral("成功加入 %1 筆記錄， %2 筆未加入").arg(addition.added).arg(addition.notAdded),
+                     .buttons = {kOk},
+                     .kind = Dialogs::Alert::Kind::Information});
     emit recordsAdded();
     // Undo steps name records by identity; they could not undo the added ones.
     m_undo.clear();

@@ -181,7 +181,10 @@ void PayNumberController::startCheck()
                                       .arg(Lottery::claimDates(rocYear, monthScope->currentIndex())
                                                .claimUntil.toString(QStringLiteral("yyyy/MM/dd")))
                                 : QString();
-        alert(QStringLiteral("恭喜中獎！"), claim);
+        m_dialogs.alert(m_window, {.message = QStringLiteral("恭喜中獎！"),
+                                   .informativeText = claim,
+                                   .buttons = {QStringLiteral("好")},
+                                   .kind = Dialogs::Alert::Kind::Information});
     } else {
         alert(QStringLiteral("很遺憾！"), result.summary);
     }

@@ -50,7 +50,9 @@ void WebLinksController::PrefWob_SetNotes()
 void WebLinksController::copied(const QString& message)
 {
     const QString where = message.startsWith(u"科目") ? QStringLiteral("科目設定") : QStringLiteral("明細設定");
-    m_dialogs.alert(
-        m_prefWindow,
-        {message, QStringLiteral("請登入到網路記帳網頁中點選%1貼上即可。").arg(where), {QStringLiteral("好")}});
+    m_dialogs.alert(m_prefWindow,
+                    {.message = message,
+                     .informativeText = QStringLiteral("請登入到網路記帳網頁中點選%1貼上即可。").arg(where),
+                     .buttons = {QStringLiteral("好")},
+                     .kind = Dialogs::Alert::Kind::Information});
 }

@@ -119,7 +119,10 @@ void WobController::downloadDidFinish(Request request, const QByteArray& body)
             alert(QStringLiteral("網路記帳服務暫停中.."), QStringLiteral("請稍後再試。"));
             break;
         case WobReply::Kind::Done:
-            alert(QStringLiteral("清除完成。"), QString());
+            m_dialogs.alert(m_window, {.message = QStringLiteral("清除完成。"),
+                                       .informativeText = QString(),
+                                       .buttons = {kOk},
+                                       .kind = Dialogs::Alert::Kind::Information});
             m_view.handDownloadRows({}, false);
             break;
         default:

@@ -24,6 +24,10 @@ InstallmentsController::InstallmentsController(QWidget* window, LedgerDocument& 
         field->setText(QStringLiteral("1"));
         field->setMaxLength(6);
     }
+    connect(installmentsUi->Installments_SplitAmount, &QRadioButton::toggled, this,
+            &InstallmentsController::showShares);
+    connect(installmentsUi->Installments_Set2, &QLineEdit::textChanged, this, &InstallmentsController::showShares);
+    showShares();
     connect(installmentsUi->Installments_New, &QPushButton::clicked, this, &InstallmentsController::Installments_New);
     connect(installmentsUi->Installments_Cancel, &QPushButton::clicked, this,
             &InstallmentsController::Installments_Cancel);
@@ -34,6 +38,7 @@ InstallmentsController::~InstallmentsController() = default;
 void InstallmentsController::open(const EntryForm& form)
 {
     m_form = form;
+    showShares();
     installmentsUi->Installments_Set2->setFocus();
     installmentsUi->Installments_Set2->selectAll();
     InstallmentsWindow->open();
@@ -52,6 +57,8 @@ void InstallmentsController::Installments_New()
     input.rule = weekendRule(installmentsUi->Installments_Set4->isChecked(),
                              installmentsUi->Installments_Set5->isChecked(),
                              installmentsUi->Installments_Set6->isChecked());
+    input.amount = installmentsUi->Installments_SplitAmount->isChecked() ? InstallmentAmount::Split
+                                                                         : InstallmentAmount::Full;
 
     MassChangeCommand::Change change;
     change.added = buildInstallments(input);
@@ -62,6 +69,23 @@ void InstallmentsController::Installments_New()
     m_undo.push(new MassChangeCommand(m_document, m_view, kUndoName, std::move(change), followUp));
     InstallmentsWindow->accept();
     emit added();
+}
+
+void InstallmentsController::showShares()
+{
+    // What each record will carry, for the rule chosen and the count typed. The label does
+    // not wrap, so a longer text widens the panel instead of being cut off.
+    InstallmentsInput input;
+    input.form = m_form;
+    input.count = correctedInstallmentValue(installmentsUi->Installments_Set2->text());
+    input.amount = installmentsUi->Installments_SplitAmount->isChecked() ? InstallmentAmount::Split
+                                                                         : InstallmentAmount::Full;
+    const QList<double> amounts = installmentAmounts(input);
+    const AmountFormat& format = m_form.amountFormat;
+    installmentsUi->Installments_Shares->setText(
+        amounts.first() == amounts.last() ? QStringLiteral("每筆 %1。").arg(format.text(amounts.first()))
+                                          : QStringLiteral("第一筆 %1，其餘每筆 %2。")
+                                                .arg(format.text(amounts.first()), format.text(amounts.last())));
 }
 
 void InstallmentsController::Installments_Cancel()

@@ -39,6 +39,8 @@ signals:
     void added();
 
 private:
+    void showShares();
+
     LedgerDocument& m_document;
     QUndoStack& m_undo;
     RecordEditView& m_view;

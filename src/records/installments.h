@@ -34,14 +34,31 @@ QList<QDateTime> installmentBaseDates(const QDateTime& first, InstallmentUnit un
 // is the Gregorian one of the local date.
 QDateTime offWeekend(const QDateTime& date, WeekendRule rule);
 
+// What each record of the series carries of the amount typed.
+enum class InstallmentAmount {
+    Full,  // every record the whole amount (a repeating payment)
+    Split,  // the amount shared out over the records (a purchase paid in installments)
+};
+
+// The amount shared out over `count` records: every share cut (towards zero) to
+// `decimals` places, and what is left over added to the first, so the shares add up to
+// the amount exactly. 1,000 over 3 records without decimals: 334, 333, 333.
+QList<double> splitInstallmentAmount(double amount, int count, int decimals);
+
 struct InstallmentsInput {
     EntryForm form;  // as for adding one record
     InstallmentUnit unit = InstallmentUnit::Months;
     int count = 1;  // N, already corrected
     int step = 1;  // k, already corrected
     WeekendRule rule = WeekendRule::Stay;
+    InstallmentAmount amount = InstallmentAmount::Full;
 };
 
-// The records of the series, in date order: each with the full amount typed, the remark
-// numbered "%@ (%i/%i)", the photo on every record and the invoice number on the first only.
+// The amount of each record of the series, the first first: the amount typed in the form,
+// whole or shared out in the decimals the ledger shows.
+QList<double> installmentAmounts(const InstallmentsInput& input);
+
+// The records of the series, in date order: each with the full amount typed or its share
+// (in the decimals the ledger shows), the remark numbered "%@ (%i/%i)", the photo on every
+// record and the invoice number on the first only.
 QList<Record> buildInstallments(const InstallmentsInput& input);

@@ -1,5 +1,6 @@
 #include "Dialogs.h"
 
+#include "shell/Preferences.h"
 #include "ui/display_text.h"
 
 #include <QAbstractButton>
@@ -7,15 +8,21 @@
 #include <QDesktopServices>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QGridLayout>
 #include <QHeaderView>
+#include <QIdentityProxyModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSettings>
+#include <QStyle>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -24,7 +31,7 @@
 int QtDialogs::alert(QWidget* parent, const Alert& alert)
 {
     QMessageBox box(parent);
-    box.setIcon(QMessageBox::Warning);
+    box.setIcon(alert.kind == Alert::Kind::Information ? QMessageBox::Information : QMessageBox::Warning);
     box.setText(alert.message);
     box.setInformativeText(alert.informativeText);
     QList<QAbstractButton*> buttons;
@@ -85,20 +92,84 @@ int QtDialogs::chooseRow(QWidget* parent, const RowChoice& choice)
     return list->selectedItems().constFirst()->data(0, Qt::UserRole).toInt();
 }
 
+namespace {
+
+constexpr int kModifiedColumn = 3;  // of Qt's file panel
+
+// Qt's own file panel writes the dates of its detail view in the system's locale, which is
+// often not Chinese even where the program is; this writes them as the program writes
+// dates and times everywhere. (The Taiwanese short form of Qt's locale data carries a
+// day-period field Qt cannot fill, so it is no help here.)
+class TaiwanDatesModel final : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role == Qt::DisplayRole && index.column() == kModifiedColumn) {
+            if (const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel()))
+                return files->lastModified(mapToSource(index)).toString(QStringLiteral("yyyy/MM/dd HH:mm"));
+        }
+        return QIdentityProxyModel::data(index, role);
+    }
+};
+
+}  // namespace
+
+QString QtDialogs::startFolder() const
+{
+    const QString last = m_settings ? m_settings->value(PrefKey::LastFolder).toString() : QString();
+    return !last.isEmpty() && QFileInfo(last).isDir() ? last : QDir::homePath();
+}
+
+QStringList QtDialogs::run(QFileDialog& dialog)
+{
+    dialog.setProxyModel(new TaiwanDatesModel(&dialog));
+    // The date column is wide enough for a whole date and time.
+    if (auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        const int wide = details->fontMetrics().horizontalAdvance(QStringLiteral("0000/00/00 00:00"))
+                       + 2 * details->style()->pixelMetric(QStyle::PM_HeaderMargin) + 8;
+        if (details->header()->sectionSize(kModifiedColumn) < wide)
+            details->header()->resizeSection(kModifiedColumn, wide);
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    const QStringList chosen = dialog.selectedFiles();
+    if (m_settings) {
+        const QFileInfo first(chosen.constFirst());
+        m_settings->setValue(PrefKey::LastFolder, dialog.fileMode() == QFileDialog::Directory ? first.absoluteFilePath()
+                                                                                              : first.absolutePath());
+    }
+    return chosen;
+}
+
 QString QtDialogs::openFile(QWidget* parent, const QString& caption, const QString& filter)
 {
-    return QFileDialog::getOpenFileName(parent, caption, QString(), filter);
+    QFileDialog dialog(parent, caption, startFolder(), filter);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    return run(dialog).value(0);
 }
 
 QString QtDialogs::saveFile(QWidget* parent, const QString& caption, const QString& suggestedPath,
                             const QString& filter)
 {
-    return QFileDialog::getSaveFileName(parent, caption, suggestedPath, filter);
+    // A bare name goes into the start folder; a full path keeps its own.
+    const QFileInfo suggested(suggestedPath.isEmpty() ? QString() : QDir(startFolder()).filePath(suggestedPath));
+    QFileDialog dialog(parent, caption, suggestedPath.isEmpty() ? startFolder() : suggested.absolutePath(), filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    if (!suggestedPath.isEmpty())
+        dialog.selectFile(suggested.fileName());
+    return run(dialog).value(0);
 }
 
 QString QtDialogs::chooseFolder(QWidget* parent, const QString& caption)
 {
-    return QFileDialog::getExistingDirectory(parent, caption);
+    QFileDialog dialog(parent, caption, startFolder());
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    return run(dialog).value(0);
 }
 
 void Dialogs::openUrl(const QUrl& url)
@@ -157,7 +228,7 @@ std::optional<Dialogs::SaveChoice> QtDialogs::saveFileOfType(QWidget* parent, co
         return std::nullopt;
     const QStringList filters = nameFilters(panel.types);
     const int initial = std::clamp(panel.type, 0, int(panel.types.size()) - 1);
-    QFileDialog dialog(parent, panel.caption);
+    QFileDialog dialog(parent, panel.caption, startFolder());
     // Qt's own panel: its name field follows the type at once, which not every platform
     // panel reports back.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -189,8 +260,9 @@ std::optional<Dialogs::SaveChoice> QtDialogs::saveFileOfType(QWidget* parent, co
                          }
                          field->setText(name + u'.' + suffix);
                      });
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const QStringList chosen = run(dialog);
+    if (chosen.isEmpty())
         return std::nullopt;
     const qsizetype type = filters.indexOf(dialog.selectedNameFilter());
-    return SaveChoice{dialog.selectedFiles().constFirst(), type < 0 ? initial : int(type)};
+    return SaveChoice{chosen.constFirst(), type < 0 ? initial : int(type)};
 }

@@ -6,6 +6,8 @@
 
 #include <optional>
 
+class QFileDialog;
+class QSettings;
 class QWidget;
 
 // Every alert, file panel and browser opening of the program goes through here, so
@@ -13,6 +15,10 @@ class QWidget;
 class Dialogs {
 public:
     struct Alert {
+        // A problem or a question shows the warning sign; news of something done, the
+        // information sign.
+        enum class Kind { Warning, Information };
+
         QString message;
         QString informativeText;
         QStringList buttons;  // in order; the first is the default
@@ -20,6 +26,7 @@ public:
         // first when there is only one). A question whose second answer throws work away
         // names a safer one.
         int escape = -1;
+        Kind kind = Kind::Warning;
     };
 
     // A list to pick one row of, such as the backups of a ledger.
@@ -72,9 +79,14 @@ public:
     virtual bool moveToTrash(const QString& path);
 };
 
-// Message boxes, the platform's file panels and the default browser.
+// Message boxes, the platform's file panels and the default browser. The file panels open
+// in the folder used last (kept in `settings` under PrefKey::LastFolder), or in the home
+// folder when there is none or it is gone, never in the folder the program was started
+// from. Qt's own panel writes its dates in Traditional Chinese.
 class QtDialogs final : public Dialogs {
 public:
+    explicit QtDialogs(QSettings* settings = nullptr) : m_settings(settings) {}
+
     int alert(QWidget* parent, const Alert& alert) override;
     int chooseRow(QWidget* parent, const RowChoice& choice) override;
     QString openFile(QWidget* parent, const QString& caption, const QString& filter) override;
@@ -82,4 +94,12 @@ public:
                      const QString& filter) override;
     QString chooseFolder(QWidget* parent, const QString& caption) override;
     std::optional<SaveChoice> saveFileOfType(QWidget* parent, const SavePanel& panel) override;
+
+private:
+    QString startFolder() const;
+    // Shows the panel; the paths chosen, or none when the user cancelled. The folder of
+    // the choice is the one the next panel opens in.
+    QStringList run(QFileDialog& dialog);
+
+    QSettings* m_settings;
 };

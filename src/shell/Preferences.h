@@ -23,6 +23,8 @@ inline const QString SearchScope = QStringLiteral("Pref SearchScope");
 inline const QString WobUsername = QStringLiteral("Pref wob Username");
 inline const QString Dropbox = QStringLiteral("Pref Dropbox");
 inline const QString LockPassword = QStringLiteral("pg-KVRO");
+// The folder of the file last opened or saved through a file panel.
+inline const QString LastFolder = QStringLiteral("Last Folder");
 // The maker's web site and community page.
 inline const QString WebSite = QStringLiteral("Web Site");
 inline const QString CommunityPage = QStringLiteral("Community Page");

@@ -163,10 +163,34 @@ private slots:
         QCOMPARE(f.dialogs.rowChoices.last().rows.at(0).at(2), QStringLiteral("0"));
         QCOMPARE(c.document().note(), QStringLiteral("還沒儲存"));
 
+        // Picked, then asked about: 取消 keeps the ledger as it is.
+        const QString emptyVersion = Backups::list(c.ledgerFolder().path(), kLedger)
+                                         .constFirst()
+                                         .written.toString(QStringLiteral("yyyy/MM/dd HH:mm"));
+        f.dialogs.rowAnswers.enqueue(0);
+        f.dialogs.alertAnswers.enqueue(1);
+        const qsizetype alertsBefore = f.dialogs.alerts.size();
+        c.Main_RestoreBackup();
+        QCOMPARE(f.dialogs.alerts.size(), alertsBefore + 1);
+        const Dialogs::Alert question = f.dialogs.alerts.last();
+        QCOMPARE(question.message, QStringLiteral("以 %1 的版本（0 筆記錄）取代目前的帳本？").arg(emptyVersion));
+        QCOMPARE(question.informativeText, QStringLiteral("目前的版本會先備份。"));
+        QCOMPARE(question.buttons, (QStringList{QStringLiteral("還原"), QStringLiteral("取消")}));
+        QCOMPARE(c.document().records().size(), 1);
+        QCOMPARE(c.document().note(), QStringLiteral("還沒儲存"));
+        QCOMPARE(Backups::list(c.ledgerFolder().path(), kLedger).size(), 1);  // nothing saved either
+
         f.dialogs.rowAnswers.enqueue(0);  // the empty ledger
+        f.dialogs.alertAnswers.enqueue(0);  // 還原
         c.Main_RestoreBackup();
         QCOMPARE(c.document().records().size(), 0);
         QVERIFY(!c.document().isEdited());
+        // It says what it did, as news rather than a warning.
+        const Dialogs::Alert done = f.dialogs.alerts.last();
+        QCOMPARE(done.message, QStringLiteral("帳本「新帳本」已還原為 %1 的版本。").arg(emptyVersion));
+        QCOMPARE(done.informativeText,
+                 QStringLiteral("帳本現在有 0 筆記錄。原本的版本已保留為備份，需要時可以再從「從備份還原…」取回。"));
+        QCOMPARE(done.kind, Dialogs::Alert::Kind::Information);
         // The unsaved note was saved first, and that version is a backup now too.
         const QList<Backups::Entry> backups = Backups::list(c.ledgerFolder().path(), kLedger);
         QCOMPARE(backups.size(), 3);

@@ -188,12 +188,15 @@ private slots:
         const PasswordSheet sheet{f};
         QStringList answers;
         QString titleAfter;
+        QString hint;
         bool closedAfter = false;
         withPreferences(f, [&] {
             QCOMPARE(sheet.openButton()->text(), QStringLiteral("設定密碼"));
             QVERIFY(sheet.openButton()->isEnabled());
             sheet.open();
             QVERIFY(sheet.window()->isVisible());
+            // It says what the password guards, and what it does not.
+            hint = sheet.window()->findChild<QLabel*>(QStringLiteral("PrefPasswd_Hint"))->text();
             const QList<std::pair<QString, QString>> refused{{QString(), QString()},
                                                              {QStringLiteral("甲"), QString()},
                                                              {QStringLiteral("甲"), QStringLiteral("乙")}};
@@ -213,6 +216,9 @@ private slots:
         QCOMPARE(answers, (QStringList{QStringLiteral("請輸入密碼！/輸入尚未完成。/好"),
                                        QStringLiteral("請輸入密碼！/輸入尚未完成。/好"),
                                        QStringLiteral("兩次密碼輸入的不一樣！/請重新輸入。/好")}));
+        QCOMPARE(hint, QStringLiteral("設定之後，每次啟動 Kelvaro 都要先輸入這個密碼，視窗才會開啟。\n"
+                                      "密碼只擋住 Kelvaro 的視窗：帳本檔案本身並沒有加密，"
+                                      "能讀取這台電腦上檔案的人或程式仍然可以讀取它們。"));
         QCOMPARE(titleAfter, QStringLiteral("刪除密碼"));
         QVERIFY(closedAfter);
         // Written at once, as a hash, not when the preferences close.

@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableView>
 #include <QTest>
 #include <QTextEdit>
@@ -191,6 +192,50 @@ private slots:
         QVERIFY(!sheet->isVisible());
         QCOMPARE(records.size(), 16);
         QCOMPARE(add->text(), QStringLiteral("分期"));
+    }
+
+    // 平均分攤金額: the amount shared over the series, the remainder on the first record;
+    // the panel shows the shares before anything is added.
+    void installmentsThatShareTheAmount()
+    {
+        ControllerFixture f;
+        MyController& c = f.startOnSample();
+        Form form{f};
+        form.fill(QStringLiteral("E-居家"), QStringLiteral("L-信用卡"), QStringLiteral("1,000"), QStringLiteral("家電"),
+                  QStringLiteral("冰箱"), taipei(2026, 11, 2, 15));
+        f.widget<QCheckBox>(QStringLiteral("MainEdit_Installments"))->setChecked(true);
+        press(c, "MainEdit_New");
+        QDialog* sheet = c.parts().form->installments()->installmentsWindow();
+        QVERIFY(sheet->isVisible());
+        auto* full = child<QRadioButton>(sheet, QStringLiteral("Installments_FullAmount"));
+        auto* split = child<QRadioButton>(sheet, QStringLiteral("Installments_SplitAmount"));
+        auto* shares = child<QLabel>(sheet, QStringLiteral("Installments_Shares"));
+        QVERIFY(full->isChecked());  // the whole amount on every record stays the rule at first
+        auto* count = child<QLineEdit>(sheet, QStringLiteral("Installments_Set2"));
+        count->selectAll();
+        QTest::keyClicks(count, QStringLiteral("3"));
+        QCOMPARE(shares->text(), QStringLiteral("每筆 1,000。"));
+        click(split);
+        QVERIFY(split->isChecked() && !full->isChecked());
+        QCOMPARE(shares->text(), QStringLiteral("第一筆 334，其餘每筆 333。"));
+        QTest::keyClick(count, Qt::Key_Backspace);
+        QTest::keyClicks(count, QStringLiteral("4"));
+        QCOMPARE(shares->text(), QStringLiteral("每筆 250。"));
+        QTest::keyClick(count, Qt::Key_Backspace);
+        QTest::keyClicks(count, QStringLiteral("3"));
+        click(child<QPushButton>(sheet, QStringLiteral("Installments_New")));
+        QVERIFY(!sheet->isVisible());
+
+        const QList<Record>& records = c.document().records();
+        QCOMPARE(records.size(), 15);
+        QList<double> amounts;
+        for (qsizetype i = 12; i < 15; ++i)
+            amounts.append(records.at(i).amount);
+        QCOMPARE(amounts, (QList<double>{334, 333, 333}));
+        QCOMPARE(records.at(12).note2, QStringLiteral("冰箱 (1/3)"));
+        // One step of the history takes the whole series back.
+        c.undoStack()->undo();
+        QCOMPARE(records.size(), 12);
     }
 
     void aFormThatCannotAddOpensNoSheet()

@@ -116,6 +116,7 @@ private slots:
         QCOMPARE(f->dialogs.alerts.size(), 1);
         QCOMPARE(f->dialogs.alerts.last().message, QStringLiteral("加入完成！"));
         QCOMPARE(f->dialogs.alerts.last().informativeText, QStringLiteral("成功加入 2 筆記錄， 1 筆未加入"));
+        QCOMPARE(f->dialogs.alerts.last().kind, Dialogs::Alert::Kind::Information);
         const LedgerDocument& document = c.document();
         QCOMPARE(document.records().size(), 2);
         QCOMPARE(document.records().last().payNum.value_or(QString()), QStringLiteral("AB12345678"));

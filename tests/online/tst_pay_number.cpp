@@ -210,12 +210,14 @@ private slots:
                  QStringLiteral("共 4 張發票，3 張發票中獎，總獎金 20,000,200"));
         QCOMPARE(f->dialogs.alerts.last().message, QStringLiteral("恭喜中獎！"));
         QCOMPARE(f->dialogs.alerts.last().informativeText, QStringLiteral("領獎期限至 2027/03/05 為止。"));
+        QCOMPARE(f->dialogs.alerts.last().kind, Dialogs::Alert::Kind::Information);
 
         in<QLineEdit>(window, QStringLiteral("Text1_1"))->clear();
         extra->clear();
         lottery.startCheck();
         QCOMPARE(f->dialogs.alerts.last().message, QStringLiteral("很遺憾！"));
         QCOMPARE(f->dialogs.alerts.last().informativeText, QStringLiteral("沒有發現中獎的發票"));
+        QCOMPARE(f->dialogs.alerts.last().kind, Dialogs::Alert::Kind::Warning);
 
         // The action pop-up opens the same window.
         QTimer::singleShot(0, this, [&] { lottery.clear(); });
@@ -248,6 +250,7 @@ private slots:
         QCOMPARE(f->dialogs.alerts.last().message, QStringLiteral("科目資料已複製到剪貼簿"));
         QCOMPARE(f->dialogs.alerts.last().informativeText,
                  QStringLiteral("請登入到網路記帳網頁中點選科目設定貼上即可。"));
+        QCOMPARE(f->dialogs.alerts.last().kind, Dialogs::Alert::Kind::Information);
 
         QTest::mouseClick(f->widget<QPushButton>(QStringLiteral("PrefWob_SetNotes")), Qt::LeftButton);
         QCOMPARE(clipboard->text(), QStringLiteral("E-餐飲 早餐\nE-餐飲 午餐公司\n"));

@@ -219,6 +219,7 @@ private slots:
         f->dialogs.alertAnswers.enqueue(1);
         QTest::mouseClick(button(QStringLiteral("MainDown_Clear")), Qt::LeftButton);
         QCOMPARE(lastAlert().message, QStringLiteral("確定要清除線上的資料嗎？"));
+        QCOMPARE(lastAlert().kind, Dialogs::Alert::Kind::Warning);
         QCOMPARE(lastAlert().buttons, (QStringList{QStringLiteral("清除"), QStringLiteral("取消")}));
         QVERIFY(!c.parts().wob->isRunning());
         QVERIFY(QFile::exists(server.recordsFile(kUser)));
@@ -227,6 +228,7 @@ private slots:
         QVERIFY(pressAndWait(QStringLiteral("MainDown_Clear")));
         QCOMPARE(lastAlert().message, QStringLiteral("清除完成。"));
         QCOMPARE(lastAlert().informativeText, QString());
+        QCOMPARE(lastAlert().kind, Dialogs::Alert::Kind::Information);  // news, not a warning
         QVERIFY(c.parts().download->Down().isEmpty());
         QVERIFY(!button(QStringLiteral("MainDown_Add"))->isEnabled());
         QVERIFY(!QFile::exists(server.recordsFile(kUser)));

@@ -186,6 +186,60 @@ private slots:
                  (QStringList{u"2024-03-15 09:00 Fri"_s, u"2024-03-22 09:00 Fri"_s}));
     }
 
+    void splitAmounts_data()
+    {
+        QTest::addColumn<double>("amount");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("decimals");
+        QTest::addColumn<QList<double>>("shares");
+        QTest::newRow("the remainder on the first") << 1000.0 << 3 << 0 << QList<double>{334, 333, 333};
+        QTest::newRow("to the cent") << 1000.0 << 3 << 2 << QList<double>{333.34, 333.33, 333.33};
+        QTest::newRow("cents that do not divide") << 100.1 << 3 << 2 << QList<double>{33.38, 33.36, 33.36};
+        QTest::newRow("even") << 1200.0 << 4 << 0 << QList<double>{300, 300, 300, 300};
+        QTest::newRow("a refund: the same shares, negative") << -1000.0 << 3 << 0 << QList<double>{-334, -333, -333};
+        QTest::newRow("fewer units than records") << 2.0 << 3 << 0 << QList<double>{2, 0, 0};
+        QTest::newRow("one record: the whole amount") << 1234.5 << 1 << 0 << QList<double>{1234.5};
+        QTest::newRow("zero") << 0.0 << 2 << 2 << QList<double>{0, 0};
+        QTest::newRow("more decimals than shown stay on the first") << 100.5 << 2 << 0 << QList<double>{50.5, 50};
+        QTest::newRow("99 records of a large amount")
+            << 123456789012.0 << 99 << 0 << (QList<double>{1247038356.0} << QList<double>(98, 1247038272.0));
+    }
+
+    void splitAmounts()
+    {
+        QFETCH(double, amount);
+        QFETCH(int, count);
+        QFETCH(int, decimals);
+        QFETCH(QList<double>, shares);
+        const QList<double> made = splitInstallmentAmount(amount, count, decimals);
+        QCOMPARE(made, shares);
+        // The shares add up to the amount, to the last unit shown.
+        const double scale = decimals == 2 ? 100 : 1;
+        qint64 sum = 0;
+        for (const double share : made)
+            sum += qRound64(share * scale);
+        QCOMPARE(sum, qRound64(amount * scale));
+    }
+
+    void aSplitSeriesCarriesTheShares()
+    {
+        InstallmentsInput input;
+        input.form = lunchForm(local(2024, 3, 15, 10, 30));
+        input.count = 7;
+        input.amount = InstallmentAmount::Split;
+        QList<double> amounts;
+        for (const Record& r : buildInstallments(input))
+            amounts.append(r.amount);
+        QCOMPARE(amounts, (QList<double>{174, 171, 171, 171, 171, 171, 171}));
+
+        // In a ledger with two decimals the shares keep the cents.
+        input.form.amountFormat = AmountFormat(true, true, true);
+        amounts.clear();
+        for (const Record& r : buildInstallments(input))
+            amounts.append(r.amount);
+        QCOMPARE(amounts, (QList<double>{171.48, 171.42, 171.42, 171.42, 171.42, 171.42, 171.42}));
+    }
+
     void aRemarkWithPlaceholdersIsTakenAsItIs()
     {
         InstallmentsInput input;
