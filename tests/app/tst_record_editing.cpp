@@ -1,4 +1,5 @@
 #include "app/MyController.h"
+#include "records/RecordListModels.h"
 #include "support/controller_fixture.h"
 #include "ui/MyImageView.h"
 #include "ui/SegmentedControl.h"
@@ -466,7 +467,7 @@ private slots:
         ControllerFixture f;
         MyController& c = f.startOnSample();
         auto* header = f.widget<QTableView>(QStringLiteral("TableView_MainDataShow"))->horizontalHeader();
-        header->setSortIndicator(3, Qt::AscendingOrder);  // "Amount1"
+        header->setSortIndicator(MainDataShowModel::Amount1, Qt::AscendingOrder);
         QCOMPARE(c.parts().records->MainData_Show().first().kind, RecordRow::Kind::Previous);
         QList<double> amounts;
         for (const RecordRow& row : c.parts().records->MainData_Show()) {
@@ -544,12 +545,23 @@ private slots:
         QCOMPARE(*copy.photo, QByteArray("photo"));
         QCOMPARE(copy.date(), c.document().records().at(6).date());
 
+        // The list's "Img" cell shows the photo once the record is unlocked, the lock again after.
+        const auto imageCell = [&] {
+            return form.records()
+                ->model()
+                ->index(c.parts().records->TableViewRowForMainDataIdx(6), MainDataShowModel::Img)
+                .data(CellRole::Value)
+                .toString();
+        };
+        QCOMPARE(imageCell(), QStringLiteral("lock"));
         chooseFromRecordMenu(c, c.parts().records->TableViewRowForMainDataIdx(6), 93);  // 取消鎖定
         QCOMPARE(c.parts().records->MainData_Show().at(c.parts().records->TableViewRowForMainDataIdx(6)).img,
                  RecordRow::Image::Photo);
+        QCOMPARE(imageCell(), QStringLiteral("photo"));
         chooseFromRecordMenu(c, c.parts().records->TableViewRowForMainDataIdx(6), 92);
         QCOMPARE(c.parts().records->MainData_Show().at(c.parts().records->TableViewRowForMainDataIdx(6)).img,
                  RecordRow::Image::Lock);
+        QCOMPARE(imageCell(), QStringLiteral("lock"));
     }
 
     void switchAccountShowsTheOtherSide()

@@ -9,6 +9,7 @@
 #include "ui/AccountTableView.h"
 #include "ui/MainTableView.h"
 #include "ui/MiscTableView.h"
+#include "ui/RecordImageCell.h"
 #include "ui/colors.h"
 #include "ui/fonts.h"
 
@@ -75,8 +76,8 @@ struct RecordsView {
         view.verticalHeader()->resizeSection(0, 18);
         view.verticalHeader()->resizeSection(int(rows.size()) - 1, 22);
         view.horizontalHeader()->setStretchLastSection(true);
-        const int widths[] = {24, 110, 110, 80, 80};
-        for (int column = 0; column < 5; ++column)
+        const int widths[] = {24, 22, 110, 110, 80, 80};
+        for (int column = 0; column < 6; ++column)
             view.horizontalHeader()->resizeSection(column, widths[column]);
         view.resize(kWidth, 260);
         view.show();
@@ -316,12 +317,62 @@ private slots:
             const QColor seen = colourAt(image, note.right() - 4, note.center().y());
             QVERIFY2(isBlue(seen) || isGrey(seen), qPrintable(seen.name()));
         }
-        QVERIFY(near(colourAt(image, list.cell(2, 5).right() - 4, list.cell(2, 5).center().y()),
+        QVERIFY(near(colourAt(image, list.cell(2, MainDataShowModel::Note1).right() - 4,
+                              list.cell(2, MainDataShowModel::Note1).center().y()),
                      KVColor::rgb(0.99, 0.99, 0.55, 1).lighter(100), 80));
         // A selected negative amount is pink, and no longer red.
         const QRect amount = list.cell(1, MainDataShowModel::Amount1);
         QVERIFY(countPixels(image, amount, [](const QColor& c) { return near(c, KVColor::pink, 12); }) > 3);
         QCOMPARE(countPixels(image, amount, isReddish), 0);
+    }
+
+    void recordImages_data()
+    {
+        QTest::addColumn<double>("ratio");
+        QTest::addColumn<bool>("compact");
+        for (const double ratio : {1.0, 2.0}) {
+            QTest::addRow("tall %gx", ratio) << ratio << false;
+            QTest::addRow("compact %gx", ratio) << ratio << true;
+        }
+    }
+
+    void recordImages()
+    {
+        // Row 1 is locked, row 2 has a photo (on its yellow tag), row 3 has neither; row 4
+        // is locked and selected.
+        QFETCH(double, ratio);
+        QFETCH(bool, compact);
+        RecordsView list(compact, false);
+        using Image = RecordRow::Image;
+        const Image images[] = {Image::None, Image::Lock, Image::Photo, Image::None, Image::Lock};
+        list.model.updateRows(1, 4, [&, row = 1](RecordRow& shown) mutable {
+            shown.img = images[row++];
+            return true;
+        });
+        list.view.selectionModel()->select(list.model.index(4, 0),
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        const QImage image = list.image(ratio);
+        const auto count = [&](int row, const QColor& ink) {
+            return countPixels(image, list.cell(row, MainDataShowModel::Img),
+                               [&](const QColor& c) { return near(c, ink, 10); });
+        };
+        const QColor lockBody(0x88, 0x88, 0x88), dark(0x66, 0x66, 0x66);
+        QVERIFY(count(1, lockBody) > 10);
+        QVERIFY(count(2, dark) > 10);
+        QVERIFY(count(2, lockBody) < count(1, lockBody) / 4);
+        const QRect none = list.cell(3, MainDataShowModel::Img);
+        const QColor background = colourAt(image, none.left() + 1, none.top() + 1);
+        QCOMPARE(
+            countPixels(image, none.adjusted(0, 0, -1, -1), [&](const QColor& c) { return !near(c, background, 3); }),
+            0);
+        // On the selection the lock is drawn light, and stays inside its cell.
+        QCOMPARE(count(4, lockBody), 0);
+        QVERIFY(countPixels(image, list.cell(4, MainDataShowModel::Img),
+                            [](const QColor& c) { return c.red() > 220 && c.green() > 220 && c.blue() > 220; })
+                > 10);
+        const QRectF drawn = RecordImageCell::imageRect(list.cell(1, MainDataShowModel::Img), QSizeF(16, 16));
+        QVERIFY(QRectF(list.cell(1, MainDataShowModel::Img)).adjusted(0, 1, 0, -1).contains(drawn));
+        QCOMPARE(drawn.height(), compact ? 15.0 : 16.0);
     }
 
     void aNewListForgetsTheHeightsOfTheLastOnesRows()
