@@ -5,6 +5,20 @@
 
 #include <QPainter>
 
+namespace {
+
+QFont nameFont()
+{
+    return cellFont(12);
+}
+
+}  // namespace
+
+QRectF MyAccountCell1::nameLine(const QRectF& frame)
+{
+    return {frame.x(), frame.y() - 1, frame.width(), textHeight(nameFont())};
+}
+
 void MyAccountCell1::drawInteriorWithFrame(QPainter& painter, const QRectF& frame, const QModelIndex& index,
                                            bool selected) const
 {
@@ -12,5 +26,5 @@ void MyAccountCell1::drawInteriorWithFrame(QPainter& painter, const QRectF& fram
     if (name.isEmpty())
         return;
     drawTextPieces(painter, frame.translated(0, -1), {{name, selected ? KVColor::white : KVColor::black, 0.6}},
-                   cellFont(12), selected);
+                   nameFont(), selected);
 }

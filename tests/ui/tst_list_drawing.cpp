@@ -9,6 +9,7 @@
 #include "ui/AccountTableView.h"
 #include "ui/MainTableView.h"
 #include "ui/MiscTableView.h"
+#include "ui/MyAccountCell1.h"
 #include "ui/RecordImageCell.h"
 #include "ui/colors.h"
 #include "ui/fonts.h"
@@ -496,6 +497,43 @@ private slots:
         QVERIFY(isGrey(colourAt(image, bar.right() - 4, middle)) || share == 1);
         // Nothing is drawn outside the bar, however negative the amount.
         QCOMPARE(countPixels(image, QRectF(0, bar.y(), bar.left() - 1, bar.height()), isBlue), 0);
+    }
+
+    void stateRingStandsBesideTheName_data() { addRatios(); }
+
+    void stateRingStandsBesideTheName()
+    {
+        // Row 1 has a budget bar below its name, row 2 has none.
+        QFETCH(double, ratio);
+        AccountsView list(2500);
+        const QImage image = list.image(ratio);
+        const auto ringSpan = [&](int row) {
+            const QRect cell = list.view.visualRect(list.model.index(row, AccountsShowModel::State));
+            double top = 1e9, bottom = -1e9;
+            for (double y = cell.top() - 4; y <= cell.bottom(); y += 0.5) {
+                if (countPixels(image, QRectF(cell.left(), y, cell.width(), 0.5),
+                                [](const QColor& c) { return near(c, KVColor::badge, 30); })
+                    > 0) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y + 0.5);
+                }
+            }
+            return std::pair{top, bottom};
+        };
+        // The ring stands beside the name, above the bar, inside its row.
+        const QRect food = list.row(1);
+        const auto [top, bottom] = ringSpan(1);
+        const QRectF name = MyAccountCell1::nameLine(
+            list.view.visualRect(list.model.index(1, AccountsShowModel::Name)));
+        QVERIFY2(std::abs((top + bottom) / 2 - name.center().y()) <= 2,
+                 qPrintable(QStringLiteral("%1 to %2, name at %3").arg(top).arg(bottom).arg(name.center().y())));
+        QVERIFY(top >= food.top());
+        QVERIFY(bottom < AccountTableView::budgetBarRect(RowKind::Account, food, false).top());
+        // Without a budget the ring fills its row's height.
+        const QRect travel = list.row(2);
+        const auto [plainTop, plainBottom] = ringSpan(2);
+        QVERIFY(plainTop >= travel.top() && plainBottom <= travel.bottom() + 1);
+        QVERIFY(plainBottom - plainTop >= 13);
     }
 
     void selectedAccountBar_data() { addRatios(); }
