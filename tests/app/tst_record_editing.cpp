@@ -630,6 +630,25 @@ private slots:
         press(c, "MainEdit_NewPhoto");
         QCOMPARE(well->photo()->displaySize.toSize(), QSize(2000, 1000));
 
+        // A file that states no resolution is shown at its pixel size, in the well and in
+        // the photo window, not at the 75 % that Qt's assumed 96 dpi would give.
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(QImage(300, 150, QImage::Format_RGB32).save(&buffer, "PNG"));
+        png.remove(png.indexOf("pHYs") - 4, 4 + 4 + 9 + 4);  // length, type, data, CRC
+        const QString unstated = f.dir.filePath(QStringLiteral("unstated.png"));
+        QFile unstatedFile(unstated);
+        QVERIFY(unstatedFile.open(QIODevice::WriteOnly) && unstatedFile.write(png) == png.size());
+        unstatedFile.close();
+        f.dialogs.pathAnswers.enqueue(unstated);
+        press(c, "MainEdit_NewPhoto");
+        QCOMPARE(well->photo()->displaySize, QSizeF(300, 150));
+        c.parts().form->MainEdit_Photo();
+        auto* shown = c.mainWindow()->findChild<QWidget*>(QStringLiteral("Photo"));
+        QVERIFY(shown && shown->isVisible());
+        QCOMPARE(shown->findChild<QWidget*>(QStringLiteral("PhotoView"))->size(), QSize(300, 150));
+
         // Dropped picture data: the 400 rule, by the well's own setting.
         QMimeData drop;
         drop.setImageData(QImage(1000, 500, QImage::Format_RGB32));
