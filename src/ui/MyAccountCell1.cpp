@@ -5,20 +5,6 @@
 
 #include <QPainter>
 
-namespace {
-
-QFont nameFont()
-{
-    return cellFont(12);
-}
-
-}  // namespace
-
-QRectF MyAccountCell1::nameLine(const QRectF& frame)
-{
-    return {frame.x(), frame.y() - 1, frame.width(), textHeight(nameFont())};
-}
-
 void MyAccountCell1::drawInteriorWithFrame(QPainter& painter, const QRectF& frame, const QModelIndex& index,
                                            bool selected) const
 {
@@ -26,5 +12,5 @@ void MyAccountCell1::drawInteriorWithFrame(QPainter& painter, const QRectF& fram
     if (name.isEmpty())
         return;
     drawTextPieces(painter, frame.translated(0, -1), {{name, selected ? KVColor::white : KVColor::black, 0.6}},
-                   nameFont(), selected);
+                   cellFont(12), selected);
 }

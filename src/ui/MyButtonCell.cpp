@@ -1,6 +1,5 @@
 #include "MyButtonCell.h"
 
-#include "ui/MyAccountCell1.h"
 #include "ui/colors.h"
 
 #include <QPainter>
@@ -14,17 +13,14 @@ void MyButtonCell::drawInteriorWithFrame(QPainter& painter, const QRectF& frame,
     if (!state.isValid())
         return;
     const double cx = frame.x() + frame.width() * 0.5 + 4;
-    // Level with the account's name, which stands at the top of its row, so that in a row
-    // with a budget the bar below keeps its room; the ring (its pen included) stays inside
-    // the row, and never sits lower than the row's middle.
+    // Centred on the name's line, the height of an account row without a budget: in a
+    // taller row with a budget the ring stays level with the name, above the bar.
+    constexpr double kNameLine = 15;
     constexpr double kRadius = 6;
-    constexpr double kPen = 2;
-    const double top = frame.y() + kRadius + kPen * 0.5;
-    const double cy = std::min(std::max(MyAccountCell1::nameLine(frame).center().y(), top),
-                               std::max(frame.y() + frame.height() * 0.5, top));
+    const double cy = frame.y() + std::min(frame.height(), kNameLine) * 0.5;
     QPainterPath circle;
     circle.addEllipse(QPointF(cx, cy), kRadius, kRadius);
-    painter.setPen(QPen(KVColor::badge, kPen));
+    painter.setPen(QPen(KVColor::badge, 2));
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(circle);
     if (state.toInt() != Qt::Unchecked)

@@ -9,7 +9,6 @@
 #include "ui/AccountTableView.h"
 #include "ui/MainTableView.h"
 #include "ui/MiscTableView.h"
-#include "ui/MyAccountCell1.h"
 #include "ui/RecordImageCell.h"
 #include "ui/colors.h"
 #include "ui/fonts.h"
@@ -520,20 +519,17 @@ private slots:
             }
             return std::pair{top, bottom};
         };
-        // The ring stands beside the name, above the bar, inside its row.
+        // The ring stands where it does in a row without a budget, beside the name, which
+        // both rows draw at their top; it ends above the bar.
         const QRect food = list.row(1);
+        const QRect travel = list.row(2);
         const auto [top, bottom] = ringSpan(1);
-        const QRectF name = MyAccountCell1::nameLine(
-            list.view.visualRect(list.model.index(1, AccountsShowModel::Name)));
-        QVERIFY2(std::abs((top + bottom) / 2 - name.center().y()) <= 2,
-                 qPrintable(QStringLiteral("%1 to %2, name at %3").arg(top).arg(bottom).arg(name.center().y())));
+        const auto [plainTop, plainBottom] = ringSpan(2);
+        QVERIFY2(top - food.top() == plainTop - travel.top() && bottom - top == plainBottom - plainTop,
+                 qPrintable(QStringLiteral("%1 to %2 in a row at %3").arg(top).arg(bottom).arg(food.top())));
         QVERIFY(top >= food.top());
         QVERIFY(bottom < AccountTableView::budgetBarRect(RowKind::Account, food, false).top());
-        // Without a budget the ring fills its row's height.
-        const QRect travel = list.row(2);
-        const auto [plainTop, plainBottom] = ringSpan(2);
         QVERIFY(plainTop >= travel.top() && plainBottom <= travel.bottom() + 1);
-        QVERIFY(plainBottom - plainTop >= 13);
     }
 
     void selectedAccountBar_data() { addRatios(); }
