@@ -128,6 +128,9 @@ QVariant MainDataShowModel::data(const QModelIndex& index, int role) const
     // The balance brought forward and the budget show their label and amount in the two
     // amount columns and their note in the note column. A part the row lacks is no text.
     if (row.kind == RecordRow::Kind::Previous) {
+        // A negative balance brought forward is red like every other negative amount.
+        if (role == Qt::ForegroundRole && index.column() == Amount2 && row.lastAmount)
+            return amountData(row.amount2, *m_format, role);
         if (role != Qt::DisplayRole)
             return {};
         if (index.column() == Amount1)

@@ -456,6 +456,7 @@ RecordList buildRecordList(const RecordListInput& in)
             previous.lastLabel = filter.isAllDates() && !filter.future() ? QStringLiteral("初始金額")
                                                                          : QStringLiteral("前期累計");
             previous.lastAmount = in.format.text(out.total);
+            previous.amount2 = out.total;  // what the amount shows, for its colour
         }
         if (filter.future())
             previous.lastNote = QStringLiteral("目前顯示在未來記錄");
