@@ -100,11 +100,19 @@ RecordListController::RecordListController(RecordListPane& list, SearchTab& resu
     m_list->setModel(m_recordsModel);
     m_searchModel = new MainDataSearchModel(&m_format, this);
     m_searchList->setModel(m_searchModel);
-    for (QTableView* list : {m_list, m_searchList}) {
+    m_list->horizontalHeader()->resizeSection(MainDataShowModel::Img, 22);
+    struct ListColumns {
+        QTableView* list;
+        int note;
+        int date;
+    };
+    const ListColumns lists[] = {{m_list, MainDataShowModel::Note1, MainDataShowModel::Date},
+                                 {m_searchList, MainDataSearchModel::Note1, MainDataSearchModel::Date}};
+    for (const auto& [list, note, date] : lists) {
         list->verticalHeader()->hide();
-        list->horizontalHeader()->setSectionResizeMode(MainDataShowModel::Note1, QHeaderView::Stretch);
-        list->horizontalHeader()->resizeSection(MainDataShowModel::Done, 24);
-        list->horizontalHeader()->setSortIndicator(MainDataShowModel::Date, Qt::AscendingOrder);
+        list->horizontalHeader()->setSectionResizeMode(note, QHeaderView::Stretch);
+        list->horizontalHeader()->resizeSection(0, 24);  // the star
+        list->horizontalHeader()->setSortIndicator(date, Qt::AscendingOrder);
         list->horizontalHeader()->setSortIndicatorShown(true);
         list->horizontalHeader()->setSectionsClickable(true);
         list->setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -5,8 +5,9 @@
 
 namespace {
 
-constexpr MainDataShowModel::ColumnNames kShowColumns{{u"Done", u"Date", u"Account", u"Amount1", u"Amount2", u"Note1"},
-                                                      {u"★", u"日期", u"科目", u"金額", u"累計", u"明細"}};
+constexpr MainDataShowModel::ColumnNames kShowColumns{
+    {u"Done", u"Img", u"Date", u"Account", u"Amount1", u"Amount2", u"Note1"},
+    {u"★", u"", u"日期", u"科目", u"金額", u"累計", u"明細"}};
 constexpr MainDataSearchModel::ColumnNames kSearchColumns{
     {u"Done", u"Date", u"Account1", u"Account2", u"Amount", u"Note1"},
     {u"★", u"日期", u"科目", u"付款", u"金額", u"明細"}};
@@ -95,6 +96,19 @@ QString MainDataShowModel::columnKey(int column)
     return kShowColumns.key(column);
 }
 
+QString MainDataShowModel::imageName(RecordRow::Image image)
+{
+    switch (image) {
+    case RecordRow::Image::Lock:
+        return QStringLiteral("lock");
+    case RecordRow::Image::Photo:
+        return QStringLiteral("photo");
+    case RecordRow::Image::None:
+        break;
+    }
+    return {};
+}
+
 QVariant MainDataShowModel::data(const QModelIndex& index, int role) const
 {
     const RecordRow* shown = rowAt(index);
@@ -114,6 +128,9 @@ QVariant MainDataShowModel::data(const QModelIndex& index, int role) const
     // The balance brought forward and the budget show their label and amount in the two
     // amount columns and their note in the note column. A part the row lacks is no text.
     if (row.kind == RecordRow::Kind::Previous) {
+        // A negative balance brought forward is red like every other negative amount.
+        if (role == Qt::ForegroundRole && index.column() == Amount2 && row.lastAmount)
+            return amountData(row.amount2, *m_format, role);
         if (role != Qt::DisplayRole)
             return {};
         if (index.column() == Amount1)
@@ -143,6 +160,14 @@ QVariant MainDataShowModel::data(const QModelIndex& index, int role) const
     switch (index.column()) {
     case Done:
         return starData(row.done, role);
+    case Img:
+        if (row.img == RecordRow::Image::None)
+            return {};
+        if (role == RawRole)
+            return imageName(row.img);
+        if (role == Qt::ToolTipRole)
+            return row.img == RecordRow::Image::Lock ? QStringLiteral("已鎖定") : QStringLiteral("有照片");
+        return {};
     case Date:
         return dateData(row.time, role);
     case Account:

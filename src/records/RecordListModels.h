@@ -8,13 +8,15 @@
 
 // The record list: the previous-period row, the record rows and the budget row. Column
 // identifiers are the row keys they show.
-class MainDataShowModel final : public RowArrayModel<RecordRow, 6> {
+class MainDataShowModel final : public RowArrayModel<RecordRow, 7> {
     Q_OBJECT
 
 public:
-    enum Column { Done, Date, Account, Amount1, Amount2, Note1, ColumnCount };
+    enum Column { Done, Img, Date, Account, Amount1, Amount2, Note1, ColumnCount };
     enum Role { RawRole = CellRole::Value };
     static QString columnKey(int column);
+    // The image a record's "Img" cell shows: "lock", "photo" or none.
+    static QString imageName(RecordRow::Image image);
 
     MainDataShowModel(const AmountFormat* format, QObject* parent);
     // The star is the one cell that can be edited; the owner decides.
@@ -45,4 +47,4 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
 };
 
-static_assert(MainDataShowModel::ColumnCount == 6 && MainDataSearchModel::ColumnCount == 6);
+static_assert(MainDataShowModel::ColumnCount == 7 && MainDataSearchModel::ColumnCount == 6);

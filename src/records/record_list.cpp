@@ -67,15 +67,15 @@ double searchAmount(const QString& text)
 }
 
 // Sortable columns of both record lists, looked up once per sort.
-enum class Column { Date, Amount1, Amount2, Account, Note1, Done, Color, Amount, Account1, Account2, None };
+enum class Column { Date, Amount1, Amount2, Account, Note1, Done, Img, Color, Amount, Account1, Account2, None };
 
 Column columnOf(const QString& key)
 {
     static const std::pair<const char16_t*, Column> kColumns[] = {
-        {u"Date", Column::Date},         {u"Amount1", Column::Amount1}, {u"Amount2", Column::Amount2},
-        {u"Account", Column::Account},   {u"Note1", Column::Note1},     {u"Done", Column::Done},
-        {u"Color", Column::Color},       {u"Amount", Column::Amount},   {u"Account1", Column::Account1},
-        {u"Account2", Column::Account2},
+        {u"Date", Column::Date},         {u"Amount1", Column::Amount1},   {u"Amount2", Column::Amount2},
+        {u"Account", Column::Account},   {u"Note1", Column::Note1},       {u"Done", Column::Done},
+        {u"Img", Column::Img},           {u"Color", Column::Color},       {u"Amount", Column::Amount},
+        {u"Account1", Column::Account1}, {u"Account2", Column::Account2},
     };
     for (const auto& [name, column] : kColumns) {
         if (key == QStringView(name))
@@ -97,6 +97,20 @@ int compareTimes(qint64 a, qint64 b)
     return a < b ? -1 : (b < a ? 1 : 0);
 }
 
+// Records without an image first, then those with a photo, then the locked ones.
+int imageRank(RecordRow::Image image)
+{
+    switch (image) {
+    case RecordRow::Image::None:
+        return 0;
+    case RecordRow::Image::Photo:
+        return 1;
+    case RecordRow::Image::Lock:
+        return 2;
+    }
+    return 0;
+}
+
 template <>
 int compareRows(const RecordRow& a, const RecordRow& b, Column column, const QList<Record>* records)
 {
@@ -113,6 +127,8 @@ int compareRows(const RecordRow& a, const RecordRow& b, Column column, const QLi
         return a.noteText(*records).compare(b.noteText(*records));
     case Column::Done:
         return compareNumbers(a.done.isOn(), b.done.isOn());
+    case Column::Img:
+        return compareNumbers(imageRank(a.img), imageRank(b.img));
     case Column::Color:
         return compareNumbers(double(a.color), double(b.color));
     default:
@@ -468,6 +484,7 @@ RecordList buildRecordList(const RecordListInput& in)
             previous.lastLabel = filter.isAllDates() && !filter.future() ? QStringLiteral("初始金額")
                                                                          : QStringLiteral("前期累計");
             previous.lastAmount = in.format.text(out.total);
+            previous.amount2 = out.total;  // what the amount shows, for its colour
         }
         if (filter.future())
             previous.lastNote = QStringLiteral("目前顯示在未來記錄");

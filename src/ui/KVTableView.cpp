@@ -220,6 +220,12 @@ void KVTableView::drawCells(QPainter& painter, int row, const QRect& clip)
     if (last < 0)
         last = columns->count() - 1;
     const QItemSelectionModel* selection = selectionModel();
+    const QPalette palette = option.palette;
+    QPalette selectedPalette = palette;
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        selectedPalette.setColor(group, QPalette::Highlight, Qt::transparent);
+        selectedPalette.setColor(group, QPalette::HighlightedText, KVColor::white);
+    }
     for (int visual = first; visual <= last; ++visual) {
         const int column = columns->logicalIndex(visual);
         if (isColumnHidden(column))
@@ -232,8 +238,17 @@ void KVTableView::drawCells(QPainter& painter, int row, const QRect& clip)
         option.state = base;
         if (index.flags() & Qt::ItemIsEnabled)
             option.state |= QStyle::State_Enabled;
-        if (selection && selection->isSelected(index) && qobject_cast<CellDelegate*>(delegate))
+        if (selection && selection->isSelected(index)) {
+            // The program's cells draw their own selected look. Any other cell is drawn
+            // selected with nothing laid under it: its text light on the dark selection.
             option.state |= QStyle::State_Selected;
+            if (!qobject_cast<CellDelegate*>(delegate)) {
+                option.palette = selectedPalette;
+                delegate->paint(&painter, option, index);
+                option.palette = palette;
+                continue;
+            }
+        }
         delegate->paint(&painter, option, index);
     }
 }

@@ -13,7 +13,7 @@
 //
 // Cells draw on the selection the list drew; no highlight colour is laid under them. A
 // cell of the program's own (CellDelegate) learns that its row is selected and draws its
-// selected look; any other cell draws its normal content.
+// selected look; any other cell draws its content in white, readable on the selection.
 class KVTableView : public QTableView {
     Q_OBJECT
 

@@ -7,6 +7,7 @@
 #include "ui/named_images.h"
 #include "ui/record_cells.h"
 
+#include <QBrush>
 #include <QHeaderView>
 #include <QPainter>
 
@@ -170,13 +171,22 @@ void MainTableView::drawPreviousRow(QPainter& painter, int row)
     const int note = columnOf(QStringLiteral("Note1"));
     // The row has a note when it stands above the future records.
     const bool future = note >= 0 && model()->index(row, note, rootIndex()).data().isValid();
+    // The bar above the future records is dark enough for its white texts and for the
+    // pink of a negative amount to stand 4.5:1 against it.
     if (future)
-        painter.fillRect(r, KVColor::gray);
+        painter.fillRect(r, KVColor::darkGray);
     else
         painter.fillRect(QRect(r.x(), r.y(), r.width(), 9), KVColor::white);
     const QColor colour = future ? KVColor::white : KVColor::darkGray;
     drawRowText(painter, row, QStringLiteral("Amount1"), Align::Centre, colour);
-    drawRowText(painter, row, QStringLiteral("Amount2"), Align::Centre, colour);
+    // A negative balance brought forward is red, as negatives are on white, and pink on the bar.
+    const int amount = columnOf(QStringLiteral("Amount2"));
+    const QVariant negative = amount >= 0 ? model()->index(row, amount, rootIndex()).data(Qt::ForegroundRole)
+                                          : QVariant();
+    const QColor amountColour = !negative.isValid() ? colour
+                              : future              ? KVColor::pink
+                                                    : negative.value<QBrush>().color();
+    drawRowText(painter, row, QStringLiteral("Amount2"), Align::Centre, amountColour);
     drawRowText(painter, row, QStringLiteral("Note1"), Align::Right, KVColor::white);
 }
 

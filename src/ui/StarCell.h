@@ -2,7 +2,8 @@
 
 #include "ui/ToggleCell.h"
 
-// A record's star: "star1" when it is on, "star2" otherwise (also for the mixed state).
+// A record's star: "star1" when it is on, "star2" otherwise (also for the mixed state);
+// on a selected row the empty star is drawn light.
 class StarCell final : public ToggleCell {
     Q_OBJECT
 

@@ -31,10 +31,13 @@ inline const QColor alternateRow = rgb(0.929, 0.953, 0.996);
 // The accounts list: badges and lines, header texts.
 inline const QColor badge = rgb(0.58, 0.675, 0.776);
 inline const QColor headerText = rgb(0.314, 0.365, 0.427);
-// A negative amount on a selected row, and a Sunday there.
-inline const QColor pink = rgb(0.99, 0.55, 0.66);
+// A negative amount on a selected row or another dark ground, and a Sunday there. The
+// selection images are dark enough that this pink, the white of selected text, the grid
+// colour of a selected remark and the selected Saturday all stand at least 4.5:1 against
+// every part of them, in an active window (blue) as in an inactive one (grey).
+inline const QColor pink = rgb(1.0, 0.73, 0.785);
 // Saturdays, on a white and on a selected row.
 inline const QColor saturday = rgb(0, 0.55, 0);
-inline const QColor selectedSaturday = rgb(0.33, 0.77, 0.33);
+inline const QColor selectedSaturday = rgb(0.59, 0.9, 0.59);
 
 }  // namespace KVColor

@@ -65,6 +65,12 @@ QPixmap pixmap(const QString& name, double devicePixelRatio)
     return result;
 }
 
+QString onSelection(const QString& name)
+{
+    const QString light = name + u"Selected";
+    return renderer(light) ? light : name;
+}
+
 QRectF topLeftPart(const QSizeF& imageSize, const QRectF& bottomLeftPart)
 {
     return {bottomLeftPart.x(), imageSize.height() - bottomLeftPart.y() - bottomLeftPart.height(),

@@ -18,6 +18,10 @@ QSizeF size(const QString& name);
 // The image rendered for `devicePixelRatio`; a null pixmap when there is no such image.
 QPixmap pixmap(const QString& name, double devicePixelRatio);
 
+// The image drawn on a selected row: the light variant "NAMESelected" where there is one,
+// so that a grey icon stays visible on the dark selection; otherwise the image itself.
+QString onSelection(const QString& name);
+
 // Image parts are given the way the images were made, from the image's bottom-left
 // corner with y growing upwards; this is the same part measured from the top-left corner.
 QRectF topLeftPart(const QSizeF& imageSize, const QRectF& bottomLeftPart);

@@ -4,6 +4,7 @@
 #include "ui/MyDateCell.h"
 #include "ui/MyNoteCell.h"
 #include "ui/MyNumberCell2.h"
+#include "ui/RecordImageCell.h"
 #include "ui/StarCell.h"
 #include "ui/cell_roles.h"
 
@@ -11,12 +12,14 @@
 
 namespace {
 
-enum class Kind { None, Star, Date, Account, Note, Amount };
+enum class Kind { None, Star, Image, Date, Account, Note, Amount };
 
 Kind kindOf(const QString& key)
 {
     if (key == u"Done")
         return Kind::Star;
+    if (key == u"Img")
+        return Kind::Image;
     if (key == u"Date")
         return Kind::Date;
     if (key == u"Account" || key == u"Account1" || key == u"Account2")
@@ -38,6 +41,9 @@ QAbstractItemDelegate* cellOf(QAbstractItemView* view, Kind kind)
     switch (kind) {
     case Kind::Star:
         cell = new StarCell(view);
+        break;
+    case Kind::Image:
+        cell = new RecordImageCell(view);
         break;
     case Kind::Date:
         cell = new MyDateCell(view);

@@ -9,6 +9,7 @@ class QAbstractItemView;
 // The cells of the lists of records (the record list, the search results, the download
 // list), chosen by the identifier of the column they draw:
 //   "Done"                              StarCell
+//   "Img"                               RecordImageCell
 //   "Date"                              MyDateCell
 //   "Account", "Account1", "Account2"   MyAccountCell2
 //   "Note1", "Note"                     MyNoteCell

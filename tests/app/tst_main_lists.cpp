@@ -1,4 +1,5 @@
 #include "app/MyController.h"
+#include "records/RecordListModels.h"
 #include "support/controller_fixture.h"
 #include "support/ledger_builder.h"
 #include "ui/SegmentedControl.h"
@@ -38,8 +39,8 @@ private slots:
         QCOMPARE(records->model()->rowCount(), 5);  // carried forward + 4 cash records
         QCOMPARE(c.parts().records->MainData_Show().at(0).lastLabel, QStringLiteral("初始金額"));
         QCOMPARE(c.parts().records->MainData_Show().last().amount2, 2985.0);
-        QCOMPARE(records->model()->index(4, 4).data().toString(), QStringLiteral("2,985"));
-        QCOMPARE(records->model()->index(1, 1).data().toString(), QStringLiteral("2026/11/02"));
+        QCOMPARE(records->model()->index(4, MainDataShowModel::Amount2).data().toString(), QStringLiteral("2,985"));
+        QCOMPARE(records->model()->index(1, MainDataShowModel::Date).data().toString(), QStringLiteral("2026/11/02"));
 
         QCOMPARE(f.widget<QLabel>(QStringLiteral("MainInfo_A"))->text(), QStringLiteral("129,724"));
         QCOMPARE(f.widget<QLabel>(QStringLiteral("MainInfo_L"))->text(), QStringLiteral("1,046"));

@@ -1,4 +1,5 @@
 #include "app/MyController.h"
+#include "records/RecordListModels.h"
 #include "support/controller_fixture.h"
 #include "ui/MyImageView.h"
 #include "ui/SegmentedControl.h"
@@ -466,7 +467,7 @@ private slots:
         ControllerFixture f;
         MyController& c = f.startOnSample();
         auto* header = f.widget<QTableView>(QStringLiteral("TableView_MainDataShow"))->horizontalHeader();
-        header->setSortIndicator(3, Qt::AscendingOrder);  // "Amount1"
+        header->setSortIndicator(MainDataShowModel::Amount1, Qt::AscendingOrder);
         QCOMPARE(c.parts().records->MainData_Show().first().kind, RecordRow::Kind::Previous);
         QList<double> amounts;
         for (const RecordRow& row : c.parts().records->MainData_Show()) {
@@ -544,12 +545,23 @@ private slots:
         QCOMPARE(*copy.photo, QByteArray("photo"));
         QCOMPARE(copy.date(), c.document().records().at(6).date());
 
+        // The list's "Img" cell shows the photo once the record is unlocked, the lock again after.
+        const auto imageCell = [&] {
+            return form.records()
+                ->model()
+                ->index(c.parts().records->TableViewRowForMainDataIdx(6), MainDataShowModel::Img)
+                .data(CellRole::Value)
+                .toString();
+        };
+        QCOMPARE(imageCell(), QStringLiteral("lock"));
         chooseFromRecordMenu(c, c.parts().records->TableViewRowForMainDataIdx(6), 93);  // 取消鎖定
         QCOMPARE(c.parts().records->MainData_Show().at(c.parts().records->TableViewRowForMainDataIdx(6)).img,
                  RecordRow::Image::Photo);
+        QCOMPARE(imageCell(), QStringLiteral("photo"));
         chooseFromRecordMenu(c, c.parts().records->TableViewRowForMainDataIdx(6), 92);
         QCOMPARE(c.parts().records->MainData_Show().at(c.parts().records->TableViewRowForMainDataIdx(6)).img,
                  RecordRow::Image::Lock);
+        QCOMPARE(imageCell(), QStringLiteral("lock"));
     }
 
     void switchAccountShowsTheOtherSide()
@@ -617,6 +629,25 @@ private slots:
         f.dialogs.pathAnswers.enqueue(path);
         press(c, "MainEdit_NewPhoto");
         QCOMPARE(well->photo()->displaySize.toSize(), QSize(2000, 1000));
+
+        // A file that states no resolution is shown at its pixel size, in the well and in
+        // the photo window, not at the 75 % that Qt's assumed 96 dpi would give.
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(QImage(300, 150, QImage::Format_RGB32).save(&buffer, "PNG"));
+        png.remove(png.indexOf("pHYs") - 4, 4 + 4 + 9 + 4);  // length, type, data, CRC
+        const QString unstated = f.dir.filePath(QStringLiteral("unstated.png"));
+        QFile unstatedFile(unstated);
+        QVERIFY(unstatedFile.open(QIODevice::WriteOnly) && unstatedFile.write(png) == png.size());
+        unstatedFile.close();
+        f.dialogs.pathAnswers.enqueue(unstated);
+        press(c, "MainEdit_NewPhoto");
+        QCOMPARE(well->photo()->displaySize, QSizeF(300, 150));
+        c.parts().form->MainEdit_Photo();
+        auto* shown = c.mainWindow()->findChild<QWidget*>(QStringLiteral("Photo"));
+        QVERIFY(shown && shown->isVisible());
+        QCOMPARE(shown->findChild<QWidget*>(QStringLiteral("PhotoView"))->size(), QSize(300, 150));
 
         // Dropped picture data: the 400 rule, by the well's own setting.
         QMimeData drop;

@@ -43,14 +43,19 @@ struct Ledgerette {
     }
 };
 
-QList<double> signedAmounts(const RecordList& list)
+QList<double> signedAmounts(const QList<RecordRow>& rows)
 {
     QList<double> amounts;
-    for (const RecordRow& row : list.rows) {
+    for (const RecordRow& row : rows) {
         if (row.isRecord())
             amounts.append(row.amount1);
     }
     return amounts;
+}
+
+QList<double> signedAmounts(const RecordList& list)
+{
+    return signedAmounts(list.rows);
 }
 
 }  // namespace
@@ -338,6 +343,32 @@ private slots:
         QVERIFY(!rows.first().isRecord());
         QCOMPARE(rows.at(1).amount1, -3.0);
         QCOMPARE(rows.at(1).amount2, 997.0);
+    }
+
+    void sortByImageGroupsPhotosThenLocks()
+    {
+        // A locked record shows the lock even with a photo; the column sorts plain
+        // records first, then photos, then locks, each group in date order.
+        Ledgerette l;
+        for (int day = 1; day <= 4; ++day)
+            l.records.append(makeRecord(noon(2026, 12, day), QStringLiteral("E-餐飲"), QStringLiteral("A-現金"), day));
+        l.records[0].lock = Flag::boolean(true);
+        l.records[0].photo = QByteArray("jpeg");
+        l.records[1].photo = QByteArray("jpeg");
+        l.records[3].lock = Flag::boolean(true);
+        const RecordList list = l.build(QStringLiteral("A-現金"));
+        QList<RecordRow::Image> images;
+        for (const RecordRow& row : list.rows) {
+            if (row.isRecord())
+                images.append(row.img);
+        }
+        using Image = RecordRow::Image;
+        QCOMPARE(images, (QList<Image>{Image::Lock, Image::Photo, Image::None, Image::Lock}));
+        QList<RecordRow> rows = list.rows;
+        sortRecordRows(rows, {{QStringLiteral("Img"), true}}, l.records);
+        QCOMPARE(signedAmounts(rows), (QList<double>{-3, -2, -1, -4}));
+        sortRecordRows(rows, {{QStringLiteral("Img"), false}}, l.records);
+        QCOMPARE(signedAmounts(rows), (QList<double>{-1, -4, -2, -3}));
     }
 
     void informationText()

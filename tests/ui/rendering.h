@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QWidget>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 
 inline QImage blankImage(const QSize& size, double ratio)
@@ -56,4 +58,33 @@ inline bool near(const QColor& seen, const QColor& expected, int tolerance = 6)
 inline bool isReddish(const QColor& c)
 {
     return c.red() > 180 && c.green() < 110 && c.blue() < 110;
+}
+
+// WCAG 2 relative luminance of an opaque colour, and the contrast ratio of two colours
+// (1 to 21; readable text needs 4.5).
+inline double relativeLuminance(const QColor& c)
+{
+    const auto linear = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+}
+
+inline double contrastRatio(const QColor& a, const QColor& b)
+{
+    const double la = relativeLuminance(a);
+    const double lb = relativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The best contrast any device pixel of the area has against `ground`: how well the ink
+// drawn there (text, an icon) stands out from it.
+inline double bestContrast(const QImage& image, const QRectF& area, const QColor& ground)
+{
+    const double ratio = image.devicePixelRatio();
+    const QRect pixels = QRectF(area.topLeft() * ratio, area.size() * ratio).toRect() & image.rect();
+    double best = 1;
+    for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
+        for (int x = pixels.left(); x <= pixels.right(); ++x)
+            best = std::max(best, contrastRatio(image.pixelColor(x, y), ground));
+    }
+    return best;
 }

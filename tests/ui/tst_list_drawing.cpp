@@ -9,11 +9,15 @@
 #include "ui/AccountTableView.h"
 #include "ui/MainTableView.h"
 #include "ui/MiscTableView.h"
+#include "ui/RecordImageCell.h"
 #include "ui/colors.h"
 #include "ui/fonts.h"
+#include "ui/named_images.h"
 
 #include <QAbstractItemModelTester>
+#include <QBrush>
 #include <QHeaderView>
+#include <QPainter>
 #include <QStandardItemModel>
 #include <QTest>
 
@@ -44,14 +48,16 @@ struct RecordsView {
     QAbstractItemModelTester tester{&model, QAbstractItemModelTester::FailureReportingMode::QtTest};
     MainTableView view;
 
-    RecordsView(bool compact, bool future, bool redNegatives = true) : format(false, true, redNegatives)
+    RecordsView(bool compact, bool future, bool redNegatives = true, double carried = 1000)
+        : format(false, true, redNegatives)
     {
         for (int i = 0; i < 4; ++i)
             records.append(makeRecord(noon(2026, 11, 2 + i), QStringLiteral("E-餐飲"), QStringLiteral("A-現金"), 80));
         RecordRow previous;
         previous.kind = RecordRow::Kind::Previous;
         previous.lastLabel = QStringLiteral("前期累計");
-        previous.lastAmount = QStringLiteral("1,000");
+        previous.lastAmount = format.text(carried);
+        previous.amount2 = carried;
         if (future)
             previous.lastNote = QStringLiteral("目前顯示在未來記錄");
         QList<RecordRow> rows = {previous, recordRow(0, -80, 0), recordRow(1, -80, 3), recordRow(2, 250, 0),
@@ -75,8 +81,8 @@ struct RecordsView {
         view.verticalHeader()->resizeSection(0, 18);
         view.verticalHeader()->resizeSection(int(rows.size()) - 1, 22);
         view.horizontalHeader()->setStretchLastSection(true);
-        const int widths[] = {24, 110, 110, 80, 80};
-        for (int column = 0; column < 5; ++column)
+        const int widths[] = {24, 22, 110, 110, 80, 80};
+        for (int column = 0; column < 6; ++column)
             view.horizontalHeader()->resizeSection(column, widths[column]);
         view.resize(kWidth, 260);
         view.show();
@@ -146,6 +152,14 @@ struct AccountsView {
 bool isBlue(const QColor& c)
 {
     return c.blue() > 150 && c.red() < 140 && c.blue() - c.red() > 60;
+}
+
+// The selection images: deep blue in an active window, dark grey otherwise.
+bool isSelection(const QColor& c)
+{
+    const bool blue = c.blue() > 90 && c.blue() - c.red() > 50 && c.red() < 60;
+    const bool grey = std::abs(c.red() - c.blue()) < 6 && c.red() > 45 && c.red() < 90;
+    return blue || grey;
 }
 
 bool isGrey(const QColor& c)
@@ -261,7 +275,7 @@ private slots:
         const QRect label = list.cell(0, MainDataShowModel::Amount1);
         const QRect date = list.cell(0, MainDataShowModel::Date);
         // Future records: a gray bar with white texts; otherwise dark-gray texts on white.
-        const QColor background = future ? KVColor::gray : KVColor::white;
+        const QColor background = future ? KVColor::darkGray : KVColor::white;
         QVERIFY(near(colourAt(image, date.center().x(), date.center().y()), background, 3));
         const auto isWhiteInk = [](const QColor& c) { return c.red() > 235 && c.green() > 235; };
         const auto isDarkInk = [](const QColor& c) { return c.red() < 130; };
@@ -314,14 +328,157 @@ private slots:
         for (const int row : {1, 3}) {
             const QRect note = list.cell(row, MainDataShowModel::Note1);
             const QColor seen = colourAt(image, note.right() - 4, note.center().y());
-            QVERIFY2(isBlue(seen) || isGrey(seen), qPrintable(seen.name()));
+            QVERIFY2(isSelection(seen), qPrintable(seen.name()));
         }
-        QVERIFY(near(colourAt(image, list.cell(2, 5).right() - 4, list.cell(2, 5).center().y()),
+        QVERIFY(near(colourAt(image, list.cell(2, MainDataShowModel::Note1).right() - 4,
+                              list.cell(2, MainDataShowModel::Note1).center().y()),
                      KVColor::rgb(0.99, 0.99, 0.55, 1).lighter(100), 80));
         // A selected negative amount is pink, and no longer red.
         const QRect amount = list.cell(1, MainDataShowModel::Amount1);
         QVERIFY(countPixels(image, amount, [](const QColor& c) { return near(c, KVColor::pink, 12); }) > 3);
         QCOMPARE(countPixels(image, amount, isReddish), 0);
+    }
+
+    void recordImages_data()
+    {
+        QTest::addColumn<double>("ratio");
+        QTest::addColumn<bool>("compact");
+        for (const double ratio : {1.0, 2.0}) {
+            QTest::addRow("tall %gx", ratio) << ratio << false;
+            QTest::addRow("compact %gx", ratio) << ratio << true;
+        }
+    }
+
+    void recordImages()
+    {
+        // Row 1 is locked, row 2 has a photo (on its yellow tag), row 3 has neither; row 4
+        // is locked and selected.
+        QFETCH(double, ratio);
+        QFETCH(bool, compact);
+        RecordsView list(compact, false);
+        using Image = RecordRow::Image;
+        const Image images[] = {Image::None, Image::Lock, Image::Photo, Image::None, Image::Lock};
+        list.model.updateRows(1, 4, [&, row = 1](RecordRow& shown) mutable {
+            shown.img = images[row++];
+            return true;
+        });
+        list.view.selectionModel()->select(list.model.index(4, 0),
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        const QImage image = list.image(ratio);
+        const auto count = [&](int row, const QColor& ink) {
+            return countPixels(image, list.cell(row, MainDataShowModel::Img),
+                               [&](const QColor& c) { return near(c, ink, 10); });
+        };
+        const QColor lockBody(0x88, 0x88, 0x88), dark(0x66, 0x66, 0x66);
+        QVERIFY(count(1, lockBody) > 10);
+        QVERIFY(count(2, dark) > 10);
+        QVERIFY(count(2, lockBody) < count(1, lockBody) / 4);
+        const QRect none = list.cell(3, MainDataShowModel::Img);
+        const QColor background = colourAt(image, none.left() + 1, none.top() + 1);
+        QCOMPARE(
+            countPixels(image, none.adjusted(0, 0, -1, -1), [&](const QColor& c) { return !near(c, background, 3); }),
+            0);
+        // On the selection the lock is drawn light, and stays inside its cell.
+        QVERIFY(count(4, lockBody) < count(1, lockBody) / 4);
+        QVERIFY(countPixels(image, list.cell(4, MainDataShowModel::Img),
+                            [](const QColor& c) { return c.red() > 220 && c.green() > 220 && c.blue() > 220; })
+                > 10);
+        const QRectF drawn = RecordImageCell::imageRect(list.cell(1, MainDataShowModel::Img), QSizeF(16, 16));
+        QVERIFY(QRectF(list.cell(1, MainDataShowModel::Img)).adjusted(0, 1, 0, -1).contains(drawn));
+        QCOMPARE(drawn.height(), compact ? 15.0 : 16.0);
+    }
+
+    void selectionKeepsItsInkReadable_data()
+    {
+        QTest::addColumn<QString>("selection");
+        QTest::addColumn<QColor>("ink");
+        const std::pair<const char*, QColor> inks[] = {
+            {"white text", KVColor::white},
+            {"a negative amount, a Sunday", KVColor::pink},
+            {"a Saturday", KVColor::selectedSaturday},
+            {"a remark", KVColor::grid},
+            {"the empty star", QColor(0xf0, 0xf0, 0xf0)},
+            {"the lock", QColor(0xe8, 0xe8, 0xe8)},
+        };
+        for (const char* selection : {"selectionGradientBlue", "selectionGradientGrey"}) {
+            for (const auto& [name, ink] : inks)
+                QTest::addRow("%s on %s", name, selection) << QString::fromLatin1(selection) << ink;
+        }
+    }
+
+    void selectionKeepsItsInkReadable()
+    {
+        // Every part of the selection image, as the lists stretch it over a row.
+        QFETCH(QString, selection);
+        QFETCH(QColor, ink);
+        QImage image = blankImage(QSize(64, 30), 2);
+        QPainter painter(&image);
+        QVERIFY(NamedImage::draw(painter, QRectF(0, 0, 64, 30), selection));
+        painter.end();
+        double worst = 21;
+        for (int y = 0; y < 30; ++y)
+            worst = std::min(worst, contrastRatio(ink, colourAt(image, 32, y)));
+        QVERIFY2(worst >= 4.5, qPrintable(QString::number(worst)));
+    }
+
+    void selectedRowsDrawReadableInk_data() { addRatios(); }
+
+    void selectedRowsDrawReadableInk()
+    {
+        // A selected record with a negative amount and no star: its amount, its date and
+        // its empty star stand out from the selection under them.
+        QFETCH(double, ratio);
+        RecordsView list(false, false);
+        list.view.selectionModel()->select(list.model.index(1, 0),
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        const QImage image = list.image(ratio);
+        const QRect amount = list.cell(1, MainDataShowModel::Amount1);
+        const QColor ground = colourAt(image, amount.left() + 2, amount.center().y());
+        QVERIFY(isSelection(ground));
+        for (const int column : {MainDataShowModel::Done, MainDataShowModel::Date, MainDataShowModel::Amount1}) {
+            const QRect cell = list.cell(1, column);
+            const double best = bestContrast(image, cell.adjusted(1, 1, -1, -1), ground);
+            QVERIFY2(best >= 4.5, qPrintable(QStringLiteral("column %1: %2").arg(column).arg(best)));
+        }
+        QVERIFY(countPixels(image, amount, [](const QColor& c) { return near(c, KVColor::pink, 12); }) > 3);
+    }
+
+    void negativeBalanceBroughtForward_data()
+    {
+        QTest::addColumn<double>("ratio");
+        QTest::addColumn<bool>("future");
+        QTest::addColumn<bool>("redNegatives");
+        for (const double ratio : {1.0, 2.0}) {
+            QTest::addRow("current %gx", ratio) << ratio << false << true;
+            QTest::addRow("future %gx", ratio) << ratio << true << true;
+            QTest::addRow("no red negatives %gx", ratio) << ratio << false << false;
+        }
+    }
+
+    void negativeBalanceBroughtForward()
+    {
+        // Red on white like any other negative; pink on the bar above future records,
+        // readable there, as are the bar's white texts.
+        QFETCH(double, ratio);
+        QFETCH(bool, future);
+        QFETCH(bool, redNegatives);
+        RecordsView list(true, future, redNegatives, -1200);
+        QCOMPARE(list.model.index(0, MainDataShowModel::Amount2).data(Qt::ForegroundRole).isValid(), redNegatives);
+        QVERIFY(!list.model.index(0, MainDataShowModel::Amount1).data(Qt::ForegroundRole).isValid());
+        const QImage image = list.image(ratio);
+        const QRect amount = list.cell(0, MainDataShowModel::Amount2);
+        const int red = countPixels(image, amount, isReddish);
+        const int pink = countPixels(image, amount, [](const QColor& c) { return near(c, KVColor::pink, 12); });
+        QCOMPARE(red > 3, redNegatives && !future);
+        if (future) {  // (on white, red ink blends into pinkish edges)
+            QCOMPARE(pink > 3, redNegatives);
+            const QColor bar = colourAt(image, amount.left() + 1, amount.top() + 1);
+            QVERIFY(contrastRatio(KVColor::pink, bar) >= 4.5);
+            QVERIFY(contrastRatio(KVColor::white, bar) >= 4.5);
+        }
+        // A positive balance keeps the row's own colour.
+        RecordsView positive(true, future, redNegatives, 1200);
+        QVERIFY(!positive.model.index(0, MainDataShowModel::Amount2).data(Qt::ForegroundRole).isValid());
     }
 
     void aNewListForgetsTheHeightsOfTheLastOnesRows()
@@ -338,9 +495,9 @@ private slots:
         QCOMPARE(list.view.rowHeight(last), 30);
     }
 
-    void secondaryListsShowTheirSelectionUnderNormalCells_data() { addRatios(); }
+    void secondaryListsDrawLightTextOnTheirSelection_data() { addRatios(); }
 
-    void secondaryListsShowTheirSelectionUnderNormalCells()
+    void secondaryListsDrawLightTextOnTheirSelection()
     {
         QFETCH(double, ratio);
         QStandardItemModel model(4, 2);
@@ -364,11 +521,19 @@ private slots:
         view.selectRow(2);
         image = renderWidget(view.viewport(), ratio);
         const QColor selected = colourAt(image, rowArea(2).center().x(), rowArea(2).center().y());
-        QVERIFY2(isBlue(selected) || isGrey(selected), qPrintable(selected.name()));
+        QVERIFY2(isSelection(selected), qPrintable(selected.name()));
         QVERIFY(near(colourAt(image, rowArea(1).center().x(), rowArea(1).center().y()), Qt::white, 3));
-        // The cells keep their normal look: black text, no highlight colour.
-        const QRect text = view.visualRect(model.index(2, 0));
-        QVERIFY(countPixels(image, text, [](const QColor& c) { return c.red() < 60 && c.blue() < 60; }) > 5);
+        // The cells draw on the selection without a highlight colour of the style, their
+        // text white, also where the model gives a colour of its own (red here).
+        model.setData(model.index(2, 1), QBrush(Qt::red), Qt::ForegroundRole);
+        image = renderWidget(view.viewport(), ratio);
+        for (int column = 0; column < 2; ++column) {
+            const QRect text = view.visualRect(model.index(2, column));
+            QVERIFY(countPixels(image, text, [](const QColor& c) { return near(c, Qt::white, 20); }) > 5);
+            QCOMPARE(countPixels(image, text, isReddish), 0);
+            QCOMPARE(countPixels(image, text, [](const QColor& c) { return c.red() < 25 && c.blue() < 25; }), 0);
+        }
+        QVERIFY(isSelection(colourAt(image, rowArea(2).center().x(), rowArea(2).center().y())));
     }
 
     void headerRows_data() { addRatios(); }
@@ -445,6 +610,40 @@ private slots:
         QVERIFY(isGrey(colourAt(image, bar.right() - 4, middle)) || share == 1);
         // Nothing is drawn outside the bar, however negative the amount.
         QCOMPARE(countPixels(image, QRectF(0, bar.y(), bar.left() - 1, bar.height()), isBlue), 0);
+    }
+
+    void stateRingStandsBesideTheName_data() { addRatios(); }
+
+    void stateRingStandsBesideTheName()
+    {
+        // Row 1 has a budget bar below its name, row 2 has none.
+        QFETCH(double, ratio);
+        AccountsView list(2500);
+        const QImage image = list.image(ratio);
+        const auto ringSpan = [&](int row) {
+            const QRect cell = list.view.visualRect(list.model.index(row, AccountsShowModel::State));
+            double top = 1e9, bottom = -1e9;
+            for (double y = cell.top() - 4; y <= cell.bottom(); y += 0.5) {
+                if (countPixels(image, QRectF(cell.left(), y, cell.width(), 0.5),
+                                [](const QColor& c) { return near(c, KVColor::badge, 30); })
+                    > 0) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y + 0.5);
+                }
+            }
+            return std::pair{top, bottom};
+        };
+        // The ring stands where it does in a row without a budget, beside the name, which
+        // both rows draw at their top; it ends above the bar.
+        const QRect food = list.row(1);
+        const QRect travel = list.row(2);
+        const auto [top, bottom] = ringSpan(1);
+        const auto [plainTop, plainBottom] = ringSpan(2);
+        QVERIFY2(top - food.top() == plainTop - travel.top() && bottom - top == plainBottom - plainTop,
+                 qPrintable(QStringLiteral("%1 to %2 in a row at %3").arg(top).arg(bottom).arg(food.top())));
+        QVERIFY(top >= food.top());
+        QVERIFY(bottom < AccountTableView::budgetBarRect(RowKind::Account, food, false).top());
+        QVERIFY(plainTop >= travel.top() && plainBottom <= travel.bottom() + 1);
     }
 
     void selectedAccountBar_data() { addRatios(); }

@@ -40,6 +40,44 @@ QByteArray jpegOf(int width, int height)
     return bytes;
 }
 
+// A picture of 300 × 150 pixels in `format` at `dotsPerMeter`.
+QByteArray pictureOf(const char* format, int dotsPerMeter)
+{
+    QImage image(300, 150, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    image.setDotsPerMeterX(dotsPerMeter);
+    image.setDotsPerMeterY(dotsPerMeter);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+// The same PNG without its "pHYs" chunk: a file that states no resolution.
+QByteArray withoutPhys(QByteArray png)
+{
+    const qsizetype at = png.indexOf("pHYs") - 4;
+    return at < 0 ? png : png.remove(at, 12 + 9);
+}
+
+// The same JPEG with the JFIF density unit 0: only an aspect ratio, as cameras write.
+QByteArray withAspectRatioOnly(QByteArray jpeg)
+{
+    const qsizetype at = jpeg.indexOf(QByteArray("JFIF\0", 5));
+    if (at >= 0)
+        jpeg[at + 7] = 0;
+    return jpeg;
+}
+
+// The same BMP with no pixels per metre in its header.
+QByteArray withoutBmpResolution(QByteArray bmp)
+{
+    for (qsizetype at = 38; at < 46 && at < bmp.size(); ++at)
+        bmp[at] = 0;
+    return bmp;
+}
+
 }  // namespace
 
 class TestPhoto final : public QObject {
@@ -60,6 +98,33 @@ private slots:
     {
         QFETCH(QByteArray, bytes);
         QVERIFY(!decodePhoto(bytes));
+    }
+
+    void displaySizeFollowsTheStatedResolution_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QSizeF>("displaySize");
+        const int dpi96 = 3780, dpi144 = 5669;
+        QTest::newRow("PNG at 144 dpi") << pictureOf("png", dpi144) << QSizeF(150, 75);
+        QTest::newRow("PNG stating 96 dpi") << pictureOf("png", dpi96) << QSizeF(225, 112.5);
+        QTest::newRow("PNG stating none") << withoutPhys(pictureOf("png", dpi144)) << QSizeF(300, 150);
+        QTest::newRow("JPEG stating 96 dpi") << pictureOf("jpeg", dpi96) << QSizeF(225, 112.5);
+        QTest::newRow("JPEG with an aspect ratio only")
+            << withAspectRatioOnly(pictureOf("jpeg", dpi144)) << QSizeF(300, 150);
+        QTest::newRow("BMP at 144 dpi") << pictureOf("bmp", dpi144) << QSizeF(150, 75);
+        QTest::newRow("BMP stating none") << withoutBmpResolution(pictureOf("bmp", dpi144)) << QSizeF(300, 150);
+    }
+
+    void displaySizeFollowsTheStatedResolution()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QSizeF, displaySize);
+        const std::optional<Photo> photo = decodePhoto(bytes);
+        QVERIFY(photo);
+        QCOMPARE(photo->image.size(), QSize(300, 150));
+        // Resolutions are kept in whole units: compare to a tenth of a point.
+        QCOMPARE(qRound(photo->displaySize.width() * 10), qRound(displaySize.width() * 10));
+        QCOMPARE(qRound(photo->displaySize.height() * 10), qRound(displaySize.height() * 10));
     }
 
     void displaySizeSurvivesJpeg()
