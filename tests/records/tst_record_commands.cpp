@@ -12,10 +12,22 @@
 
 namespace {
 
-// Shows nothing: the document alone is under test.
+// Shows nothing: the document alone is under test. It keeps what it was told of steps
+// held back by locks.
 class NoView final : public RecordEditView {
 public:
+    struct Refusal {
+        Way way;
+        QString step;
+        QString note1;  // of the record named
+        qsizetype count;
+    };
     void showRecordStep(Step, const std::function<RecordId()>& change) override { change(); }
+    void showLockedStep(Way way, const QString& step, const Record& locked, qsizetype count) override
+    {
+        refusals.append({way, step, locked.note1, count});
+    }
+    QList<Refusal> refusals;
 };
 
 // What identifies a version of a record in these tests.
@@ -68,6 +80,7 @@ struct SmallLedger {
             ledger.mainData.append(record(i));
         document.setFolder(&folder);
         document.load(QStringLiteral("測試"), ledger);
+        keepRefusedStepsInPlace(undo);
     }
 
     static Record record(int serial)
