@@ -2,6 +2,21 @@
 
 #include <bit>
 
+namespace {
+// Texts and photos of two versions of a record are mostly one shared copy: that is seen
+// without comparing a photo byte by byte.
+template <typename Shared>
+bool same(const Shared& a, const Shared& b)
+{
+    return a.isSharedWith(b) || a == b;
+}
+
+bool same(const std::optional<QByteArray>& a, const std::optional<QByteArray>& b)
+{
+    return a && b ? same(*a, *b) : a.has_value() == b.has_value();
+}
+}  // namespace
+
 RecordFields differingFields(const Record& a, const Record& b)
 {
     RecordFields fields;
@@ -10,14 +25,14 @@ RecordFields differingFields(const Record& a, const Record& b)
             fields |= field;
     };
     differ(RecordField::Date, a.time() != b.time() || a.day() != b.day());
-    differ(RecordField::Account1, a.account1 != b.account1);
-    differ(RecordField::Account2, a.account2 != b.account2);
+    differ(RecordField::Account1, !same(a.account1, b.account1));
+    differ(RecordField::Account2, !same(a.account2, b.account2));
     differ(RecordField::Amount, std::bit_cast<quint64>(a.amount) != std::bit_cast<quint64>(b.amount));
-    differ(RecordField::Note1, a.note1 != b.note1);
-    differ(RecordField::Note2, a.note2 != b.note2);
+    differ(RecordField::Note1, !same(a.note1, b.note1));
+    differ(RecordField::Note2, !same(a.note2, b.note2));
     differ(RecordField::PayNum, a.payNum != b.payNum);
     differ(RecordField::Color, a.color != b.color);
-    differ(RecordField::Photo, a.photo != b.photo);
+    differ(RecordField::Photo, !same(a.photo, b.photo));
     differ(RecordField::Lock, a.lock != b.lock);
     differ(RecordField::Done, a.done != b.done);
     differ(RecordField::Extra, a.extra != b.extra);

@@ -6,6 +6,7 @@
 #include <QUndoStack>
 
 #include <memory>
+#include <unordered_map>
 
 namespace {
 const QString kAddName = QStringLiteral("新增");
@@ -57,9 +58,9 @@ void RecordStep::redo()
         m_refused = RecordEditView::Way::Redo;
         return;
     }
+    m_leftLocked.clear();
     redoStep();
     m_went = true;
-    noteLocks(RecordEditView::Way::Undo);
 }
 
 void RecordStep::undo()
@@ -72,44 +73,61 @@ void RecordStep::undo()
         m_refused = RecordEditView::Way::Undo;
         return;
     }
+    m_leftLocked.clear();
     undoStep();
-    noteLocks(RecordEditView::Way::Redo);
 }
+
+namespace {
+// Whether the records with these identities are locked now, by their places (-1: gone or
+// not locked). A few are looked up; for many, one walk over the ledger's locks is cheaper
+// than a table of all of them.
+std::vector<int> lockedPlaces(const LedgerDocument& document, const QList<RecordId>& ids)
+{
+    const QList<Record>& records = document.records();
+    if (ids.size() <= 16) {
+        std::vector<int> places = document.positionsOf(ids);
+        for (int& place : places) {
+            if (place >= 0 && !records.at(place).lock.isOn())
+                place = -1;
+        }
+        return places;
+    }
+    std::unordered_map<RecordId, int> locked;
+    for (int i = 0; i < records.size(); ++i) {
+        if (records.at(i).lock.isOn())
+            locked.emplace(document.idAt(i), i);
+    }
+    std::vector<int> places(size_t(ids.size()), -1);
+    if (locked.empty())
+        return places;
+    for (qsizetype k = 0; k < ids.size(); ++k) {
+        if (const auto found = locked.find(ids.at(k)); found != locked.end())
+            places[size_t(k)] = found->second;
+    }
+    return places;
+}
+}  // namespace
 
 bool RecordStep::lockedSince(RecordEditView::Way way)
 {
     const QList<RecordId> ids = reached(way);
     if (ids.isEmpty())
         return false;
-    const std::vector<int> positions = m_document.positionsOf(ids);
+    const std::vector<int> places = lockedPlaces(m_document, ids);
     int first = -1;
     qsizetype count = 0;
     for (qsizetype k = 0; k < ids.size(); ++k) {
-        const int index = positions[size_t(k)];
-        if (index < 0 || !m_document.records().at(index).lock.isOn() || m_leftLocked.contains(ids.at(k)))
+        const int place = places[size_t(k)];
+        if (place < 0 || m_leftLocked.contains(ids.at(k)))
             continue;
         ++count;
-        if (first < 0 || index < first)
-            first = index;
+        if (first < 0 || place < first)
+            first = place;
     }
     if (count == 0)
         return false;
     m_view.showLockedStep(way, text(), m_document.records().at(first), count);
     return true;
-}
-
-void RecordStep::noteLocks(RecordEditView::Way next)
-{
-    m_leftLocked.clear();
-    const QList<RecordId> ids = reached(next);
-    if (ids.isEmpty())
-        return;
-    const std::vector<int> positions = m_document.positionsOf(ids);
-    for (qsizetype k = 0; k < ids.size(); ++k) {
-        const int index = positions[size_t(k)];
-        if (index >= 0 && m_document.records().at(index).lock.isOn())
-            m_leftLocked.insert(ids.at(k));
-    }
 }
 
 void keepRefusedStepsInPlace(QUndoStack& stack)
@@ -147,6 +165,7 @@ void AddRecordCommand::redoStep()
             m_document.insertRecord(m_index, m_record, m_id);
         return m_id;
     });
+    leftLocked(m_id, m_record);
 }
 
 void AddRecordCommand::undoStep()
@@ -187,6 +206,7 @@ void ChangeRecordCommand::put(const Record& fields)
         m_document.changeRecord(m_id, record);
         return m_id;
     });
+    leftLocked(m_id, record);
 }
 
 void ChangeRecordCommand::redoStep()
@@ -229,6 +249,7 @@ void DeleteRecordCommand::undoStep()
         m_document.insertRecord(m_index, m_record, m_id);
         return m_id;
     });
+    leftLocked(m_id, m_record);
 }
 
 QList<RecordId> DeleteRecordCommand::reached(RecordEditView::Way way) const
@@ -254,23 +275,11 @@ MassChangeCommand::MassChangeCommand(LedgerDocument& document, RecordEditView& v
     : RecordStep(document, view, name), m_followUp(std::move(followUp)), m_added(std::move(change.added)),
       m_removedIds(std::move(change.removed)), m_otherAmounts(std::move(change.amounts))
 {
-    QList<RecordId> ids;
-    ids.reserve(change.changed.size());
-    for (const auto& [id, record] : change.changed)
-        ids.append(id);
-    const std::vector<int> positions = m_document.positionsOf(ids);
-    m_changedIds.reserve(ids.size());
-    m_changed.reserve(ids.size());
-    for (qsizetype k = 0; k < ids.size(); ++k) {
-        const int index = positions[size_t(k)];
-        if (index < 0)
-            continue;
-        Changed changed{m_document.records().at(index), std::move(change.changed[k].second), {}};
-        changed.fields = differingFields(changed.before, changed.after);
-        if (!changed.fields)
-            continue;
-        m_changedIds.append(ids.at(k));
-        m_changed.append(std::move(changed));
+    m_changedIds.reserve(change.changed.size());
+    m_after.reserve(change.changed.size());
+    for (auto& [id, record] : change.changed) {
+        m_changedIds.append(id);
+        m_after.append(std::move(record));
     }
 }
 
@@ -278,10 +287,31 @@ void MassChangeCommand::changeRecords(bool redoing)
 {
     if (m_changedIds.isEmpty())
         return;
-    m_document.updateRecords(m_changedIds, [this, redoing](qsizetype k, Record& record) {
-        const Changed& changed = m_changed.at(k);
-        copyFields(record, redoing ? changed.after : changed.before, changed.fields);
+    if (!m_done) {
+        // The first time, the records as they are tell which fields the change changes.
+        // A record already gone keeps an empty place and no fields.
+        m_before.reserve(m_changedIds.size());
+        m_changedFields.assign(size_t(m_changedIds.size()), RecordFields());
+        m_document.updateRecords(m_changedIds, [this](qsizetype k, Record& record) {
+            m_changedFields[size_t(k)] = differingFields(record, m_after.at(k));
+            m_before.resize(k);
+            m_before.append(std::exchange(record, m_after.at(k)));
+            leftLocked(m_changedIds.at(k), record);
+        });
+        m_before.resize(m_changedIds.size());
+        return;
+    }
+    const QList<Record>& fields = redoing ? m_after : m_before;
+    m_document.updateRecords(m_changedIds, [&](qsizetype k, Record& record) {
+        copyFields(record, fields.at(k), m_changedFields[size_t(k)]);
+        leftLocked(m_changedIds.at(k), record);
     });
+}
+
+void MassChangeCommand::leftLockedAll(const QList<LedgerDocument::PlacedRecord>& records)
+{
+    for (const LedgerDocument::PlacedRecord& placed : records)
+        leftLocked(placed.id, placed.record);
 }
 
 void MassChangeCommand::redoStep()
@@ -294,10 +324,15 @@ void MassChangeCommand::redoStep()
             // The amounts the other side gets back are the ones there now.
             const QList<LedgerDocument::InitialAmount> amounts = std::exchange(m_otherAmounts, {});
             m_otherAmounts = m_document.initialAmounts(rowsOf(amounts));
-            if (!m_done)
-                m_addedIds = m_document.addRecords(std::exchange(m_added, {}));
-            else if (!m_addedOut.isEmpty())
+            if (!m_done) {
+                const QList<Record> added = std::exchange(m_added, {});
+                m_addedIds = m_document.addRecords(added);
+                for (qsizetype k = 0; k < added.size(); ++k)
+                    leftLocked(m_addedIds.at(k), added.at(k));
+            } else if (!m_addedOut.isEmpty()) {
+                leftLockedAll(m_addedOut);
                 m_document.putRecords(std::exchange(m_addedOut, {}));
+            }
             if (!m_removedIds.isEmpty())
                 m_removedOut = m_document.takeRecords(m_removedIds, amounts);
             else if (!amounts.isEmpty())
@@ -315,9 +350,10 @@ void MassChangeCommand::undoStep()
             const QList<LedgerDocument::InitialAmount> amounts = std::exchange(m_otherAmounts, {});
             m_otherAmounts = m_document.initialAmounts(rowsOf(amounts));
             changeRecords(false);
-            if (!m_removedIds.isEmpty())
+            if (!m_removedIds.isEmpty()) {
+                leftLockedAll(m_removedOut);
                 m_document.putRecords(std::exchange(m_removedOut, {}), amounts);
-            else if (!amounts.isEmpty())
+            } else if (!amounts.isEmpty())
                 m_document.putRecords({}, amounts);
             if (!m_addedIds.isEmpty())
                 m_addedOut = m_document.takeRecords(m_addedIds);
@@ -345,4 +381,6 @@ void MoveRecordCommand::redoStep()
     if (first < 0 || second < 0)
         return;
     m_view.showMassChange([&] { m_document.swapRecords(first, second); }, {});
+    leftLocked(m_first, m_document.records().at(m_document.indexOf(m_first)));
+    leftLocked(m_second, m_document.records().at(m_document.indexOf(m_second)));
 }

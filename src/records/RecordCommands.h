@@ -72,10 +72,17 @@ public:
 
 protected:
     RecordStep(LedgerDocument& document, RecordEditView& view, const QString& name);
+    // Each calls leftLocked for the records it leaves locked that the other way reaches.
     virtual void redoStep() = 0;
     virtual void undoStep() = 0;
     // The records that going `way` would change or take out; some may be gone.
     virtual QList<RecordId> reached(RecordEditView::Way way) const = 0;
+    // A record the step leaves locked, which its next way may change or take out all the same.
+    void leftLocked(RecordId id, const Record& record)
+    {
+        if (record.lock.isOn())
+            m_leftLocked.insert(id);
+    }
 
     LedgerDocument& m_document;
     RecordEditView& m_view;
@@ -83,8 +90,6 @@ protected:
 private:
     // True, after telling the view, when going `way` would reach a record locked since.
     bool lockedSince(RecordEditView::Way way);
-    // Remembers which records the `next` way reaches that are locked now.
-    void noteLocks(RecordEditView::Way next);
 
     bool m_went = false;  // redone at least once
     std::optional<RecordEditView::Way> m_refused;
@@ -161,17 +166,13 @@ public:
                       RecordEditView::MassFollowUp followUp = {});
 
 private:
-    // A changed record: the step's fields as they were and as they become.
-    struct Changed {
-        Record before;
-        Record after;
-        RecordFields fields;
-    };
     void redoStep() override;
     void undoStep() override;
     QList<RecordId> reached(RecordEditView::Way way) const override;
     // Gives the changed records the step's fields from `before` or `after`.
     void changeRecords(bool redoing);
+    // Records put back as they were taken out: the locked ones stay within reach.
+    void leftLockedAll(const QList<LedgerDocument::PlacedRecord>& records);
 
     RecordEditView::MassFollowUp m_followUp;
     bool m_done = false;  // redone at least once
@@ -180,8 +181,12 @@ private:
     QList<RecordId> m_removedIds;
     QList<LedgerDocument::PlacedRecord> m_addedOut;  // the added records while undone
     QList<LedgerDocument::PlacedRecord> m_removedOut;  // the removed records while done
+    // The changed records, side by side: their identities, the records as they were (from
+    // the first redo) and as they become, and the fields in which the two differ.
     QList<RecordId> m_changedIds;
-    QList<Changed> m_changed;  // beside m_changedIds
+    QList<Record> m_before;
+    QList<Record> m_after;
+    std::vector<RecordFields> m_changedFields;
     QList<LedgerDocument::InitialAmount> m_otherAmounts;  // as the other side has them
 };
 
