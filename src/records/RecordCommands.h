@@ -72,7 +72,7 @@ public:
 
 protected:
     RecordStep(LedgerDocument& document, RecordEditView& view, const QString& name);
-    // Each calls leftLocked for the records it leaves locked that the other way reaches.
+    // Each hands leftLocked the records it leaves in the ledger that the other way reaches.
     virtual void redoStep() = 0;
     virtual void undoStep() = 0;
     // The records that going `way` would change or take out; some may be gone.
