@@ -23,6 +23,7 @@ namespace {
 class NoView final : public RecordEditView {
 public:
     void showRecordStep(Step, const std::function<RecordId()>& change) override { change(); }
+    void showLockedStep(Way, const QString&, const Record&, qsizetype) override {}
 };
 
 // The open ledger with its undo history, and the rebuild the window runs after a change.

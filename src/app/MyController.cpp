@@ -48,6 +48,7 @@ MyController::MyController(Services services, QObject* parent) : QObject(parent)
 {
     m_document = new LedgerDocument(this);
     m_undo = new QUndoStack(this);
+    keepRefusedStepsInPlace(*m_undo);
     m_view = new ViewState(*m_document, *m_services.clock, this);
 }
 
@@ -276,6 +277,11 @@ void MyController::showRecordStep(Step step, const std::function<RecordId()>& ch
         MainWindow->recordListPane().setFocus();
         break;
     }
+}
+
+void MyController::showLockedStep(Way way, const QString& step, const Record& locked, qsizetype count)
+{
+    m_services.dialogs->alert(MainWindow.get(), lockedStepAlert(way, step, locked, count, m_amountFormat));
 }
 
 void MyController::followRecord(int day, const QString& account1, const QString& account2)

@@ -104,6 +104,7 @@ private:
     // What follows from one pane's change in the others.
     void showRecordStep(Step step, const std::function<RecordId()>& change) override;
     void showMassChange(const std::function<void()>& change, const MassFollowUp& followUp) override;
+    void showLockedStep(Way way, const QString& step, const Record& locked, qsizetype count) override;
     void followRecord(int day, const QString& account1, const QString& account2);
     void selectRecord(int idx);
     void searchResultChosen(int idx);

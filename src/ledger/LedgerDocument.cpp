@@ -483,26 +483,21 @@ void LedgerDocument::putRecords(const QList<PlacedRecord>& records, const QList<
         announce(what);
 }
 
-QList<std::pair<RecordId, Record>> LedgerDocument::replaceRecords(const QList<std::pair<RecordId, Record>>& records)
+void LedgerDocument::updateRecords(const QList<RecordId>& ids, const std::function<void(qsizetype, Record&)>& change)
 {
-    QList<RecordId> ids;
-    ids.reserve(records.size());
-    for (const auto& [id, record] : records)
-        ids.append(id);
     const std::vector<int> positions = positionsOf(ids);
-    QList<std::pair<RecordId, Record>> before;
-    before.reserve(records.size());
-    for (qsizetype k = 0; k < records.size(); ++k) {
+    bool any = false;
+    for (qsizetype k = 0; k < ids.size(); ++k) {
         const int index = positions[size_t(k)];
         if (index < 0)
             continue;
-        before.append({records.at(k).first, std::exchange(m_ledger.mainData[index], records.at(k).second)});
+        change(k, m_ledger.mainData[index]);
         FileText::clean(m_ledger.mainData[index]);
         m_index.replace(index, m_ledger.mainData.at(index));
+        any = true;
     }
-    if (!before.isEmpty())
+    if (any)
         announce(Records);
-    return before;
 }
 
 void LedgerDocument::setDone(const QList<int>& indices, bool done)

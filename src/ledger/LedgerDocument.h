@@ -146,8 +146,12 @@ public:
     // Puts records that takeRecords took back where they were, under their identities,
     // and sets the initial amounts.
     void putRecords(const QList<PlacedRecord>& records, const QList<InitialAmount>& amounts = {});
-    // Replaces the records that have these identities and returns them as they were.
-    QList<std::pair<RecordId, Record>> replaceRecords(const QList<std::pair<RecordId, Record>>& records);
+    // Changes the records that have these identities, each by what `change` makes of it
+    // (it gets the record's place in `ids` too); one change for all. Records that are gone
+    // are left out.
+    void updateRecords(const QList<RecordId>& ids, const std::function<void(qsizetype, Record&)>& change);
+    // Where the records with these identities are, in the same order; -1 for one that is gone.
+    std::vector<int> positionsOf(const QList<RecordId>& ids) const;
     // The initial amounts of these rows as they are now.
     QList<InitialAmount> initialAmounts(const QList<int>& rows) const;
 
@@ -210,8 +214,6 @@ private:
     void removeEntry(std::optional<QList<Entry>>& list, int row, Changes changes);
     template <typename Entry>
     bool moveEntry(std::optional<QList<Entry>>& list, int from, int to, Changes changes);
-    // Where the records with these identities are, in the same order; -1 for one that is gone.
-    std::vector<int> positionsOf(const QList<RecordId>& ids) const;
     // False when no initial amount was set.
     bool setInitialAmounts(const QList<InitialAmount>& amounts);
     void finishSave();

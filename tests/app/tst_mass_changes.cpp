@@ -27,6 +27,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QUndoStack>
+#include <QWindow>
 
 #include <functional>
 
@@ -320,6 +321,108 @@ private slots:
         QCOMPARE(fileBytes(c), before);
         c.undoStack()->redo();
         QCOMPARE(fileBytes(c), after);
+    }
+
+    // Ctrl+Z and Ctrl+Shift+Z after a multi-record edit take back the amounts only: a star,
+    // a colour and a lock set since stay. A lock holds the step back until it is lifted.
+    void undoKeepsLaterMarksAndStopsAtLocks()
+    {
+        ControllerFixture f;
+        MyController& c = f.startOnSample();
+        Form form{f};
+        c.showMainWindow();
+        QVERIFY(QTest::qWaitForWindowActive(c.mainWindow()));
+        auto* list = f.widget<QTableView>(QStringLiteral("TableView_MainDataShow"));
+        const auto row = [&](int idx) { return c.parts().records->TableViewRowForMainDataIdx(idx); };
+        const auto undo = [&] { QTest::keyClick(list, Qt::Key_Z, Qt::ControlModifier); };
+        const auto redo = [&] { QTest::keyClick(list, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier); };
+        const QList<Record>& records = c.document().records();
+
+        form.selectRecords({1, 7});
+        whileModal([&] { press(c, "MainEdit_Edit"); },
+                   [&] {
+                       QWidget* window = QApplication::activeModalWidget();
+                       child<QCheckBox>(window, QStringLiteral("Chk_Amount"))->setChecked(true);
+                       QTest::keyClicks(child<QLineEdit>(window, QStringLiteral("Edit_Amount")), QStringLiteral("120"));
+                       click(child<QPushButton>(window, QStringLiteral("Edit_Start")));
+                   });
+        QCOMPARE(records.at(1).amount, 120.0);
+        chooseFromRecordMenu(c, row(1), 90);  // 打上星號
+        chooseFromRecordMenu(c, row(7), 3);  // the third colour
+        // The offscreen platform leaves the closed window active, as no window manager does.
+        c.mainWindow()->windowHandle()->requestActivate();
+        QTRY_COMPARE(QApplication::activeWindow(), c.mainWindow());
+        list->setFocus();
+
+        undo();
+        QCOMPARE(records.at(1).amount, 85.0);
+        QCOMPARE(records.at(7).amount, 1280.0);
+        QVERIFY(records.at(1).done.isOn());
+        QCOMPARE(records.at(7).color, 3);
+        redo();
+        QCOMPARE(records.at(1).amount, 120.0);
+        QCOMPARE(records.at(7).amount, 120.0);
+        QVERIFY(records.at(1).done.isOn());
+        QCOMPARE(records.at(7).color, 3);
+
+        // Locked since: Ctrl+Z says which record and changes nothing.
+        chooseFromRecordMenu(c, row(7), 92);  // 鎖定
+        list->setFocus();
+        const QByteArray locked = fileBytes(c);
+        const qsizetype alerts = f.dialogs.alerts.size();
+        undo();
+        QCOMPARE(fileBytes(c), locked);
+        QCOMPARE(f.dialogs.alerts.size(), alerts + 1);
+        QCOMPARE(f.dialogs.alerts.last().message, QStringLiteral("無法復原「多筆編輯」：記錄已鎖定。"));
+        QCOMPARE(f.dialogs.alerts.last().informativeText,
+                 QStringLiteral("「2026/11/15 餐飲 120 晚餐」在這個步驟之後鎖定了，復原不會修改或刪除鎖定的記錄，"
+                                "所以什麼都沒有改變。解除鎖定後再復原一次即可。"));
+        QCOMPARE(c.undoStack()->undoText(), QStringLiteral("多筆編輯"));
+        QVERIFY(!c.undoStack()->canRedo());
+
+        // Unlocked, the same Ctrl+Z goes, and the star and colour are still there.
+        chooseFromRecordMenu(c, row(7), 93);  // 取消鎖定
+        list->setFocus();
+        undo();
+        QCOMPARE(records.at(1).amount, 85.0);
+        QCOMPARE(records.at(7).amount, 1280.0);
+        QVERIFY(records.at(1).done.isOn());
+        QCOMPARE(records.at(7).color, 3);
+        QVERIFY(!records.at(7).lock.isOn());
+        QCOMPARE(f.dialogs.alerts.size(), alerts + 1);
+    }
+
+    // Undoing a series of installments never takes out one of its records locked since.
+    void installmentsUndoStopsAtALockedRecord()
+    {
+        ControllerFixture f;
+        MyController& c = f.startOnSample();
+        Form form{f};
+        c.showMainWindow();
+        QVERIFY(QTest::qWaitForWindowActive(c.mainWindow()));
+        form.fill(QStringLiteral("E-居家"), QStringLiteral("L-信用卡"), QStringLiteral("3,000"), QStringLiteral("家具"),
+                  QStringLiteral("沙發"), taipei(2026, 9, 1, 15));
+        f.widget<QCheckBox>(QStringLiteral("MainEdit_Installments"))->setChecked(true);
+        press(c, "MainEdit_New");
+        QDialog* sheet = c.parts().form->installments()->installmentsWindow();
+        child<QLineEdit>(sheet, QStringLiteral("Installments_Set2"))->setText(QStringLiteral("3"));
+        click(child<QPushButton>(sheet, QStringLiteral("Installments_New")));
+        const QList<Record>& records = c.document().records();
+        QCOMPARE(records.size(), 15);
+
+        chooseFromRecordMenu(c, c.parts().records->TableViewRowForMainDataIdx(13), 92);  // 鎖定 the second
+        auto* list = f.widget<QTableView>(QStringLiteral("TableView_MainDataShow"));
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(records.size(), 15);
+        QVERIFY(records.at(13).lock.isOn());
+        QCOMPARE(f.dialogs.alerts.last().message, QStringLiteral("無法復原「分期」：記錄已鎖定。"));
+        QVERIFY(f.dialogs.alerts.last().informativeText.startsWith(QStringLiteral("「2026/10/01 居家 3,000 家具」")));
+
+        chooseFromRecordMenu(c, c.parts().records->TableViewRowForMainDataIdx(13), 93);  // 取消鎖定
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(records.size(), 12);
     }
 
     // A record whose two accounts would become one is left alone, and the user is told.

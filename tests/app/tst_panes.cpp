@@ -60,6 +60,7 @@ Ledger smallLedger()
 class NoWindow final : public RecordEditView {
 public:
     void showRecordStep(Step, const std::function<RecordId()>& change) override { change(); }
+    void showLockedStep(Way, const QString&, const Record&, qsizetype) override {}
 };
 
 // What every pane is built with.

@@ -231,6 +231,61 @@ private slots:
         QCOMPARE(c.document().records().size(), 13);
     }
 
+    // An edit undone or redone by the keys never changes a record locked since: the alert
+    // names it and nothing changes. Once it is unlocked the same keys go.
+    void undoAndRedoStopAtARecordLockedSince()
+    {
+        ControllerFixture f;
+        MyController& c = f.startOnSample();
+        Form form{f};
+        c.showMainWindow();
+        QVERIFY(QTest::qWaitForWindowActive(c.mainWindow()));
+        const QList<Record>& records = c.document().records();
+        const auto row = [&](int idx) { return c.parts().records->TableViewRowForMainDataIdx(idx); };
+        const auto key = [&](Qt::KeyboardModifiers modifiers) {
+            form.records()->setFocus();
+            QTest::keyClick(form.records(), Qt::Key_Z, modifiers);
+        };
+        const auto undo = [&] { key(Qt::ControlModifier); };
+        const auto redo = [&] { key(Qt::ControlModifier | Qt::ShiftModifier); };
+
+        form.selectRecords({row(1)});  // 早餐, 85
+        auto* amount = f.widget<QLineEdit>(QStringLiteral("MainEdit_Amount"));
+        amount->selectAll();
+        QTest::keyClicks(amount, QStringLiteral("95"));
+        press(c, "MainEdit_Edit");
+        QCOMPARE(records.at(1).amount, 95.0);
+
+        chooseFromRecordMenu(c, row(1), 92);  // 鎖定
+        const auto unchanged = [&](double value) {
+            QCOMPARE(records.at(1).amount, value);
+            QVERIFY(records.at(1).lock.isOn());
+        };
+        undo();
+        unchanged(95);
+        QCOMPARE(f.dialogs.alerts.last().message, QStringLiteral("無法復原「編輯」：記錄已鎖定。"));
+        QVERIFY(f.dialogs.alerts.last().informativeText.startsWith(QStringLiteral("「2026/11/02 餐飲 95 早餐」")));
+        QCOMPARE(c.undoStack()->undoText(), QStringLiteral("編輯"));
+
+        chooseFromRecordMenu(c, row(1), 93);  // 取消鎖定
+        undo();
+        QCOMPARE(records.at(1).amount, 85.0);
+        QVERIFY(!records.at(1).lock.isOn());
+
+        chooseFromRecordMenu(c, row(1), 92);
+        const qsizetype alerts = f.dialogs.alerts.size();
+        redo();
+        unchanged(85);
+        QCOMPARE(f.dialogs.alerts.size(), alerts + 1);
+        QCOMPARE(f.dialogs.alerts.last().message, QStringLiteral("無法重做「編輯」：記錄已鎖定。"));
+        QCOMPARE(c.undoStack()->redoText(), QStringLiteral("編輯"));
+
+        chooseFromRecordMenu(c, row(1), 93);
+        redo();
+        QCOMPARE(records.at(1).amount, 95.0);
+        QCOMPARE(f.dialogs.alerts.size(), alerts + 1);
+    }
+
     void clearingTheFormDropsItsPhoto()
     {
         ControllerFixture f;

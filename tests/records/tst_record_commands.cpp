@@ -12,10 +12,22 @@
 
 namespace {
 
-// Shows nothing: the document alone is under test.
+// Shows nothing: the document alone is under test. It keeps what it was told of steps
+// held back by locks.
 class NoView final : public RecordEditView {
 public:
+    struct Refusal {
+        Way way;
+        QString step;
+        QString note1;  // of the record named
+        qsizetype count;
+    };
     void showRecordStep(Step, const std::function<RecordId()>& change) override { change(); }
+    void showLockedStep(Way way, const QString& step, const Record& locked, qsizetype count) override
+    {
+        refusals.append({way, step, locked.note1, count});
+    }
+    QList<Refusal> refusals;
 };
 
 // What identifies a version of a record in these tests.
@@ -68,6 +80,7 @@ struct SmallLedger {
             ledger.mainData.append(record(i));
         document.setFolder(&folder);
         document.load(QStringLiteral("測試"), ledger);
+        keepRefusedStepsInPlace(undo);
     }
 
     static Record record(int serial)
@@ -175,6 +188,8 @@ private slots:
         QVERIFY(l.document.index() == RecordIndex::build(l.document.records()));
         l.undo.undo();
         QCOMPARE(fileBytes(l.document), before);
+        // Records locked when the step went do not hold it back.
+        QVERIFY(l.view.refusals.isEmpty());
     }
 
     // A star set between a mass change and its undo comes back with its record.
@@ -190,6 +205,190 @@ private slots:
         l.undo.undo();
         QVERIFY(l.document.records().at(l.document.indexOf(id)).done.isOn());
         QCOMPARE(l.document.indexOf(id), 4);
+    }
+
+    // A star or colour set after an edit stays through its undo and redo: the step puts
+    // back only the fields it changed.
+    void marksSetSinceStay_data()
+    {
+        QTest::addColumn<bool>("multi");
+        QTest::addColumn<bool>("star");
+        QTest::newRow("edit, star") << false << true;
+        QTest::newRow("edit, colour") << false << false;
+        QTest::newRow("multi-record edit, star") << true << true;
+        QTest::newRow("multi-record edit, colour") << true << false;
+    }
+
+    void marksSetSinceStay()
+    {
+        QFETCH(bool, multi);
+        QFETCH(bool, star);
+        SmallLedger l(4);
+        const RecordId marked = l.document.idAt(1);
+        const RecordId other = l.document.idAt(2);
+        const auto edited = [&](RecordId id) {
+            Record r = l.document.records().at(l.document.indexOf(id));
+            r.amount = 500;
+            r.note1 = QStringLiteral("changed");
+            return r;
+        };
+        if (multi)
+            l.undo.push(new MassChangeCommand(l.document, l.view, QStringLiteral("多筆編輯"),
+                                              {{}, {}, {{marked, edited(marked)}, {other, edited(other)}}, {}}));
+        else
+            l.undo.push(new ChangeRecordCommand(l.document, l.view, marked, edited(marked)));
+        if (star)
+            l.document.setDone({l.document.indexOf(marked)}, true);
+        else
+            l.document.setColor({l.document.indexOf(marked)}, 3);
+
+        const auto check = [&](double amount, const QString& note1) {
+            const Record& r = l.document.records().at(l.document.indexOf(marked));
+            QCOMPARE(r.amount, amount);
+            QCOMPARE(r.note1, note1);
+            QCOMPARE(r.done.isOn(), star);
+            QCOMPARE(r.color, star ? 0 : 3);
+        };
+        l.undo.undo();
+        check(1, QStringLiteral("r1"));
+        if (multi)
+            QCOMPARE(l.document.records().at(l.document.indexOf(other)).amount, 2.0);
+        l.undo.redo();
+        check(500, QStringLiteral("changed"));
+        l.undo.undo();
+        check(1, QStringLiteral("r1"));
+        QVERIFY(l.view.refusals.isEmpty());
+    }
+
+    // A record locked after a step holds the step back either way: nothing changes, the
+    // view is told which record, and the step stays next. Unlocked, the same step goes.
+    void recordsLockedSinceHoldTheStepBack_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("undoing");
+        QTest::addColumn<QString>("named");  // the first locked record in the ledger
+        QTest::addColumn<int>("count");
+        QTest::newRow("edit, undo") << 0 << true << "edited" << 1;
+        QTest::newRow("multi-record edit, undo") << 1 << true << "m1" << 2;
+        QTest::newRow("multi-record edit, redo") << 1 << false << "r1" << 2;
+        QTest::newRow("add, undo") << 2 << true << "r100" << 1;
+        QTest::newRow("installments, undo") << 3 << true << "r201" << 1;
+        QTest::newRow("delete, redo") << 4 << false << "r1" << 1;
+        QTest::newRow("delete by date, redo") << 5 << false << "r2" << 1;
+        QTest::newRow("move, undo") << 6 << true << "r2" << 1;
+    }
+
+    void recordsLockedSinceHoldTheStepBack()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, undoing);
+        QFETCH(QString, named);
+        QFETCH(int, count);
+        SmallLedger l(4);
+        const auto changed = [&](int index, const QString& note1) {
+            Record r = l.document.records().at(index);
+            r.note1 = note1;
+            r.amount = 77;
+            return r;
+        };
+        const QList<Fingerprint> start = fingerprints(l.document.records());
+        QList<RecordId> toLock;  // the records locked after the step
+        switch (kind) {
+        case 0:
+            l.undo.push(
+                new ChangeRecordCommand(l.document, l.view, l.document.idAt(1), changed(1, QStringLiteral("edited"))));
+            toLock = {l.document.idAt(1)};
+            break;
+        case 1:
+            l.undo.push(new MassChangeCommand(l.document, l.view, QStringLiteral("多筆編輯"),
+                                              {{},
+                                               {},
+                                               {{l.document.idAt(1), changed(1, QStringLiteral("m1"))},
+                                                {l.document.idAt(2), changed(2, QStringLiteral("m2"))}},
+                                               {}}));
+            toLock = {l.document.idAt(2), l.document.idAt(1)};
+            break;
+        case 2:
+            l.undo.push(new AddRecordCommand(l.document, l.view, SmallLedger::record(100)));
+            toLock = {l.document.idAt(4)};
+            break;
+        case 3:
+            l.undo.push(new MassChangeCommand(
+                l.document, l.view, QStringLiteral("分期"),
+                {{SmallLedger::record(200), SmallLedger::record(201), SmallLedger::record(202)}, {}, {}, {}}));
+            toLock = {l.document.idAt(5)};
+            break;
+        case 4:
+            toLock = {l.document.idAt(1)};
+            l.undo.push(new DeleteRecordCommand(l.document, l.view, l.document.idAt(1)));
+            break;
+        case 5:
+            toLock = {l.document.idAt(2)};
+            l.undo.push(new MassChangeCommand(l.document, l.view, QStringLiteral("依日期刪除"),
+                                              {{}, {l.document.idAt(0), l.document.idAt(2)}, {}, {}}));
+            break;
+        default:
+            l.undo.push(new MoveRecordCommand(l.document, l.view, QStringLiteral("下移"), l.document.idAt(0),
+                                              l.document.idAt(2)));
+            toLock = {l.document.idAt(0)};  // r2, moved to the first place
+            break;
+        }
+        const QList<Fingerprint> done = fingerprints(l.document.records());
+        if (!undoing)
+            l.undo.undo();
+        const auto lock = [&](bool on) {
+            QList<int> indices;
+            for (const RecordId id : toLock)
+                indices.append(l.document.indexOf(id));
+            l.document.setLock(indices, on);
+        };
+        lock(true);
+        const QByteArray held = fileBytes(l.document);
+        const int index = l.undo.index();
+        const QString name = undoing ? l.undo.undoText() : l.undo.redoText();
+        const auto go = [&] { undoing ? l.undo.undo() : l.undo.redo(); };
+
+        for (int attempt = 1; attempt <= 2; ++attempt) {
+            go();
+            QCOMPARE(fileBytes(l.document), held);
+            QCOMPARE(l.undo.index(), index);
+            QCOMPARE(l.view.refusals.size(), attempt);
+            const NoView::Refusal& refusal = l.view.refusals.last();
+            QCOMPARE(refusal.way, undoing ? RecordEditView::Way::Undo : RecordEditView::Way::Redo);
+            QCOMPARE(refusal.step, name);
+            QCOMPARE(refusal.note1, named);
+            QCOMPARE(refusal.count, count);
+        }
+
+        lock(false);
+        go();
+        QCOMPARE(l.undo.index(), index + (undoing ? -1 : 1));
+        QCOMPARE(fingerprints(l.document.records()), undoing ? start : done);
+        // And back the other way, as any step.
+        undoing ? l.undo.redo() : l.undo.undo();
+        QCOMPARE(fingerprints(l.document.records()), undoing ? done : start);
+        QCOMPARE(l.view.refusals.size(), 2);
+        QVERIFY(l.document.index() == RecordIndex::build(l.document.records()));
+    }
+
+    // A held-back step does not stand in the way of new ones.
+    void aNewStepAfterARefusal()
+    {
+        SmallLedger l(3);
+        Record changed = l.document.records().at(0);
+        changed.amount = 50;
+        l.undo.push(new ChangeRecordCommand(l.document, l.view, l.document.idAt(0), changed));
+        l.document.setLock({0}, true);
+        l.undo.undo();
+        QCOMPARE(l.view.refusals.size(), 1);
+        l.undo.push(new AddRecordCommand(l.document, l.view, SmallLedger::record(9)));
+        QCOMPARE(l.undo.count(), 2);
+        l.undo.undo();  // the add goes
+        QCOMPARE(l.document.records().size(), 3);
+        l.undo.undo();  // the edit is still held back
+        QCOMPARE(l.document.records().at(0).amount, 50.0);
+        QCOMPARE(l.undo.index(), 1);
+        QCOMPARE(l.view.refusals.size(), 2);
     }
 
     // Random adds, edits, deletes, moves, undos and redos, each step checked against a
