@@ -40,12 +40,15 @@ void ContentSplitter::sizeTabsByTheCurrentPage()
 int ContentSplitter::neededHeight() const
 {
     // What the page's layout asks for, and the tab bar and frame around it: the tab view's
-    // smallest height less its page's smallest one (the other pages are left out of it).
+    // smallest height less its page's smallest one (the other pages are left out of it),
+    // with the tab bar at its real height.
     const QWidget* page = m_tabs->currentWidget();
+    const QTabBar* bar = m_tabs->tabBar();
+    const int frame = m_tabs->minimumSizeHint().height() - bar->minimumSizeHint().height() + bar->sizeHint().height();
     if (!page)
-        return m_tabs->minimumSizeHint().height();
+        return frame;
     const int pageLeast = std::max(page->minimumSizeHint().height(), page->minimumHeight());
-    return m_tabs->minimumSizeHint().height() - pageLeast + page->sizeHint().height();
+    return frame - pageLeast + page->sizeHint().height();
 }
 
 int ContentSplitter::tabHeight(int total) const
