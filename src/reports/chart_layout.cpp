@@ -229,18 +229,30 @@ PieChartLayout layoutPieChart(const PieChartInput& in)
         out.empty = chartMessage(frame, kNoChart, 14, in.measure);
         return out;
     }
+    // The band between the total line and the title, designed coordinates.
+    double bandBottom = 0;
+    double bandTop = H;
     if (!in.plain) {
         if (const QString title = pieTitle(in.type); !title.isEmpty()) {
             const QSizeF size = in.measure(title, 16);
             out.title = labelAt(frame, title, 16, (W - size.width()) * 0.5, H - size.height() - 7, size);
+            bandTop = H - size.height() - 7 - 1;
         }
         const QString total = QStringLiteral("總計 ") + in.number(t);
         const QSizeF size = in.measure(total, 11);
         out.totalLine = labelAt(frame, total, 11, (W - size.width()) * 0.5, 7, size);
+        bandBottom = 7 + size.height() + 1;
     }
 
-    const QPointF C(W * 0.5, H * 0.5);
-    const float r = float(std::min(W, H) * 0.5 * 0.8);
+    // The pie in the middle, unless its leaders (out to 1.08 of the radius) would reach the
+    // title or the total: then smaller, in the middle of the band between them.
+    constexpr double kLeaderReach = 1.08;
+    QPointF C(W * 0.5, H * 0.5);
+    float r = float(std::min(W, H) * 0.5 * 0.8);
+    if (C.y() + kLeaderReach * r > bandTop || C.y() - kLeaderReach * r < bandBottom) {
+        C.setY((bandTop + bandBottom) * 0.5);
+        r = float(std::max(0.0, std::min(double(r), (bandTop - bandBottom) * 0.5 / kLeaderReach)));
+    }
     out.centre = frame.point(C.x(), C.y());
     out.radius = r;
     const std::optional<QPointF> mouse = in.mouse ? std::optional(frame.fromView(*in.mouse)) : std::nullopt;
@@ -275,7 +287,7 @@ PieChartLayout layoutPieChart(const PieChartInput& in)
             } else {
                 slice.small = true;
                 const QPointF P1 = polar(C, 0.92 * r, m);
-                const QPointF P2 = polar(C, 1.08 * r, m);
+                const QPointF P2 = polar(C, kLeaderReach * r, m);
                 slice.right = P2.x() > W * 0.5;
                 end = QPointF(slice.right ? C.x() + H * 0.5 : C.x() - H * 0.5, P2.y());
                 slice.leader = {frame.point(P1.x(), P1.y()), frame.point(P2.x(), P2.y()),
@@ -292,10 +304,11 @@ PieChartLayout layoutPieChart(const PieChartInput& in)
         a += s;
     }
 
-    // The small slices' label rows: on each side from the top down, each at least 19
-    // points below the one above it.
+    // The small slices' label rows: on each side from the top down (below the title, and
+    // on the right below the buttons), each at least 19 points below the one above it, so
+    // that neither the rows nor their leaders cross.
     QList<double> rows(out.slices.size(), 0);
-    double y0 = H;
+    double y0 = bandTop;
     for (int i = 0; i < out.slices.size(); ++i) {
         if (!out.slices.at(i).small || out.slices.at(i).right)
             continue;
@@ -303,7 +316,7 @@ PieChartLayout layoutPieChart(const PieChartInput& in)
         y0 = y0 - ey < 19 ? y0 - 19 : ey;
         rows[i] = y0;
     }
-    y0 = H - 28;
+    y0 = std::min(H - 28, bandTop);
     for (int i = int(out.slices.size()) - 1; i >= 0; --i) {
         if (!out.slices.at(i).small || !out.slices.at(i).right)
             continue;
