@@ -107,6 +107,8 @@ void paintMessage(QPainter& painter, const ChartMessage& message, const QColor& 
     RoundRect::appendBezierPathWithRoundedRect(path, message.box, 5);
     ChartPainter::fillWithShadow(painter, path, box, kBoxShadow);
     drawLabel(painter, message.label, text);
+    if (message.hint)
+        drawLabel(painter, *message.hint, text);
 }
 
 QPainterPath calloutPath(const ChartCallout& callout)

@@ -46,14 +46,26 @@ QRectF chartSaveButton(const QSizeF& size)
     return ChartFrame(size.width(), size.height()).rect(size.width() - 71, size.height() - 34, 30, 27);
 }
 
-ChartMessage chartMessage(const ChartFrame& frame, const QString& text, int size, const ChartTextMeasure& measure)
+ChartMessage chartMessage(const ChartFrame& frame, const QString& text, int size, const ChartTextMeasure& measure,
+                          const QString& hint)
 {
     const QSizeF t = measure(text, size);
-    const double w = t.width() + 10;
-    const double h = t.height() + 7;
+    constexpr int kHintSize = 12;
+    // The line below goes only where the box with it still fits the chart.
+    const QSizeF h = hint.isEmpty() ? QSizeF() : measure(hint, kHintSize);
+    const bool withHint = !hint.isEmpty() && h.width() + 10 <= frame.width() - 4;
+    const double w = (withHint ? std::max(t.width(), h.width()) : t.width()) + 10;
+    const double boxHeight = t.height() + 7 + (withHint ? h.height() + 2 : 0);
     const double x = (frame.width() - w) * 0.5;
-    const double y = (frame.height() - h) * 0.5 + 10;
-    return {frame.rect(x, y, w, h), labelAt(frame, text, size, x + 5, y + 5, t)};
+    const double y = (frame.height() - boxHeight) * 0.5 + 10;
+    ChartMessage message{frame.rect(x, y, w, boxHeight), {}, std::nullopt};
+    if (!withHint) {
+        message.label = labelAt(frame, text, size, x + 5, y + 5, t);
+        return message;
+    }
+    message.label = labelAt(frame, text, size, (frame.width() - t.width()) * 0.5, y + 5 + h.height() + 2, t);
+    message.hint = labelAt(frame, hint, kHintSize, (frame.width() - h.width()) * 0.5, y + 4, h);
+    return message;
 }
 
 ChartCallout chartCallout(const ChartFrame& frame, const QPointF& anchor, const QString& text, int size,
@@ -87,7 +99,7 @@ BarChartLayout layoutBarChart(const BarChartInput& in)
     double maxItem = in.data.maxItem;
     double minItem = in.data.minItem;
     if (maxItem == 0 && minItem == 0) {
-        out.empty = chartMessage(frame, kNoChart, 14, in.measure);
+        out.empty = chartMessage(frame, kNoChart, 14, in.measure, kFirstRecordHint);
         return out;
     }
 
@@ -226,7 +238,8 @@ PieChartLayout layoutPieChart(const PieChartInput& in)
     for (const ShareItem& item : in.items)
         t += item.number;
     if (in.items.isEmpty() || t == 0) {
-        out.empty = chartMessage(frame, kNoChart, 14, in.measure);
+        // The plain pie beside the chart leaves the line about the first record to the chart.
+        out.empty = chartMessage(frame, kNoChart, 14, in.measure, in.plain ? QString() : kFirstRecordHint);
         return out;
     }
     // The band between the total line and the title, designed coordinates.

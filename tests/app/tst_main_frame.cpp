@@ -2,12 +2,15 @@
 // limits, the remembered left-pane width, the tabs and the content they show, Return in
 // the remark field, the window's icon and desktop name.
 #include "app/MainWindowFrame.h"
+#include "reports/ChartView.h"
+#include "reports/RoundChartView.h"
 #include "support/controller_fixture.h"
 #include "support/ledger_builder.h"
 #include "support/splitter_drag.h"
 #include "ui/KVSplitView.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPushButton>
@@ -253,6 +256,31 @@ private slots:
         QCOMPARE(f.settings->value(QStringLiteral("Main Tabs Height")).toInt(), 300);
         showWindow(f, f.restart());
         QCOMPARE(f.widget<QScrollArea>(QStringLiteral("Main_TabArea"))->height(), 300);
+    }
+
+    void emptyStatesSayWhereTheFirstRecordIsEntered()
+    {
+        ControllerFixture f;
+        MyController& c = showWindow(f, f.start());  // the new ledger: accounts, no records
+        const QString hint = QStringLiteral("在下方「記錄」分頁輸入第一筆記錄");
+        const std::optional<ChartMessage> empty = f.widget<ChartView>(QStringLiteral("Chart"))->pieLayout().empty;
+        QVERIFY(empty);
+        QCOMPARE(empty->label.text, QStringLiteral("目前尚無圖表"));
+        QCOMPARE(empty->hint->text, hint);
+
+        clickTab(f, QStringLiteral("edit"));
+        auto* line = f.widget<QLabel>(QStringLiteral("Main_EmptyRecordList"));
+        QVERIFY(line->isVisible());
+        QCOMPARE(line->text(), hint);
+        // The first record, typed and added; then taken back.
+        auto* amount = f.widget<QLineEdit>(QStringLiteral("MainEdit_Amount"));
+        QTest::keyClicks(amount, QStringLiteral("120"));
+        press(c, "MainEdit_New");
+        QCOMPARE(c.document().records().size(), 1);
+        QVERIFY(!line->isVisible());
+        QTest::keyClick(amount, Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(c.document().records().isEmpty());
+        QVERIFY(line->isVisible());
     }
 
     void tabsChooseTheContent()

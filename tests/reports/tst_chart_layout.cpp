@@ -166,9 +166,18 @@ private slots:
             QVERIFY(layout.empty);
             QVERIFY(layout.columns.isEmpty());
             QCOMPARE(layout.empty->label.text, QStringLiteral("目前尚無圖表"));
-            // 6 characters of 6 points, 17 high: a box of 46 × 24 in the middle, 10 above it.
-            QCOMPARE(layout.empty->box, QRectF(277, 178, 46, 24));
+            // Below it, where the first record is entered: 16 characters, 15 high. The box
+            // holds both lines (106 × 41) in the middle, 10 above it.
+            QCOMPARE(layout.empty->hint->text, QStringLiteral("在下方「記錄」分頁輸入第一筆記錄"));
+            QCOMPARE(layout.empty->box, QRectF(247, 169.5, 106, 41));
+            QVERIFY(layout.empty->box.contains(layout.empty->label.box));
+            QVERIFY(layout.empty->box.contains(layout.empty->hint->box));
+            QVERIFY(layout.empty->label.box.bottom() <= layout.empty->hint->box.top());
         }
+        // Too narrow for the second line: "目前尚無圖表" alone, 46 × 24.
+        const BarChartLayout narrow = bars(series(QStringLiteral("I-薪資"), {}), QSizeF(100, 400));
+        QVERIFY(!narrow.empty->hint);
+        QCOMPARE(narrow.empty->box, QRectF(27, 178, 46, 24));
     }
 
     void tooNarrowForAColumn()
@@ -372,8 +381,10 @@ private slots:
 
     void nothingToShare()
     {
-        QVERIFY(pie(shares({}), QSizeF(300, 200)).empty);
+        QVERIFY(pie(shares({}), QSizeF(300, 200)).empty->hint);
         QVERIFY(pie(shares({0, 0}), QSizeF(300, 200)).empty);
+        // The plain pie beside the chart leaves the second line to the chart.
+        QVERIFY(!pie(shares({}), QSizeF(300, 200), std::nullopt, true).empty->hint);
     }
 
     void wedges_data()
