@@ -76,6 +76,14 @@ void ContentSplitter::showEvent(QShowEvent* event)
     placeTabs();
 }
 
+void ContentSplitter::resizeEvent(QResizeEvent* event)
+{
+    QSplitter::resizeEvent(event);
+    // A window too short squeezes the tabs only for a while: taller again, they get their
+    // height back.
+    placeTabs();
+}
+
 void ContentSplitter::setChosenTabHeight(int height)
 {
     if (height <= 0)

@@ -12,7 +12,8 @@ class QTabWidget;
 // the rest; once moved, that height serves every page. A fitted page (the statement's
 // controls) always gets only what it needs, so the view above fills the pane, and the
 // height it forces is never taken for the user's. A window made taller or shorter changes
-// the content area, not the tabs, and the tabs scroll when they get less than they need.
+// the content area, not the tabs; the tabs scroll when the window leaves them less than
+// they need, and get their height back when it has room again.
 class ContentSplitter final : public QSplitter {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ContentSplitter)
@@ -28,6 +29,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     // Gives the tabs the height the current page gets.

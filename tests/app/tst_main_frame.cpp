@@ -236,8 +236,15 @@ private slots:
             // One height for every page.
             clickTab(f, QStringLiteral("info"));
             QCOMPARE(area->height(), 300);
-            // A taller window gives the room to the chart, not to the tabs.
+            // A taller window gives the room to the chart, not to the tabs; one too short
+            // for them squeezes them only while it is.
             c.mainWindow()->resize(kWindowWidth, 800);
+            QApplication::processEvents();
+            QCOMPARE(area->height(), 300);
+            c.mainWindow()->resize(kWindowWidth, 400);
+            QApplication::processEvents();
+            QVERIFY(area->height() < 300);
+            c.mainWindow()->resize(kWindowWidth, 700);
             QApplication::processEvents();
             QCOMPARE(area->height(), 300);
             // The statement's tab stays as short as its controls, and what it forces, or a
