@@ -1,5 +1,6 @@
 #include "MainWindowFrame.h"
 
+#include "ContentSplitter.h"
 #include "ui/KVSplitView.h"
 #include "ui_MainWindow.h"
 
@@ -8,10 +9,11 @@
 #include <QIcon>
 #include <QLabel>
 #include <QMenu>
-#include <QScrollArea>
-#include <QSplitter>
+#include <QScreen>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace {
 
@@ -284,22 +286,12 @@ void MainWindowFrame::buildFileMenu()
 
 void MainWindowFrame::splitContent()
 {
-    // The record list and the tabs below it share the height as the user divides it; the
-    // tabs scroll when they get less than they need.
-    auto* tabs = new QScrollArea;
-    tabs->setObjectName(QStringLiteral("Main_TabArea"));
-    tabs->setWidgetResizable(true);
-    tabs->setFrameShape(QFrame::NoFrame);
+    // The record list and the tabs below it share the height; the statement's tab holds
+    // only its controls, so the statement above it gets the rest.
     m_ui->view2Layout->removeWidget(m_ui->Main_Content);
     m_ui->view2Layout->removeWidget(m_ui->Main_Tab);
-    tabs->setWidget(m_ui->Main_Tab);
-    m_contentSplitter = new QSplitter(Qt::Vertical, m_ui->Main_View2);
-    m_contentSplitter->setObjectName(QStringLiteral("Main_ContentSplitter"));
-    m_contentSplitter->setChildrenCollapsible(false);
-    m_contentSplitter->addWidget(m_ui->Main_Content);
-    m_contentSplitter->addWidget(tabs);
-    m_contentSplitter->setStretchFactor(0, 3);
-    m_contentSplitter->setStretchFactor(1, 2);
+    m_contentSplitter = new ContentSplitter(m_ui->Main_Content, m_ui->Main_Tab, m_ui->Main_View2);
+    m_contentSplitter->setFittedPage(m_ui->note);
     m_ui->view2Layout->addWidget(m_contentSplitter);
     m_ui->view2Layout->setStretch(0, 1);
 }
@@ -357,6 +349,48 @@ void MainWindowFrame::tabChanged(int index)
     else
         placeContentView(m_ui->Main_RecordView);
     emit tabSelected(tab->objectName());
+}
+
+void MainWindowFrame::fitToScreen()
+{
+    const QScreen* screen = this->screen();
+    if (!screen)
+        return;
+    const QRect available = screen->availableGeometry();
+    // The window manager's border, once the window has one.
+    const QMargins border(geometry().left() - frameGeometry().left(), geometry().top() - frameGeometry().top(),
+                          frameGeometry().right() - geometry().right(), frameGeometry().bottom() - geometry().bottom());
+    const QRect room = available - border;
+    splitView()->setRoom(room.width());
+    if (isMaximized() || isFullScreen())
+        return;
+    QRect fitted(geometry().topLeft(), size().boundedTo(room.size()));
+    fitted.moveLeft(std::clamp(fitted.left(), room.left(), room.right() + 1 - fitted.width()));
+    fitted.moveTop(std::clamp(fitted.top(), room.top(), room.bottom() + 1 - fitted.height()));
+    if (fitted.size() != size())
+        resize(fitted.size());
+    if (fitted.topLeft() != geometry().topLeft())
+        move(fitted.topLeft() - QPoint(border.left(), border.top()));
+}
+
+void MainWindowFrame::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!m_followsScreen && windowHandle()) {
+        m_followsScreen = true;
+        connect(windowHandle(), &QWindow::screenChanged, this, [this](QScreen* screen) {
+            if (screen)
+                connect(screen, &QScreen::availableGeometryChanged, this, &MainWindowFrame::fitToScreen,
+                        Qt::UniqueConnection);
+            fitToScreen();
+        });
+        if (QScreen* screen = windowHandle()->screen())
+            connect(screen, &QScreen::availableGeometryChanged, this, &MainWindowFrame::fitToScreen,
+                    Qt::UniqueConnection);
+    }
+    fitToScreen();
+    // The window manager's border is known only once the window is on the screen.
+    QTimer::singleShot(0, this, &MainWindowFrame::fitToScreen);
 }
 
 void MainWindowFrame::closeEvent(QCloseEvent* event)

@@ -7,6 +7,7 @@
 
 class AccountsPane;
 class ChartPane;
+class ContentSplitter;
 class DownloadPage;
 class EntryFormPane;
 class InfoTab;
@@ -14,7 +15,6 @@ class KVSplitView;
 class QComboBox;
 class QLineEdit;
 class QMenu;
-class QSplitter;
 class RecordListPane;
 class SearchTab;
 class SegmentedControl;
@@ -59,7 +59,7 @@ public:
     SegmentedControl* dateScopeSelector() const;
     QLineEdit* searchField() const;
     KVSplitView* splitView() const;
-    QSplitter* contentSplitter() const { return m_contentSplitter; }
+    ContentSplitter* contentSplitter() const { return m_contentSplitter; }
     // The action menu of the toolbar, which also lists the other ledgers.
     QMenu* actionMenu() const { return m_actionMenu; }
     // A menu command, a toolbar item or an item of the action menu by its object name.
@@ -75,6 +75,11 @@ public:
     // The tab the window opens on; an unknown one leaves the tabs alone.
     void selectStartTab(const QString& id);
 
+    // Keeps the window on its screen's free area: its size, its smallest size and its place
+    // (a size remembered on a larger screen or at a smaller scale included). The window
+    // does it again when it is shown and when it moves to another screen.
+    void fitToScreen();
+
 signals:
     void closed();
     // A tab came to the front by the user or by showTab.
@@ -82,6 +87,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void buildToolbar();
@@ -95,7 +101,8 @@ private:
 
     QScopedPointer<Ui::MainWindow> m_ui;
     std::function<bool()> m_shouldClose;
-    QSplitter* m_contentSplitter = nullptr;
+    ContentSplitter* m_contentSplitter = nullptr;
     QMenu* m_actionMenu = nullptr;
     QMenu* m_exportMenu = nullptr;
+    bool m_followsScreen = false;
 };

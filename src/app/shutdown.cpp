@@ -2,6 +2,7 @@
 #include "app/MyController.h"
 
 #include "accounts/DateScopeController.h"
+#include "app/ContentSplitter.h"
 #include "app/LockController.h"
 #include "app/MainWindowFrame.h"
 #include "ledger/LedgerDocument.h"
@@ -14,7 +15,6 @@
 
 #include <QFile>
 #include <QSettings>
-#include <QSplitter>
 
 bool MyController::askToSaveBeforeClosing()
 {
@@ -63,9 +63,11 @@ void MyController::applicationWillTerminate()
     if (m_parts.lock->isLocked())
         return;
     QSettings& settings = *m_services.settings;
-    settings.setValue(PrefKey::MainView1Frame, float(MainWindow->splitView()->leftWidth()));
+    // The width the user gave the accounts pane, not what a narrow window left it.
+    settings.setValue(PrefKey::MainView1Frame, float(MainWindow->splitView()->chosenLeftWidth()));
     settings.setValue(PrefKey::MainWindowGeometry, MainWindow->saveGeometry());
-    settings.setValue(PrefKey::ContentSplitter, MainWindow->contentSplitter()->saveState());
+    if (const std::optional<int> tabs = MainWindow->contentSplitter()->chosenTabHeight())
+        settings.setValue(PrefKey::TabsHeight, *tabs);
     settings.setValue(PrefKey::LastDataBase, m_ledgerName);
     settings.setValue(PrefKey::DateScope, m_view->scopePosition());
     settings.sync();

@@ -4,6 +4,7 @@
 #include "accounts/AccountsListController.h"
 #include "accounts/DateScopeController.h"
 #include "accounts/SettingsPanel.h"
+#include "app/ContentSplitter.h"
 #include "app/LedgerFileGuard.h"
 #include "app/LedgerSheetController.h"
 #include "app/LockController.h"
@@ -35,9 +36,7 @@
 
 #include <QDialog>
 #include <QFileInfo>
-#include <QScreen>
 #include <QSettings>
-#include <QSplitter>
 #include <QUndoStack>
 
 void MyController::init()
@@ -185,12 +184,10 @@ void MyController::awakeFromNib()
     m_parts.chart->setChartStyle(preferences().selectChart);
 
     const QSettings& settings = *m_services.settings;
-    if (!window->restoreGeometry(settings.value(PrefKey::MainWindowGeometry).toByteArray())) {
-        // The first time, the designed size, but no larger than the screen.
-        if (const QScreen* screen = window->screen())
-            window->resize(window->size().boundedTo(screen->availableGeometry().size()));
-    }
-    window->contentSplitter()->restoreState(settings.value(PrefKey::ContentSplitter).toByteArray());
+    // The first time the designed size, else the remembered one; either within the screen.
+    window->restoreGeometry(settings.value(PrefKey::MainWindowGeometry).toByteArray());
+    window->fitToScreen();
+    window->contentSplitter()->setChosenTabHeight(settings.value(PrefKey::TabsHeight).toInt());
     if (settings.contains(PrefKey::MainView1Frame))
         window->splitView()->setLeftWidth(settings.value(PrefKey::MainView1Frame).toDouble());
     window->selectStartTab(preferences().selectTab);

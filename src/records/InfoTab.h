@@ -19,6 +19,7 @@ public:
     // Shows a ledger's note; only the user's own edits are announced.
     void setNote(const QString& note);
     void showInfo(const QString& info);
+    QSize sizeHint() const override;
 
 signals:
     void noteEdited(const QString& note);

@@ -97,7 +97,7 @@ RecordListController::RecordListController(RecordListPane& list, SearchTab& resu
     m_recordsModel = new MainDataShowModel(&m_format, this);
     m_recordsModel->setRecords(&m_document.records());
     m_recordsModel->setStarToggled([this](int row, bool on) { toggleStar(row, on); });
-    m_list->setModel(m_recordsModel);
+    list.setModel(m_recordsModel);
     m_searchModel = new MainDataSearchModel(&m_format, this);
     m_searchList->setModel(m_searchModel);
     m_list->horizontalHeader()->resizeSection(MainDataShowModel::Img, 22);

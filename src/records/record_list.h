@@ -11,6 +11,9 @@
 
 #include <limits>
 
+// What an empty record list and an empty chart say: where the first record is entered.
+inline const QString kFirstRecordHint = QStringLiteral("在下方「記錄」分頁輸入第一筆記錄");
+
 // Rows keep a record's date as a plain number: a rebuild copies no date objects.
 inline QDateTime dateOfTime(qint64 time)
 {

@@ -107,6 +107,8 @@ void paintMessage(QPainter& painter, const ChartMessage& message, const QColor& 
     RoundRect::appendBezierPathWithRoundedRect(path, message.box, 5);
     ChartPainter::fillWithShadow(painter, path, box, kBoxShadow);
     drawLabel(painter, message.label, text);
+    if (message.hint)
+        drawLabel(painter, *message.hint, text);
 }
 
 QPainterPath calloutPath(const ChartCallout& callout)
@@ -124,6 +126,12 @@ QPainterPath calloutPath(const ChartCallout& callout)
 
 QPainterPath wedge(const QPointF& centre, double radius, double start, double sweep)
 {
+    // The whole pie is one disc: no edge runs from its centre.
+    if (sweep >= 360) {
+        QPainterPath disc;
+        disc.addEllipse(centre, radius, radius);
+        return disc;
+    }
     QPainterPath path(centre);
     path.arcTo(QRectF(centre.x() - radius, centre.y() - radius, 2 * radius, 2 * radius), start, sweep);
     path.closeSubpath();

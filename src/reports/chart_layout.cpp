@@ -46,14 +46,26 @@ QRectF chartSaveButton(const QSizeF& size)
     return ChartFrame(size.width(), size.height()).rect(size.width() - 71, size.height() - 34, 30, 27);
 }
 
-ChartMessage chartMessage(const ChartFrame& frame, const QString& text, int size, const ChartTextMeasure& measure)
+ChartMessage chartMessage(const ChartFrame& frame, const QString& text, int size, const ChartTextMeasure& measure,
+                          const QString& hint)
 {
     const QSizeF t = measure(text, size);
-    const double w = t.width() + 10;
-    const double h = t.height() + 7;
+    constexpr int kHintSize = 12;
+    // The line below goes only where the box with it still fits the chart.
+    const QSizeF h = hint.isEmpty() ? QSizeF() : measure(hint, kHintSize);
+    const bool withHint = !hint.isEmpty() && h.width() + 10 <= frame.width() - 4;
+    const double w = (withHint ? std::max(t.width(), h.width()) : t.width()) + 10;
+    const double boxHeight = t.height() + 7 + (withHint ? h.height() + 2 : 0);
     const double x = (frame.width() - w) * 0.5;
-    const double y = (frame.height() - h) * 0.5 + 10;
-    return {frame.rect(x, y, w, h), labelAt(frame, text, size, x + 5, y + 5, t)};
+    const double y = (frame.height() - boxHeight) * 0.5 + 10;
+    ChartMessage message{frame.rect(x, y, w, boxHeight), {}, std::nullopt};
+    if (!withHint) {
+        message.label = labelAt(frame, text, size, x + 5, y + 5, t);
+        return message;
+    }
+    message.label = labelAt(frame, text, size, (frame.width() - t.width()) * 0.5, y + 5 + h.height() + 2, t);
+    message.hint = labelAt(frame, hint, kHintSize, (frame.width() - h.width()) * 0.5, y + 4, h);
+    return message;
 }
 
 ChartCallout chartCallout(const ChartFrame& frame, const QPointF& anchor, const QString& text, int size,
@@ -87,7 +99,7 @@ BarChartLayout layoutBarChart(const BarChartInput& in)
     double maxItem = in.data.maxItem;
     double minItem = in.data.minItem;
     if (maxItem == 0 && minItem == 0) {
-        out.empty = chartMessage(frame, kNoChart, 14, in.measure);
+        out.empty = chartMessage(frame, kNoChart, 14, in.measure, kFirstRecordHint);
         return out;
     }
 
@@ -226,21 +238,34 @@ PieChartLayout layoutPieChart(const PieChartInput& in)
     for (const ShareItem& item : in.items)
         t += item.number;
     if (in.items.isEmpty() || t == 0) {
-        out.empty = chartMessage(frame, kNoChart, 14, in.measure);
+        // The plain pie beside the chart leaves the line about the first record to the chart.
+        out.empty = chartMessage(frame, kNoChart, 14, in.measure, in.plain ? QString() : kFirstRecordHint);
         return out;
     }
+    // The band between the total line and the title, designed coordinates.
+    double bandBottom = 0;
+    double bandTop = H;
     if (!in.plain) {
         if (const QString title = pieTitle(in.type); !title.isEmpty()) {
             const QSizeF size = in.measure(title, 16);
             out.title = labelAt(frame, title, 16, (W - size.width()) * 0.5, H - size.height() - 7, size);
+            bandTop = H - size.height() - 7 - 1;
         }
         const QString total = QStringLiteral("總計 ") + in.number(t);
         const QSizeF size = in.measure(total, 11);
         out.totalLine = labelAt(frame, total, 11, (W - size.width()) * 0.5, 7, size);
+        bandBottom = 7 + size.height() + 1;
     }
 
-    const QPointF C(W * 0.5, H * 0.5);
-    const float r = float(std::min(W, H) * 0.5 * 0.8);
+    // The pie in the middle, unless its leaders (out to 1.08 of the radius) would reach the
+    // title or the total: then smaller, in the middle of the band between them.
+    constexpr double kLeaderReach = 1.08;
+    QPointF C(W * 0.5, H * 0.5);
+    float r = float(std::min(W, H) * 0.5 * 0.8);
+    if (C.y() + kLeaderReach * r > bandTop || C.y() - kLeaderReach * r < bandBottom) {
+        C.setY((bandTop + bandBottom) * 0.5);
+        r = float(std::max(0.0, std::min(double(r), (bandTop - bandBottom) * 0.5 / kLeaderReach)));
+    }
     out.centre = frame.point(C.x(), C.y());
     out.radius = r;
     const std::optional<QPointF> mouse = in.mouse ? std::optional(frame.fromView(*in.mouse)) : std::nullopt;
@@ -275,7 +300,7 @@ PieChartLayout layoutPieChart(const PieChartInput& in)
             } else {
                 slice.small = true;
                 const QPointF P1 = polar(C, 0.92 * r, m);
-                const QPointF P2 = polar(C, 1.08 * r, m);
+                const QPointF P2 = polar(C, kLeaderReach * r, m);
                 slice.right = P2.x() > W * 0.5;
                 end = QPointF(slice.right ? C.x() + H * 0.5 : C.x() - H * 0.5, P2.y());
                 slice.leader = {frame.point(P1.x(), P1.y()), frame.point(P2.x(), P2.y()),
@@ -292,10 +317,11 @@ PieChartLayout layoutPieChart(const PieChartInput& in)
         a += s;
     }
 
-    // The small slices' label rows: on each side from the top down, each at least 19
-    // points below the one above it.
+    // The small slices' label rows: on each side from the top down (below the title, and
+    // on the right below the buttons), each at least 19 points below the one above it, so
+    // that neither the rows nor their leaders cross.
     QList<double> rows(out.slices.size(), 0);
-    double y0 = H;
+    double y0 = bandTop;
     for (int i = 0; i < out.slices.size(); ++i) {
         if (!out.slices.at(i).small || out.slices.at(i).right)
             continue;
@@ -303,7 +329,7 @@ PieChartLayout layoutPieChart(const PieChartInput& in)
         y0 = y0 - ey < 19 ? y0 - 19 : ey;
         rows[i] = y0;
     }
-    y0 = H - 28;
+    y0 = std::min(H - 28, bandTop);
     for (int i = int(out.slices.size()) - 1; i >= 0; --i) {
         if (!out.slices.at(i).small || !out.slices.at(i).right)
             continue;

@@ -56,12 +56,15 @@ struct ChartCallout {
 // The style button and the save button, in the top right corner.
 QRectF chartStyleButton(const QSizeF& size);
 QRectF chartSaveButton(const QSizeF& size);
-// The box of "目前尚無圖表" (or any text) in the middle of a chart.
+// The box of "目前尚無圖表" (or any text) in the middle of a chart, with a smaller line
+// below it when there is one.
 struct ChartMessage {
     QRectF box;
     ChartLabel label;
+    std::optional<ChartLabel> hint;
 };
-ChartMessage chartMessage(const ChartFrame& frame, const QString& text, int size, const ChartTextMeasure& measure);
+ChartMessage chartMessage(const ChartFrame& frame, const QString& text, int size, const ChartTextMeasure& measure,
+                          const QString& hint = {});
 // A callout for a text at an anchor given in designed coordinates: above the anchor,
 // centred on it, kept 2 points inside the view.
 ChartCallout chartCallout(const ChartFrame& frame, const QPointF& anchor, const QString& text, int size,

@@ -5,9 +5,9 @@
 // Keys of the preferences store.
 namespace PrefKey {
 inline const QString MainView1Frame = QStringLiteral("NSView Frame mainView1");
-// Where the main window was and how the record list and the tabs shared its height.
+// Where the main window was, and the height the user gave the tabs below the record list.
 inline const QString MainWindowGeometry = QStringLiteral("Main Window Geometry");
-inline const QString ContentSplitter = QStringLiteral("Main Content Splitter");
+inline const QString TabsHeight = QStringLiteral("Main Tabs Height");
 inline const QString LastDataBase = QStringLiteral("LastDataBase");
 inline const QString DateScope = QStringLiteral("DateScope");
 inline const QString SelectTab = QStringLiteral("Pref SelectTab");

@@ -57,9 +57,21 @@ QSplitter* KVSplitView::splitter() const
 int KVSplitView::rightNeeds() const
 {
     // The right pane keeps at least what its contents need, so the window never has to
-    // grow to make room.
+    // grow to make room; on a screen too narrow for that beside the narrowest left pane it
+    // makes do with what is left, so the window still fits.
     const QWidget* right = getObjectAtIndex(0, 1);
-    return std::max(m_rightMargin + 1, right ? right->minimumSizeHint().width() : 0);
+    const int needs = std::max(m_rightMargin + 1, right ? right->minimumSizeHint().width() : 0);
+    const QSplitter* divider = splitter();
+    const int left = m_leftMargin + 1 + (divider ? divider->handleWidth() : 0);
+    return std::max(1, std::min(needs, m_room - left));
+}
+
+void KVSplitView::setRoom(int width)
+{
+    m_room = width;
+    if (QWidget* right = getObjectAtIndex(0, 1); right && splitter())
+        right->setMinimumWidth(rightNeeds());
+    followChosenWidth();
 }
 
 QSplitter* KVSplitView::splitPanes()
@@ -88,6 +100,10 @@ QSplitter* KVSplitView::splitPanes()
     left->setMaximumWidth(QWIDGETSIZE_MAX);
     right->setMinimumWidth(rightNeeds());
     divider->setSizes({designed, std::max(divider->width() - designed, right->minimumWidth())});
+    m_chosenWidth = designed;
+    // A drag of the splitter's own handle is the user's choice too.
+    connect(divider, &QSplitter::splitterMoved, this, [this](int position) { m_chosenWidth = position; });
+    divider->installEventFilter(this);
     return divider;
 }
 
@@ -104,6 +120,7 @@ void KVSplitView::setLeftWidth(double width)
     QSplitter* divider = splitter();
     if (!divider)
         return;
+    m_chosenWidth = width;
     if (divider->isVisible()) {
         applyLeftWidth(width);
         return;
@@ -111,7 +128,6 @@ void KVSplitView::setLeftWidth(double width)
     // Until the window is shown its width is not known for sure (the screen or the
     // window manager may change it), so the width waits for that.
     m_pendingWidth = width;
-    divider->installEventFilter(this);
 }
 
 int KVSplitView::leftWidth() const
@@ -122,6 +138,13 @@ int KVSplitView::leftWidth() const
     return left ? left->width() : 0;
 }
 
+int KVSplitView::chosenLeftWidth() const
+{
+    if (!m_chosenWidth)
+        return leftWidth();
+    return clampLeftWidth(*m_chosenWidth, INT_MAX / 2, m_leftMargin, m_rightMargin);
+}
+
 void KVSplitView::applyLeftWidth(double width)
 {
     QSplitter* divider = splitter();
@@ -130,13 +153,30 @@ void KVSplitView::applyLeftWidth(double width)
     divider->setSizes({applied, total - applied});
 }
 
+void KVSplitView::followChosenWidth()
+{
+    QSplitter* divider = splitter();
+    const QWidget* left = getObjectAtIndex(0, 0);
+    if (!divider || !left || !divider->isVisible() || m_pendingWidth || !m_chosenWidth)
+        return;
+    const int total = divider->width() - divider->handleWidth();
+    const int applied = clampLeftWidth(*m_chosenWidth, total, m_leftMargin, m_rightMargin, rightNeeds());
+    if (applied != left->width())
+        divider->setSizes({applied, total - applied});
+}
+
 bool KVSplitView::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::Show && m_pendingWidth && watched == splitter()) {
-        watched->removeEventFilter(this);
-        const double width = *m_pendingWidth;
-        m_pendingWidth.reset();
-        applyLeftWidth(width);
+    if (watched == splitter()) {
+        if (event->type() == QEvent::Show && m_pendingWidth) {
+            const double width = *m_pendingWidth;
+            m_pendingWidth.reset();
+            applyLeftWidth(width);
+        } else if (event->type() == QEvent::Resize) {
+            // A window made narrower squeezes the left pane only as far as it must; made
+            // wider again, it gives the pane back the width the user chose.
+            followChosenWidth();
+        }
     }
     return QLabel::eventFilter(watched, event);
 }
@@ -167,6 +207,7 @@ void KVSplitView::mouseMoveEvent(QMouseEvent* event)
     const int width = leftWidthForDrag(int(event->position().x()));
     if (width < 0)
         return;
+    m_chosenWidth = width;
     if (QSplitter* divider = splitter()) {
         divider->setSizes({width, m_maxWidth - width});
         return;

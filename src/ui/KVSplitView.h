@@ -37,6 +37,14 @@ public:
     void setLeftWidth(double width);
     // The left views' width, or the one they are to get when the window is shown.
     int leftWidth() const;
+    // The width the user gave the left views (by a drag, or the remembered one): a window
+    // too narrow for it squeezes the pane for a while but does not change it, and the
+    // pane gets it back when the window has room again. What is kept for the next run.
+    int chosenLeftWidth() const;
+    // The most the two panes can have together, as the screen allows: the right pane then
+    // needs no more than what is left of it beside the narrowest left pane, so the window
+    // fits a screen too narrow for both margins.
+    void setRoom(int width);
     // The width the left pane may have out of `total`: above `leftMargin`, and leaving
     // more than `rightMargin` (and at least `rightNeeds`) to the right pane.
     static int clampLeftWidth(double width, int total, int leftMargin, int rightMargin, int rightNeeds = 0);
@@ -54,6 +62,7 @@ private:
     QSplitter* splitter() const;
     int rightNeeds() const;
     void applyLeftWidth(double width);
+    void followChosenWidth();
 
     int m_rightMargin = 680;
     int m_leftMargin = 200;
@@ -65,4 +74,6 @@ private:
     QPointer<QWidget> m_additionalBar;
     QPointer<QWidget> m_win;
     std::optional<double> m_pendingWidth;
+    std::optional<double> m_chosenWidth;
+    int m_room = QWIDGETSIZE_MAX;
 };

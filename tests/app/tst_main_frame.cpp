@@ -2,15 +2,22 @@
 // limits, the remembered left-pane width, the tabs and the content they show, Return in
 // the remark field, the window's icon and desktop name.
 #include "app/MainWindowFrame.h"
+#include "reports/ChartView.h"
+#include "reports/RoundChartView.h"
 #include "support/controller_fixture.h"
 #include "support/ledger_builder.h"
+#include "support/splitter_drag.h"
 #include "ui/KVSplitView.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSplitter>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -63,6 +70,17 @@ void dragHandle(ControllerFixture& f, int dx)
         QApplication::processEvents();
     }
     QTest::mouseRelease(handle, Qt::LeftButton, {}, QPoint(0, 5));
+    QApplication::processEvents();
+}
+
+// Brings a tab to the front by clicking it.
+void clickTab(ControllerFixture& f, const QString& id)
+{
+    auto* tabs = f.widget<QTabWidget>(QStringLiteral("Main_Tab"));
+    for (int i = 0; i < tabs->count(); ++i) {
+        if (tabs->widget(i)->objectName() == id)
+            QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(i).center());
+    }
     QApplication::processEvents();
 }
 
@@ -141,6 +159,135 @@ private slots:
         QCOMPARE(f.settings->value(QStringLiteral("NSView Frame mainView1")).toFloat(), 270.0f);
         showWindow(f, f.restart());
         QCOMPARE(leftPane(f)->width(), 270);
+    }
+
+    void aNarrowWindowSqueezesTheLeftPaneOnlyForAWhile()
+    {
+        ControllerFixture f;
+        f.settings->setValue(QStringLiteral("NSView Frame mainView1"), 300.0f);
+        MyController& c = showWindow(f, f.start());
+        QCOMPARE(leftPane(f)->width(), 300);
+        c.mainWindow()->resize(890, 700);
+        QApplication::processEvents();
+        QCOMPARE(leftPane(f)->width(),
+                 c.mainWindow()->width() - 1 - f.widget<QWidget>(QStringLiteral("Main_View2"))->minimumWidth());
+        QVERIFY(leftPane(f)->width() < 300);
+        c.mainWindow()->resize(kWindowWidth, 700);
+        QApplication::processEvents();
+        QCOMPARE(leftPane(f)->width(), 300);
+        c.mainWindow()->resize(890, 700);
+        QApplication::processEvents();
+        c.requestQuit();
+        QCOMPARE(f.settings->value(QStringLiteral("NSView Frame mainView1")).toFloat(), 300.0f);
+    }
+
+    void eachTabGetsTheHeightItsPageNeeds()
+    {
+        // At the window's designed size, 1000 by 680.
+        ControllerFixture f;
+        f.settings->setValue(QStringLiteral("Pref SelectTab"), QStringLiteral("info"));
+        MyController& c = f.startOnSample();
+        c.showMainWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(c.mainWindow()));
+        QCOMPARE(c.mainWindow()->size(), QSize(1000, 680));
+        auto* splitter = f.widget<QSplitter>(QStringLiteral("Main_ContentSplitter"));
+        auto* area = f.widget<QScrollArea>(QStringLiteral("Main_TabArea"));
+        const auto contentHeight = [&] { return splitter->height() - splitter->handleWidth() - area->height(); };
+        const auto page = [&](const char* name) { return f.widget<QWidget>(QString::fromLatin1(name)); };
+        // A page that gets what it asks for, give or take the tab view's frame, and does not scroll.
+        const auto snug = [&](const char* name) {
+            const int spare = page(name)->height() - page(name)->sizeHint().height();
+            return spare >= 0 && spare <= 4 && !area->verticalScrollBar()->isVisible();
+        };
+
+        // The information page as tall as it asks; the chart gets the rest, more than the tabs.
+        QVERIFY(snug("info"));
+        QCOMPARE(page("Main_ChartView")->height(), contentHeight());
+        QVERIFY(page("Main_ChartView")->height() > area->height());
+
+        // The whole entry form, its buttons in view.
+        clickTab(f, QStringLiteral("edit"));
+        QVERIFY(page("edit")->height() >= page("edit")->sizeHint().height());
+        auto* add = f.widget<QPushButton>(QStringLiteral("MainEdit_New"));
+        QCOMPARE(add->visibleRegion().boundingRect(), add->rect());
+
+        // The statement's controls take no more than they need and do not scroll; the
+        // statement fills the rest.
+        clickTab(f, QStringLiteral("note"));
+        QVERIFY(snug("note"));
+        QCOMPARE(page("Main_IESView")->height(), contentHeight());
+        QVERIFY(page("Main_IESView")->height() > 4 * area->height());
+
+        // Back on the information page, the chart has its room again.
+        clickTab(f, QStringLiteral("info"));
+        QVERIFY(snug("info"));
+    }
+
+    void theTabsKeepTheHeightTheUserGivesThem()
+    {
+        ControllerFixture f;
+        {
+            MyController& c = showWindow(f, f.startOnSample());
+            auto* splitter = f.widget<QSplitter>(QStringLiteral("Main_ContentSplitter"));
+            auto* area = f.widget<QScrollArea>(QStringLiteral("Main_TabArea"));
+            clickTab(f, QStringLiteral("edit"));
+            dragSplitterHandle(splitter, 1, area->height() - 300);
+            QCOMPARE(area->height(), 300);
+            // One height for every page.
+            clickTab(f, QStringLiteral("info"));
+            QCOMPARE(area->height(), 300);
+            // A taller window gives the room to the chart, not to the tabs; one too short
+            // for them squeezes them only while it is.
+            c.mainWindow()->resize(kWindowWidth, 800);
+            QApplication::processEvents();
+            QCOMPARE(area->height(), 300);
+            c.mainWindow()->resize(kWindowWidth, 400);
+            QApplication::processEvents();
+            QVERIFY(area->height() < 300);
+            c.mainWindow()->resize(kWindowWidth, 700);
+            QApplication::processEvents();
+            QCOMPARE(area->height(), 300);
+            // The statement's tab stays as short as its controls, and what it forces, or a
+            // drag while it is shown, is not taken for the user's height.
+            clickTab(f, QStringLiteral("note"));
+            const int fitted = area->height();
+            QVERIFY(fitted < 100);
+            dragSplitterHandle(splitter, 1, -200);
+            QCOMPARE(area->height(), fitted);
+            dragSplitterHandle(splitter, 1, 20);
+            clickTab(f, QStringLiteral("edit"));
+            QCOMPARE(area->height(), 300);
+            clickTab(f, QStringLiteral("note"));
+            c.requestQuit();
+        }
+        QCOMPARE(f.settings->value(QStringLiteral("Main Tabs Height")).toInt(), 300);
+        showWindow(f, f.restart());
+        QCOMPARE(f.widget<QScrollArea>(QStringLiteral("Main_TabArea"))->height(), 300);
+    }
+
+    void emptyStatesSayWhereTheFirstRecordIsEntered()
+    {
+        ControllerFixture f;
+        MyController& c = showWindow(f, f.start());  // the new ledger: accounts, no records
+        const QString hint = QStringLiteral("在下方「記錄」分頁輸入第一筆記錄");
+        const std::optional<ChartMessage> empty = f.widget<ChartView>(QStringLiteral("Chart"))->pieLayout().empty;
+        QVERIFY(empty);
+        QCOMPARE(empty->label.text, QStringLiteral("目前尚無圖表"));
+        QCOMPARE(empty->hint->text, hint);
+
+        clickTab(f, QStringLiteral("edit"));
+        auto* line = f.widget<QLabel>(QStringLiteral("Main_EmptyRecordList"));
+        QVERIFY(line->isVisible());
+        QCOMPARE(line->text(), hint);
+        // The first record, typed and added; then taken back.
+        auto* amount = f.widget<QLineEdit>(QStringLiteral("MainEdit_Amount"));
+        QTest::keyClicks(amount, QStringLiteral("120"));
+        press(c, "MainEdit_New");
+        QCOMPARE(c.document().records().size(), 1);
+        QVERIFY(!line->isVisible());
+        QTest::keyClick(amount, Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(c.document().records().isEmpty());
+        QVERIFY(line->isVisible());
     }
 
     void tabsChooseTheContent()

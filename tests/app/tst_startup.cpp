@@ -4,6 +4,7 @@
 #include "ledger/plist.h"
 #include "support/controller_fixture.h"
 #include "support/ledger_builder.h"
+#include "support/splitter_drag.h"
 #include "ui/KVSplitView.h"
 #include "ui/SegmentedControl.h"
 
@@ -156,11 +157,14 @@ private slots:
         ControllerFixture f;
         {
             MyController& c = f.start();
-            c.showMainWindow();
             c.mainWindow()->resize(1100, 720);
+            c.showMainWindow();
+            QVERIFY(QTest::qWaitForWindowExposed(c.mainWindow()));
             auto* splitter = c.mainWindow()->findChild<QSplitter*>(QStringLiteral("Main_ContentSplitter"));
             QVERIFY(splitter);
-            splitter->setSizes({500, 160});
+            // The tabs made as short as 160 points by the divider's handle.
+            dragSplitterHandle(splitter, 1, splitter->sizes().at(1) - 160);
+            QCOMPARE(splitter->sizes().at(1), 160);
             c.requestQuit();
         }
         MyController& c = f.restart();
@@ -169,7 +173,7 @@ private slots:
         QCOMPARE(c.mainWindow()->size(), QSize(1100, 720));
         const QList<int> sizes = c.mainWindow()->findChild<QSplitter*>(QStringLiteral("Main_ContentSplitter"))->sizes();
         QCOMPARE(sizes.size(), 2);
-        QVERIFY2(sizes.at(0) > 2 * sizes.at(1), qPrintable(QStringLiteral("%1 %2").arg(sizes.at(0)).arg(sizes.at(1))));
+        QCOMPARE(sizes.at(1), 160);
     }
 
     void reopensTheLastLedgerAndScope()

@@ -47,6 +47,36 @@ PieChartLayout pie(const QList<ShareItem>& items, const QSizeF& size, std::optio
     return layoutPieChart({items, QStringLiteral("E-"), size, mouse, measure, number, plain});
 }
 
+// The lines a small slice's label is drawn with: its leader, the connector and the box.
+QList<QLineF> labelLines(const PieSlice& slice)
+{
+    QList<QLineF> lines;
+    for (qsizetype i = 0; i + 1 < slice.leader.size(); ++i)
+        lines.append(QLineF(slice.leader.at(i), slice.leader.at(i + 1)));
+    lines.append(slice.connector);
+    const QRectF& b = slice.labelBox;
+    lines.append({QLineF(b.topLeft(), b.topRight()), QLineF(b.topRight(), b.bottomRight()),
+                  QLineF(b.bottomRight(), b.bottomLeft()), QLineF(b.bottomLeft(), b.topLeft())});
+    return lines;
+}
+
+QList<QLineF> boxLines(const QRectF& b)
+{
+    return {QLineF(b.topLeft(), b.topRight()), QLineF(b.topRight(), b.bottomRight()),
+            QLineF(b.bottomRight(), b.bottomLeft()), QLineF(b.bottomLeft(), b.topLeft())};
+}
+
+bool crosses(const QList<QLineF>& a, const QList<QLineF>& b)
+{
+    for (const QLineF& one : a) {
+        for (const QLineF& other : b) {
+            if (one.intersects(other, nullptr) == QLineF::BoundedIntersection)
+                return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 class TestChartLayout final : public QObject {
@@ -136,9 +166,18 @@ private slots:
             QVERIFY(layout.empty);
             QVERIFY(layout.columns.isEmpty());
             QCOMPARE(layout.empty->label.text, QStringLiteral("目前尚無圖表"));
-            // 6 characters of 6 points, 17 high: a box of 46 × 24 in the middle, 10 above it.
-            QCOMPARE(layout.empty->box, QRectF(277, 178, 46, 24));
+            // Below it, where the first record is entered: 16 characters, 15 high. The box
+            // holds both lines (106 × 41) in the middle, 10 above it.
+            QCOMPARE(layout.empty->hint->text, QStringLiteral("在下方「記錄」分頁輸入第一筆記錄"));
+            QCOMPARE(layout.empty->box, QRectF(247, 169.5, 106, 41));
+            QVERIFY(layout.empty->box.contains(layout.empty->label.box));
+            QVERIFY(layout.empty->box.contains(layout.empty->hint->box));
+            QVERIFY(layout.empty->label.box.bottom() <= layout.empty->hint->box.top());
         }
+        // Too narrow for the second line: "目前尚無圖表" alone, 46 × 24.
+        const BarChartLayout narrow = bars(series(QStringLiteral("I-薪資"), {}), QSizeF(100, 400));
+        QVERIFY(!narrow.empty->hint);
+        QCOMPARE(narrow.empty->box, QRectF(27, 178, 46, 24));
     }
 
     void tooNarrowForAColumn()
@@ -250,6 +289,60 @@ private slots:
             QVERIFY2(std::abs(tops.at(i) - tops.at(i - 1) - 19) < 1e-9, qPrintable(QString::number(tops.at(i))));
     }
 
+    void titleAndTotalStayClearOfThePie_data()
+    {
+        QTest::addColumn<QSizeF>("size");
+        QTest::newRow("roomy") << QSizeF(600, 400);
+        QTest::newRow("a short pane") << QSizeF(560, 220);
+        QTest::newRow("very short") << QSizeF(400, 120);
+    }
+    void titleAndTotalStayClearOfThePie()
+    {
+        QFETCH(QSizeF, size);
+        // Small slices on both sides of the top, where the leaders run nearest the title.
+        const PieChartLayout layout = pie(shares({2.3, 97.5, 0.2}), size);
+        QVERIFY(layout.radius > 0);
+        QVERIFY(layout.centre.y() - layout.radius > layout.title->box.bottom());
+        QVERIFY(layout.centre.y() + layout.radius < layout.totalLine->box.top());
+        for (const PieSlice& slice : layout.slices) {
+            QVERIFY(!crosses(labelLines(slice), boxLines(layout.title->box)));
+            QVERIFY(!crosses(labelLines(slice), boxLines(layout.totalLine->box)));
+            for (const QPointF& point : slice.leader)
+                QVERIFY(point.y() > layout.title->box.bottom());
+        }
+    }
+
+    void leadersNeverCross_data()
+    {
+        QTest::addColumn<QSizeF>("size");
+        QTest::addColumn<QList<double>>("values");
+        QTest::newRow("either side of the top") << QSizeF(560, 220) << QList<double>{2.3, 97.5, 0.2};
+        QTest::newRow("a crowd on the left") << QSizeF(600, 300) << QList<double>{1, 0.5, 2, 1.5, 0.8, 1, 93.2};
+        QTest::newRow("a crowd on the right") << QSizeF(600, 300) << QList<double>{93.2, 1, 0.5, 2, 1.5, 0.8, 1};
+        QTest::newRow("small ones all round")
+            << QSizeF(342, 239) << QList<double>{0.623, 0.354, 93.011, 0.653, 2.384, 2.796, 0.306};
+        QTest::newRow("short and wide") << QSizeF(668, 203) << QList<double>{1.202, 2.196, 38.787, 0.241, 67.26};
+    }
+    void leadersNeverCross()
+    {
+        QFETCH(QSizeF, size);
+        QFETCH(QList<double>, values);
+        const PieChartLayout layout = pie(shares(values), size);
+        int small = 0;
+        for (const PieSlice& one : layout.slices) {
+            if (!one.small)
+                continue;
+            ++small;
+            for (const PieSlice& other : layout.slices) {
+                if (other.small && other.item != one.item)
+                    QVERIFY2(!crosses(labelLines(one), labelLines(other)),
+                             qPrintable(QStringLiteral("%1 and %2").arg(one.item).arg(other.item)));
+            }
+            QVERIFY(!crosses(labelLines(one), boxLines(layout.title->box)));
+        }
+        QVERIFY(small >= 2);
+    }
+
     void clickOnALabelBox()
     {
         const QList<ShareItem> items = shares({97, 3});
@@ -288,8 +381,10 @@ private slots:
 
     void nothingToShare()
     {
-        QVERIFY(pie(shares({}), QSizeF(300, 200)).empty);
+        QVERIFY(pie(shares({}), QSizeF(300, 200)).empty->hint);
         QVERIFY(pie(shares({0, 0}), QSizeF(300, 200)).empty);
+        // The plain pie beside the chart leaves the second line to the chart.
+        QVERIFY(!pie(shares({}), QSizeF(300, 200), std::nullopt, true).empty->hint);
     }
 
     void wedges_data()

@@ -3,6 +3,7 @@
 #include "app/LedgerSheetController.h"
 #include "app/MyController.h"
 #include "reports/ChartController.h"
+#include "reports/ChartPainter.h"
 #include "reports/ChartView.h"
 #include "reports/IES2Controller.h"
 #include "reports/RoundChartView.h"
@@ -20,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -208,6 +210,29 @@ private slots:
         const PieChartLayout pie = chart->pieLayout();
         const QPointF inside = pie.centre + QPointF(-pie.radius * 0.3, -pie.radius * 0.8);
         QVERIFY(near(colourAt(image, inside.x(), inside.y()), MyColor().colorAtIndex(0)));
+    }
+
+    void aWholePieHasNoEdgeFromItsCentre()
+    {
+        // One account holds everything: its slice is the whole disc.
+        const QList<ShareItem> items = {{QStringLiteral("薪資"), 52000, ChartColor::paletteAt(0)}};
+        const QSizeF size(400, 300);
+        const PieChartLayout layout = layoutPieChart({items, QStringLiteral("I-"), size, std::nullopt,
+                                                      &ChartPainter::measureText,
+                                                      [](double v) { return AmountFormat().text(v); }});
+        QCOMPARE(layout.slices.first().sweep, 360.0);
+        QImage image(size.toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            ChartPainter::paintPieChart(painter, layout, items, MyColor(), false);
+        }
+        // Between the centre and the top, where a slice's edge would run, the fill as beside it.
+        const QPointF c = layout.centre;
+        const double y = c.y() - layout.radius * 0.5;
+        QVERIFY(near(colourAt(image, c.x(), y), colourAt(image, c.x() + 4, y), 3));
+        QVERIFY(near(colourAt(image, c.x(), c.y() - layout.radius + 3),
+                     colourAt(image, c.x() + 4, c.y() - layout.radius + 3), 3));
     }
 
     void savingTheChart()
