@@ -89,6 +89,7 @@ public:
 
     // The base address, ending in "/".
     QUrl base() const { return m_base; }
+    qint64 processId() const { return m_process.processId(); }
 
     bool addUser(const QString& user, const QString& password)
     {

@@ -9,6 +9,7 @@
 
 #include <netinet/in.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -170,6 +171,21 @@ private slots:
             QVERIFY(connection->closedByServer());
         qInfo("with 100 idle connections: answered in %lld ms; the idle ones closed by %lld ms", answered, lastClosed);
         QVERIFY2(lastClosed < 8000, "idle connections are closed within 5 s");
+    }
+
+    // The password checkers are processes of their own: one that is killed (by the
+    // kernel for want of memory, say) gives way to a new one, and no login fails for it.
+    void checkerKilled()
+    {
+        QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(server.processId()));
+        QVERIFY(children.open(QIODevice::ReadOnly));
+        const QList<QByteArray> checkers = children.readAll().trimmed().split(' ');
+        QVERIFY(!checkers.isEmpty());
+        for (const QByteArray& checker : checkers)
+            QCOMPARE(kill(pid_t(checker.toLongLong()), SIGKILL), 0);
+        const auto connection = client(server, true);
+        for (qsizetype i = 0; i <= checkers.size(); ++i)
+            QCOMPARE(post(*connection, kDownload, kUser, i % 2 ? kPassword : QString()), i % 2 ? records() : "Error");
     }
 
     // 2,000 requests, 50 at a time, on kept-alive and fresh connections: each gets its

@@ -51,12 +51,6 @@ void WorkerPool::finish()
         thread.join();
 }
 
-std::size_t WorkerPool::threadCount() const
-{
-    const std::lock_guard lock(m_mutex);
-    return m_threads.size();
-}
-
 void WorkerPool::work()
 {
     std::unique_lock lock(m_mutex);

@@ -6,8 +6,6 @@
 #include <cstddef>
 #include <deque>
 #include <functional>
-#include <future>
-#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -23,20 +21,7 @@ public:
 
     void post(std::function<void()> job);
 
-    // Runs `job` on one of the pool's threads and returns its result, waiting for it.
-    template <typename Job>
-    auto run(Job job) -> decltype(job())
-    {
-        auto task = std::make_shared<std::packaged_task<decltype(job())()>>(std::move(job));
-        auto result = task->get_future();
-        post([task] { (*task)(); });
-        return result.get();
-    }
-
     void finish();
-
-    std::size_t maxThreads() const { return m_maxThreads; }
-    std::size_t threadCount() const;
 
 private:
     void work();

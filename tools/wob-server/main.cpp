@@ -15,8 +15,9 @@
 // Under load: the port is the server's alone (a second server on it fails to start); every
 // connection gets a thread of its own, up to kMaxConnections at once, so that clients who
 // connect and say nothing do not hold up the others, and each is closed after kIdleSeconds
-// without a request. Password checks (Argon2id, 64 MiB each) run on a pool of one thread per
-// core, which bounds both the processor and the memory they take.
+// without a request. Password checks (Argon2id, 64 MiB each) run on helper processes, one
+// per core, which bounds both the processor and the memory they take.
+#include "PasswordCheckers.h"
 #include "WorkerPool.h"
 #include "ledger/plist.h"
 
@@ -147,10 +148,7 @@ private:
 
 class Service {
 public:
-    explicit Service(const Options& options)
-        : m_options(options), m_logins(std::max(1U, std::thread::hardware_concurrency()))
-    {
-    }
+    Service(const Options& options, PasswordCheckers& checkers) : m_options(options), m_checkers(checkers) {}
 
     void install(httplib::Server& server)
     {
@@ -201,9 +199,7 @@ private:
         const QByteArray hash = readUsers(m_options.root).value(user).toString().toLatin1();
         if (hash.isEmpty())
             return std::nullopt;
-        const bool match = m_logins.run(
-            [&] { return crypto_pwhash_str_verify(hash.constData(), password.data(), quint64(password.size())) == 0; });
-        return match ? std::optional(user) : std::nullopt;
+        return m_checkers.check(hash, password) ? std::optional(user) : std::nullopt;
     }
 
     // Neither answer needs a lock: the server only reads and removes records files, and a
@@ -230,7 +226,7 @@ private:
     }
 
     const Options& m_options;
-    mutable WorkerPool m_logins;
+    PasswordCheckers& m_checkers;
 };
 
 // SO_REUSEADDR only: the server starts again at once on a port whose last connections
@@ -268,7 +264,13 @@ int serve(const Options& options)
     server.set_write_timeout(kIdleSeconds);
     server.set_keep_alive_timeout(kIdleSeconds);
     server.new_task_queue = [] { return new ConnectionQueue; };
-    Service service(options);
+    PasswordCheckers checkers(QCoreApplication::applicationFilePath(),
+                              std::max(1U, std::thread::hardware_concurrency()));
+    if (!checkers.isValid()) {
+        std::fprintf(stderr, "kelvaro-wob-server: the password checkers could not be started\n");
+        return 1;
+    }
+    Service service(options, checkers);
     service.install(server);
     errno = 0;
     const int bound = port == 0 ? server.bind_to_any_port(host) : (server.bind_to_port(host, port) ? port : -1);
@@ -292,6 +294,9 @@ int serve(const Options& options)
 
 int main(int argc, char* argv[])
 {
+    // One of the server's own password checkers (see PasswordCheckers).
+    if (argc == 2 && std::strcmp(argv[1], PasswordCheckers::kCheckerArgument) == 0)
+        return PasswordCheckers::serveChecks();
     QCoreApplication app(argc, argv);
     if (sodium_init() < 0) {
         std::fprintf(stderr, "kelvaro-wob-server: libsodium could not start\n");
