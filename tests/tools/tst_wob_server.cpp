@@ -100,6 +100,25 @@ class TestWobServer final : public QObject {
 
     WobServer server;
 
+    // The server's children that are running (each thread has children of its own).
+    QList<QByteArray> checkerProcesses() const
+    {
+        QList<QByteArray> running;
+        const QString tasks = QStringLiteral("/proc/%1/task").arg(server.processId());
+        for (const QString& task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile children(tasks + u'/' + task + QStringLiteral("/children"));
+            if (!children.open(QIODevice::ReadOnly))
+                continue;
+            for (const QByteArray& child : children.readAll().split(' ')) {
+                QFile stat(QStringLiteral("/proc/%1/stat").arg(QString::fromLatin1(child)));
+                // "PID (NAME) STATE …"; a killed helper not yet replaced is a zombie.
+                if (!child.isEmpty() && stat.open(QIODevice::ReadOnly) && !stat.readAll().contains(") Z "))
+                    running.append(child);
+            }
+        }
+        return running;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -175,17 +194,25 @@ private slots:
 
     // The password checkers are processes of their own: one that is killed (by the
     // kernel for want of memory, say) gives way to a new one, and no login fails for it.
+    // None holds a descriptor of the server: a client's connection would stay open in it.
     void checkerKilled()
     {
-        QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(server.processId()));
-        QVERIFY(children.open(QIODevice::ReadOnly));
-        const QList<QByteArray> checkers = children.readAll().trimmed().split(' ');
+        const QList<QByteArray> checkers = checkerProcesses();
         QVERIFY(!checkers.isEmpty());
         for (const QByteArray& checker : checkers)
             QCOMPARE(kill(pid_t(checker.toLongLong()), SIGKILL), 0);
         const auto connection = client(server, true);
         for (qsizetype i = 0; i <= checkers.size(); ++i)
             QCOMPARE(post(*connection, kDownload, kUser, i % 2 ? kPassword : QString()), i % 2 ? records() : "Error");
+
+        const QList<QByteArray> now = checkerProcesses();
+        QVERIFY(!now.isEmpty());
+        for (const QByteArray& checker : now) {
+            QVERIFY(!checkers.contains(checker));
+            const QStringList open = QDir(QStringLiteral("/proc/%1/fd").arg(QString::fromLatin1(checker)))
+                                         .entryList(QDir::NoDotAndDotDot | QDir::AllEntries, QDir::Name);
+            QCOMPARE(open, (QStringList{QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2")}));
+        }
     }
 
     // 2,000 requests, 50 at a time, on kept-alive and fresh connections: each gets its

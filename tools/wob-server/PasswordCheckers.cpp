@@ -106,12 +106,14 @@ bool PasswordCheckers::start(Checker& checker) const
     int sockets[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sockets) != 0)
         return false;
-    // The helper's end becomes its standard input and output; the server's end, like every
-    // other descriptor of the server, closes in the helper.
+    // The helper's end becomes its standard input and output. No other descriptor of the
+    // server reaches the helper: a client's connection that the helper held too would stay
+    // open when the server closes it, and the listening socket would outlive the server.
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, sockets[1], STDIN_FILENO);
     posix_spawn_file_actions_adddup2(&actions, sockets[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
     char* const arguments[] = {const_cast<char*>(m_program.constData()), const_cast<char*>(kCheckerArgument), nullptr};
     pid_t process = -1;
     const int failed = posix_spawn(&process, m_program.constData(), &actions, nullptr, arguments, environ);

@@ -23,8 +23,7 @@ public:
 
     PasswordCheckers(const QString& program, std::size_t count);
     ~PasswordCheckers();
-    PasswordCheckers(const PasswordCheckers&) = delete;
-    PasswordCheckers& operator=(const PasswordCheckers&) = delete;
+    Q_DISABLE_COPY_MOVE(PasswordCheckers)
 
     // Whether every helper started.
     bool isValid() const { return m_valid; }

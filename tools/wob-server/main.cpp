@@ -264,14 +264,6 @@ int serve(const Options& options)
     server.set_write_timeout(kIdleSeconds);
     server.set_keep_alive_timeout(kIdleSeconds);
     server.new_task_queue = [] { return new ConnectionQueue; };
-    PasswordCheckers checkers(QCoreApplication::applicationFilePath(),
-                              std::max(1U, std::thread::hardware_concurrency()));
-    if (!checkers.isValid()) {
-        std::fprintf(stderr, "kelvaro-wob-server: the password checkers could not be started\n");
-        return 1;
-    }
-    Service service(options, checkers);
-    service.install(server);
     errno = 0;
     const int bound = port == 0 ? server.bind_to_any_port(host) : (server.bind_to_port(host, port) ? port : -1);
     if (bound < 0) {
@@ -284,6 +276,14 @@ int serve(const Options& options)
     }
     // The library listens with a short queue; a longer one takes bursts of connections.
     ::listen(listening, kListenBacklog);
+    PasswordCheckers checkers(QCoreApplication::applicationFilePath(),
+                              std::max(1U, std::thread::hardware_concurrency()));
+    if (!checkers.isValid()) {
+        std::fprintf(stderr, "kelvaro-wob-server: the password checkers could not be started\n");
+        return 1;
+    }
+    Service service(options, checkers);
+    service.install(server);
     // Whoever started the server reads the port from here.
     std::printf("listening on https://%s:%d/\n", host.c_str(), bound);
     std::fflush(stdout);
