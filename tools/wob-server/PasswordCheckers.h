@@ -15,8 +15,9 @@
 // server program run with kCheckerArgument, each checking one password at a time.
 //
 // Processes, not threads: every check maps and unmaps 64 MiB, and in one process the
-// threads doing that stall one another on its address space, so that sixteen threads check
-// hardly twice as many passwords a second as one. Separate processes do not share it.
+// threads doing that stall one another on its address space. Measured on 15 cores, eight
+// threads checked two to three times as many passwords a second as one, eight processes
+// five to six times.
 class PasswordCheckers final {
 public:
     static constexpr const char* kCheckerArgument = "--check-passwords";
