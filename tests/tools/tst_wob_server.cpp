@@ -189,7 +189,8 @@ private slots:
         for (const auto& connection : idle)
             QVERIFY(connection->closedByServer());
         qInfo("with 100 idle connections: answered in %lld ms; the idle ones closed by %lld ms", answered, lastClosed);
-        QVERIFY2(lastClosed < 8000, "idle connections are closed within 5 s");
+        // 4 s in the server; room for a busy machine.
+        QVERIFY2(lastClosed < 8000, "idle connections are closed within a few seconds");
     }
 
     // The password checkers are processes of their own: one that is killed (by the
