@@ -43,16 +43,28 @@ public:
         return options;
     }
 
+    // The authority's own certificate, for clients that trust it.
+    QString authorityFile(const QString& authority = QStringLiteral("trusted")) const
+    {
+        return dir.filePath(authority + QStringLiteral("-ca.pem"));
+    }
+
+    // The arguments that serve `root` on 127.0.0.1:`port` (0: any free one) with the
+    // certificate of `authority`.
+    QStringList serveArguments(int port = 0, const QString& authority = QStringLiteral("trusted")) const
+    {
+        return {QStringLiteral("--root"),   root,
+                QStringLiteral("--listen"), QStringLiteral("127.0.0.1:%1").arg(port),
+                QStringLiteral("--cert"),   dir.filePath(authority + QStringLiteral("-server.pem")),
+                QStringLiteral("--key"),    dir.filePath(authority + QStringLiteral("-server.key"))};
+    }
+
     // Starts the server with the certificate of `authority`; extra arguments as given.
-    bool start(const QStringList& extra = {}, const QString& authority = QStringLiteral("trusted"))
+    bool start(const QStringList& extra = {}, const QString& authority = QStringLiteral("trusted"), int port = 0)
     {
         stop();
         m_process.setProgram(QStringLiteral(KELVARO_WOB_SERVER));
-        m_process.setArguments(
-            QStringList{QStringLiteral("--root"), root, QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0"),
-                        QStringLiteral("--cert"), dir.filePath(authority + QStringLiteral("-server.pem")),
-                        QStringLiteral("--key"), dir.filePath(authority + QStringLiteral("-server.key"))}
-            + extra);
+        m_process.setArguments(serveArguments(port, authority) + extra);
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.start();
         if (!m_process.waitForStarted(5000))
@@ -77,6 +89,7 @@ public:
 
     // The base address, ending in "/".
     QUrl base() const { return m_base; }
+    qint64 processId() const { return m_process.processId(); }
 
     bool addUser(const QString& user, const QString& password)
     {

@@ -11,6 +11,14 @@
 //   GET  update/PayNumber.plist
 //
 // With --stop both service paths answer "Stop"; --delay MS holds every answer back.
+//
+// Under load: the port is the server's alone (a second server on it fails to start); every
+// connection gets a thread of its own, up to kMaxConnections at once, so that clients who
+// connect and say nothing do not hold up the others, and each is closed after kIdleSeconds
+// without a request. Password checks (Argon2id, 64 MiB each) run on helper processes, one
+// per core, which bounds both the processor and the memory they take.
+#include "PasswordCheckers.h"
+#include "WorkerPool.h"
 #include "ledger/plist.h"
 
 #include <QCoreApplication>
@@ -22,9 +30,12 @@
 #include <httplib.h>
 #include <sodium.h>
 
+#include <sys/socket.h>
+
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <mutex>
+#include <cstring>
 #include <thread>
 
 namespace {
@@ -34,6 +45,13 @@ const char kUsage[] =
     "       kelvaro-wob-server --root DIR --add-user NAME --password PW\n";
 
 constexpr size_t kMaxRequestBytes = 64 * 1024;
+constexpr size_t kMaxConnections = 512;
+// How long a connection may wait for the TLS handshake, for the rest of a request, or
+// for the next request on a kept-alive connection.
+constexpr time_t kIdleSeconds = 4;
+// Connections the kernel holds before the server accepts them: enough for a burst of
+// clients, so that none waits for a second try of its connection.
+constexpr int kListenBacklog = 256;
 
 struct Options {
     QString root;
@@ -116,9 +134,21 @@ std::optional<QByteArray> readWhole(const QString& path)
     return file.readAll();
 }
 
+// Connections of the server, each on a thread of its own while there are fewer than the
+// limit; beyond it they wait their turn.
+class ConnectionQueue final : public httplib::TaskQueue {
+public:
+    ConnectionQueue() : m_pool(kMaxConnections) {}
+    void enqueue(std::function<void()> connection) override { m_pool.post(std::move(connection)); }
+    void shutdown() override { m_pool.finish(); }
+
+private:
+    WorkerPool m_pool;
+};
+
 class Service {
 public:
-    explicit Service(const Options& options) : m_options(options) {}
+    Service(const Options& options, PasswordCheckers& checkers) : m_options(options), m_checkers(checkers) {}
 
     void install(httplib::Server& server)
     {
@@ -167,15 +197,15 @@ private:
         if (!isUserName(user))
             return std::nullopt;
         const QByteArray hash = readUsers(m_options.root).value(user).toString().toLatin1();
-        if (hash.isEmpty()
-            || crypto_pwhash_str_verify(hash.constData(), password.data(), quint64(password.size())) != 0)
+        if (hash.isEmpty())
             return std::nullopt;
-        return user;
+        return m_checkers.check(hash, password) ? std::optional(user) : std::nullopt;
     }
 
+    // Neither answer needs a lock: the server only reads and removes records files, and a
+    // file removed while it is read stays whole for the reader.
     QByteArray download(const httplib::Request& request)
     {
-        const std::lock_guard lock(m_files);
         const std::optional<QString> user = login(request);
         if (!user)
             return QByteArrayLiteral("Error");
@@ -186,7 +216,6 @@ private:
 
     QByteArray clear(const httplib::Request& request)
     {
-        const std::lock_guard lock(m_files);
         const std::optional<QString> user = login(request);
         if (!user)
             return QByteArrayLiteral("Error");
@@ -197,8 +226,17 @@ private:
     }
 
     const Options& m_options;
-    std::mutex m_files;
+    PasswordCheckers& m_checkers;
 };
+
+// SO_REUSEADDR only: the server starts again at once on a port whose last connections
+// linger, while a second server on a port one listens on is refused (SO_REUSEPORT would
+// let it in and share the connections out between the two).
+void exclusivePort(socket_t socket)
+{
+    const int yes = 1;
+    setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+}
 
 int serve(const Options& options)
 {
@@ -217,13 +255,35 @@ int serve(const Options& options)
         return 1;
     }
     server.set_payload_max_length(kMaxRequestBytes);
-    Service service(options);
-    service.install(server);
+    socket_t listening = INVALID_SOCKET;
+    server.set_socket_options([&listening](socket_t socket) {
+        exclusivePort(socket);
+        listening = socket;
+    });
+    server.set_read_timeout(kIdleSeconds);
+    server.set_write_timeout(kIdleSeconds);
+    server.set_keep_alive_timeout(kIdleSeconds);
+    server.new_task_queue = [] { return new ConnectionQueue; };
+    errno = 0;
     const int bound = port == 0 ? server.bind_to_any_port(host) : (server.bind_to_port(host, port) ? port : -1);
     if (bound < 0) {
-        std::fprintf(stderr, "kelvaro-wob-server: cannot listen on %s\n", qUtf8Printable(options.listen));
+        const int error = errno;
+        std::fprintf(stderr, "kelvaro-wob-server: cannot listen on %s: %s\n", qUtf8Printable(options.listen),
+                     error == EADDRINUSE ? "the port is in use (is another server running on it?)"
+                     : error != 0        ? std::strerror(error)
+                                         : "no such address");
         return 1;
     }
+    // The library listens with a short queue; a longer one takes bursts of connections.
+    ::listen(listening, kListenBacklog);
+    PasswordCheckers checkers(QCoreApplication::applicationFilePath(),
+                              std::max(1U, std::thread::hardware_concurrency()));
+    if (!checkers.isValid()) {
+        std::fprintf(stderr, "kelvaro-wob-server: the password checkers could not be started\n");
+        return 1;
+    }
+    Service service(options, checkers);
+    service.install(server);
     // Whoever started the server reads the port from here.
     std::printf("listening on https://%s:%d/\n", host.c_str(), bound);
     std::fflush(stdout);
@@ -234,6 +294,9 @@ int serve(const Options& options)
 
 int main(int argc, char* argv[])
 {
+    // One of the server's own password checkers (see PasswordCheckers).
+    if (argc == 2 && std::strcmp(argv[1], PasswordCheckers::kCheckerArgument) == 0)
+        return PasswordCheckers::serveChecks();
     QCoreApplication app(argc, argv);
     if (sodium_init() < 0) {
         std::fprintf(stderr, "kelvaro-wob-server: libsodium could not start\n");
