@@ -4,6 +4,7 @@
 #include "keys.h"
 #include "ledger_codec.h"
 #include "plist.h"
+#include "regular_file.h"
 #include "sync_folder.h"
 
 #include <QDir>
@@ -292,7 +293,7 @@ QList<LedgerListEntry> LedgerFolder::setUpLedgerList(const std::optional<QByteAr
     // A list that was read but is not one is kept aside before a new one is written; one
     // that could not be opened is neither moved nor written over.
     const bool exists = QFileInfo::exists(ledgerListFile());
-    const bool cannotOpen = exists && !stored && stored.code == Plist::ReadError::CannotOpen;
+    const bool cannotOpen = exists && !stored && refusedUnread(ledgerError(stored.code));
     if (exists && !listWasRead && !cannotOpen)
         moveAside(ledgerListFile());
 
@@ -362,10 +363,10 @@ LedgerFolder::LoadResult LedgerFolder::loadLedger(const QString& name, const std
         result.unreadable = read.code;
         result.unreadableLine = read.line;
         result.unreadableError = read.error;
-        if (read.code == LedgerError::CannotOpen) {
-            // Not read at all (no permission, a file being synchronised): nothing is known
-            // to be wrong with it, so it stays where it is, nothing opens in its place and
-            // nothing is written over it.
+        if (refusedUnread(read.code)) {
+            // Not read at all (no permission, a file being synchronised, a FIFO, a file
+            // too large to be a ledger): nothing is known to be wrong with it, so it stays
+            // where it is, nothing opens in its place and nothing is written over it.
             result.writable = false;
             return result;
         }
@@ -452,9 +453,10 @@ bool LedgerFolder::restoreBackup(const QString& name, const QString& backupPath,
     const std::optional<QString> path = ledgerFile(name);
     if (!path)
         return fail(SaveError::Kind::NameOutsideFolder, name);
-    QFile backup(backupPath);
-    if (!backup.open(QIODevice::ReadOnly))
-        return fail(SaveError::Kind::CannotWrite, backup.errorString());
+    QFile backup;
+    QString unread;
+    if (RegularFile::open(backup, backupPath, RegularFile::MaxSize, &unread) != RegularFile::Problem::None)
+        return fail(SaveError::Kind::CannotWrite, unread);
     const QByteArray contents = backup.readAll();
     QString reason;
     if (!keepBackup(name, now, &reason))

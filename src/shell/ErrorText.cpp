@@ -26,6 +26,10 @@ QString describe(LedgerError error, int line)
         return {};
     case LedgerError::CannotOpen:
         return QStringLiteral("檔案無法開啟。");
+    case LedgerError::NotAFile:
+        return QStringLiteral("這不是一般的檔案（而是具名管道、通訊端或裝置），不會開啟它。");
+    case LedgerError::TooLarge:
+        return QStringLiteral("檔案超過十億位元組（帳本檔案的上限），不會讀取它。");
     case LedgerError::NotUtf8:
         return QStringLiteral("檔案使用不支援的文字編碼%1。").arg(at(line));
     case LedgerError::Empty:

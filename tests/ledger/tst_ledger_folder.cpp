@@ -2,6 +2,7 @@
 #include "ledger/ledger_codec.h"
 #include "ledger/ledger_folder.h"
 #include "ledger/plist.h"
+#include "support/odd_files.h"
 #include "support/variant_compare.h"
 
 #include <QDir>
@@ -142,6 +143,45 @@ private slots:
         QVERIFY(loaded.movedAsideTo.isEmpty());
         QVERIFY(QFileInfo(path).isDir());
         QVERIFY(!QFile::exists(path + QStringLiteral(".unreadable")));
+    }
+
+    void whatIsNoLedgerFileIsRefusedUnread_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<LedgerError>("code");
+        QTest::newRow("FIFO") << QStringLiteral("fifo") << LedgerError::NotAFile;
+        QTest::newRow("socket") << QStringLiteral("socket") << LedgerError::NotAFile;
+        QTest::newRow("device") << QStringLiteral("device") << LedgerError::NotAFile;
+        QTest::newRow("over the size limit") << QStringLiteral("oversized") << LedgerError::TooLarge;
+    }
+
+    void whatIsNoLedgerFileIsRefusedUnread()
+    {
+        // A FIFO would block the open for ever, /dev/zero never ends, and the large file
+        // would be read whole before it could be refused: each returns at once.
+        QFETCH(QString, kind);
+        QFETCH(LedgerError, code);
+        // A short path: a socket's name has little room.
+        const QString path = m_dir.filePath(QStringLiteral("s/家用.plist"));
+        QVERIFY(OddFiles::make(kind, path));
+        const LedgerFolder folder(m_dir.filePath(QStringLiteral("s")));
+        const auto loaded = folder.loadLedger(QStringLiteral("家用"), ledgerWithNote(QStringLiteral("預設")));
+        QCOMPARE(loaded.unreadable, code);
+        QVERIFY(!loaded.unreadableError.isEmpty());
+        // Left where it is, and nothing is written over it or opened in its place.
+        QCOMPARE(loaded.source, LedgerFolder::LoadResult::Source::Nothing);
+        QVERIFY(!loaded.writable);
+        QVERIFY(loaded.movedAsideTo.isEmpty());
+        QVERIFY(QFileInfo::exists(path) || QFileInfo(path).isSymLink());
+        // The same refusal for a ledger list in its place, which is then not written over.
+        const QString list = folder.ledgerListFile();
+        QVERIFY(OddFiles::make(kind, list));
+        const Plist::ReadResult read = Plist::readFile(list);
+        QCOMPARE(ledgerError(read.code), code);
+        folder.setUpLedgerList(std::nullopt);
+        QCOMPARE(QFileInfo(list).isFile(), kind == u"oversized");
+        QVERIFY(!QFile::exists(list + QStringLiteral(".unreadable")));
+        QDir(m_dir.filePath(QStringLiteral("s"))).removeRecursively();
     }
 
     void namesStayInsideTheFolder_data()
