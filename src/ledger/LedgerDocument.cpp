@@ -103,8 +103,9 @@ void LedgerDocument::saved(const LedgerFolder::SaveOutcome& outcome, const QStri
 {
     if (name != m_name)
         return;
-    if (outcome.saved)
-        m_diskStamp = outcome.stamp;
+    if (!outcome.saved)
+        return;  // a failed save is told as that alone, whatever became of the backup
+    m_diskStamp = outcome.stamp;
     if (!outcome.backupError.isEmpty())
         emit backupFailed(outcome.backupError);
 }
