@@ -99,7 +99,7 @@ public:
     struct SaveOptions {
         // When set, nothing is written if the file on disk is no longer this one.
         std::optional<FileStamp> expected;
-        // Copies the file being replaced into the backups first.
+        // Keeps the file being replaced among the backups first (see Backups::keep).
         bool keepBackup = true;
         QDateTime now;  // names the backup; the current time when not set
     };
@@ -113,7 +113,7 @@ public:
     SaveOutcome saveLedger(const QString& name, const Ledger& ledger, const SaveOptions& options) const;
 
     // Keeps the ledger's current file among its backups (nothing to do when there is no
-    // file). Returns false, with the system's reason, when the copy failed.
+    // file). Returns false, with the system's reason, when it could not be kept.
     bool keepBackup(const QString& name, const QDateTime& now, QString* error = nullptr) const;
     // Puts a backup back as the ledger's file; the file it replaces is kept as a backup
     // first, so nothing is lost.

@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 namespace {
 
 Ledger ledgerWithNote(const QString& note)
@@ -20,6 +22,25 @@ QString noteIn(const QString& path)
 {
     const LedgerCodec::FileResult read = LedgerCodec::readLedgerFile(path);
     return read.ledger ? read.ledger->note : QStringLiteral("(unreadable)");
+}
+
+struct stat statusOf(const QString& path)
+{
+    struct stat status {};
+    ::stat(QFile::encodeName(path).constData(), &status);
+    return status;
+}
+quint64 inode(const QString& path)
+{
+    return statusOf(path).st_ino;
+}
+quint64 device(const QString& path)
+{
+    return statusOf(path).st_dev;
+}
+int links(const QString& path)
+{
+    return int(statusOf(path).st_nlink);
 }
 
 const QDateTime kNow(QDate(2026, 12, 18), QTime(10, 30));
@@ -81,6 +102,52 @@ private slots:
         QCOMPARE(backups.at(0).size, QFileInfo(backups.at(0).path).size());
         // The backups are no ledgers.
         QCOMPARE(folder.findLedgerNames(), QStringList{QStringLiteral("家用")});
+    }
+
+    void aBackupIsTheReplacedFileItself()
+    {
+        // A link, not a copy: the save takes no more room than the new file.
+        QTemporaryDir dir;
+        const LedgerFolder folder(dir.path());
+        const QString name = QStringLiteral("家用");
+        LedgerFolder::SaveOptions options;
+        options.now = kNow;
+        QVERIFY(folder.saveLedger(name, ledgerWithNote(QStringLiteral("一")), options).saved);
+        const QString file = *folder.ledgerFile(name);
+        const QDateTime written = QFileInfo(file).lastModified();
+        const quint64 replaced = inode(file);
+        QVERIFY(folder.saveLedger(name, ledgerWithNote(QStringLiteral("二")), options).saved);
+        const QString backup = Backups::list(dir.path(), name).constFirst().path;
+        QCOMPARE(inode(backup), replaced);
+        QCOMPARE(links(backup), 1);  // the ledger's name went to the new file
+        QCOMPARE(links(file), 1);
+        QCOMPARE(QFileInfo(backup).lastModified(), written);
+        QCOMPARE(noteIn(backup), QStringLiteral("一"));
+        QCOMPARE(noteIn(file), QStringLiteral("二"));
+    }
+
+    void whereNoLinkCanBeMadeTheBackupIsACopy()
+    {
+        // Backups on another file system than the ledger cannot be links to it.
+        QTemporaryDir dir;
+        QTemporaryDir elsewhere(QStringLiteral("/dev/shm/kelvaro-XXXXXX"));
+        if (!elsewhere.isValid() || device(elsewhere.path()) == device(dir.path()))
+            QSKIP("no second file system to keep the backups on");
+        QVERIFY(QFile::link(elsewhere.path(), dir.filePath(Backups::FolderName)));
+        const LedgerFolder folder(dir.path());
+        const QString name = QStringLiteral("家用");
+        LedgerFolder::SaveOptions options;
+        options.now = kNow;
+        QVERIFY(folder.saveLedger(name, ledgerWithNote(QStringLiteral("一")), options).saved);
+        const QDateTime written = QFileInfo(*folder.ledgerFile(name)).lastModified();
+        const LedgerFolder::SaveOutcome outcome = folder.saveLedger(name, ledgerWithNote(QStringLiteral("二")),
+                                                                    options);
+        QVERIFY(outcome.saved);
+        QVERIFY(outcome.backupError.isEmpty());
+        const QList<Backups::Entry> backups = Backups::list(dir.path(), name);
+        QCOMPARE(backups.size(), 1);
+        QCOMPARE(noteIn(backups.constFirst().path), QStringLiteral("一"));
+        QCOMPARE(backups.constFirst().written, written);  // the copy carries its version's time
     }
 
     void theSameFileIsNotKeptTwice()
