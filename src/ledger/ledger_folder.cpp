@@ -13,10 +13,12 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QSet>
 #include <QStandardPaths>
 
 #include <algorithm>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -57,6 +59,15 @@ std::optional<QString> sameNameOtherForm(const QString& path)
             return info.dir().filePath(entry);
     }
     return std::nullopt;
+}
+
+// The file's place on disk (device and inode), the same for every name that leads to it.
+std::optional<std::pair<quint64, quint64>> identityOf(const QString& path)
+{
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return std::nullopt;
+    return std::pair(quint64(status.st_dev), quint64(status.st_ino));
 }
 
 }  // namespace
@@ -128,6 +139,10 @@ LedgerFolder::NameProblem LedgerFolder::checkName(const QString& name, NameUse u
     const QString file = QDir::cleanPath(folder + u'/' + name + LedgerFileName::Extension);
     if (!file.startsWith(folder + u'/') || file.mid(folder.size() + 1).startsWith(u"../"))
         return NameProblem::OutsideFolder;
+    const QStringList parts = name.split(u'/');
+    if (std::any_of(parts.cbegin(), parts.cend(),
+                    [](const QString& part) { return part.isEmpty() || part == u"." || part == u".."; }))
+        return NameProblem::DotPart;
     if (!fitsFileSystem(name, longestFileName(m_path)))
         return NameProblem::TooLong;
     return NameProblem::None;
@@ -297,6 +312,28 @@ QList<LedgerListEntry> LedgerFolder::setUpLedgerList(const std::optional<QByteAr
     if (exists && !listWasRead && !cannotOpen)
         moveAside(ledgerListFile());
 
+    // One name, one file.
+    QSet<std::pair<quint64, quint64>> files;
+    const auto takesItsOwnFile = [this, &files](const QString& name) {
+        const NameProblem problem = checkName(name);
+        if (problem == NameProblem::OutsideFolder || problem == NameProblem::DotPart)
+            return false;
+        const std::optional<QString> path = ledgerFile(name);
+        const auto identity = path ? identityOf(*path) : std::nullopt;
+        if (!identity)
+            return true;  // no file yet
+        if (files.contains(*identity))
+            return false;
+        files.insert(*identity);
+        return true;
+    };
+    list.removeIf([&takesItsOwnFile](const LedgerListEntry& entry) {
+        if (takesItsOwnFile(entry.name))
+            return false;
+        qWarning("ledger list: \"%s\" is no name of a file of its own; left out", qUtf8Printable(entry.name));
+        return true;
+    });
+
     // A name written in the other Unicode form is the same ledger.
     const auto listed = [&list](const QString& name) {
         const QString composed = name.normalized(QString::NormalizationForm_C);
@@ -305,7 +342,7 @@ QList<LedgerListEntry> LedgerFolder::setUpLedgerList(const std::optional<QByteAr
         });
     };
     for (const QString& name : findLedgerNames()) {
-        if (!listed(name))
+        if (!listed(name) && takesItsOwnFile(name))
             list.append(LedgerListEntry{name, 0, std::nullopt, {}});
     }
 

@@ -32,6 +32,7 @@ public:
         Empty,
         Reserved,  // one of the list files' names ("DataBase", "PayNum", in any case)
         OutsideFolder,  // the file would lie outside the folder
+        DotPart,  // a "." or ".." part, or an empty one: another way to write another name
         TooLong,  // the file name, with the suffixes a save adds for a moment, is too long
         // Refused in the names the user gives ledgers (NameUse::New) only:
         Separator,  // "/" or "\\": a folder on one system or another
@@ -70,7 +71,10 @@ public:
     QStringList findLedgerNames() const;
 
     // Reads the ledger list, adds every ledger file not yet listed (the first run gets
-    // "Sample" and "新帳本", and the sample ledger is copied in) and writes the list.
+    // "Sample" and "新帳本", and the sample ledger is copied in) and writes the list. One
+    // name, one file: a listed name that leads outside the folder or has a "." or ".."
+    // part, and a second name for a file already listed (through a symbolic link, say),
+    // are left out, as they are refused when typed.
     QList<LedgerListEntry> setUpLedgerList(const std::optional<QByteArray>& sampleLedger) const;
     bool writeLedgerList(const QList<LedgerListEntry>& list, QString* error = nullptr) const;
     bool writeLedgerList(const QList<LedgerListEntry>& list, SaveError* error) const;

@@ -96,6 +96,8 @@ QString describe(const LedgerList::Outcome& outcome)
         return QStringLiteral("「DataBase」和「PayNum」是帳本資料夾自用的檔名，不能作為帳本名稱。");
     case Problem::OutsideFolder:
         return QStringLiteral("帳本名稱指向帳本資料夾以外的位置。");
+    case Problem::DotPart:
+        return QStringLiteral("帳本名稱不能含有「.」、「..」或空白的路徑部分，那是另一個名稱的別種寫法。");
     case Problem::TooLong:
         return QStringLiteral("帳本名稱太長，檔案系統無法以它作為檔名，請改用較短的名稱。");
     case Problem::Separator:

@@ -119,6 +119,32 @@ private slots:
         QVERIFY(!QFile::exists(m_path + QStringLiteral("/Sample.plist")));
     }
 
+    void theListNamesEachFileOnce()
+    {
+        // Names read from the list follow the rules of typed ones: no "." or ".." parts,
+        // and no second name for a file that has one (here through symbolic links).
+        const LedgerFolder folder(m_path);
+        writeLedger(m_path + QStringLiteral("/家用.plist"), {});
+        writeLedger(m_path + QStringLiteral("/舊資料/2019.plist"), {});
+        QVERIFY(QFile::link(m_path + QStringLiteral("/家用.plist"), m_path + QStringLiteral("/別名.plist")));
+        QVERIFY(QFile::link(m_path, m_path + QStringLiteral("/這裡")));
+        QVERIFY(folder.writeLedgerList({{QStringLiteral("家用"), 4, std::nullopt, {}},
+                                        {QStringLiteral("x/../.."), 1, std::nullopt, {}},
+                                        {QStringLiteral(".."), 1, std::nullopt, {}},
+                                        {QStringLiteral("舊資料/../家用"), 1, std::nullopt, {}},
+                                        {QStringLiteral("這裡/家用"), 1, std::nullopt, {}},
+                                        {QStringLiteral("別名"), 1, std::nullopt, {}},
+                                        {QStringLiteral("還沒存檔"), 0, std::nullopt, {}}}));
+        const QList<LedgerListEntry> list = folder.setUpLedgerList(std::nullopt);
+        QCOMPARE(names(list), (QStringList{QStringLiteral("家用:4"), QStringLiteral("還沒存檔:0"),
+                                           QStringLiteral("舊資料/2019:0")}));
+        const auto stored = Plist::readFile(folder.ledgerListFile());
+        QCOMPARE(names(LedgerCodec::ledgerListFromVariant(*stored.value)), names(list));
+        // Nothing is saved under such a name, and no backups land loose in the folder.
+        QVERIFY(!folder.saveLedger(QStringLiteral("x/../.."), {}, static_cast<SaveError*>(nullptr)));
+        QVERIFY(!QFile::exists(m_path + QStringLiteral("/...plist")));
+    }
+
     void unreadableListIsRebuiltFromTheFolder()
     {
         const LedgerFolder folder(m_path);
@@ -193,6 +219,13 @@ private slots:
         QTest::newRow("dots inside a name") << QStringLiteral("v1..2") << true;
         QTest::newRow("parent") << QStringLiteral("../外面") << false;
         QTest::newRow("parent inside") << QStringLiteral("a/../../外面") << false;
+        // Other ways to write the name of a file inside: one name, one file.
+        QTest::newRow("parent back inside") << QStringLiteral("x/../..") << false;
+        QTest::newRow("only a parent") << QStringLiteral("..") << false;
+        QTest::newRow("only a dot") << QStringLiteral(".") << false;
+        QTest::newRow("a dot part") << QStringLiteral("舊資料/./2019") << false;
+        QTest::newRow("a parent part") << QStringLiteral("舊資料/../家用") << false;
+        QTest::newRow("an empty part") << QStringLiteral("舊資料//2019") << false;
         QTest::newRow("absolute") << QStringLiteral("/etc/passwd") << false;
         QTest::newRow("empty") << QString() << false;
         // The list files' names are not ledger names, in any case.
