@@ -1,5 +1,7 @@
 #include "backups.h"
 
+#include "private_files.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -117,7 +119,7 @@ QString keep(const QString& ledgerFolder, const QString& ledgerName, const QStri
              QString* error)
 {
     const QString folder = folderFor(ledgerFolder, ledgerName);
-    if (!QDir().mkpath(folder)) {
+    if (!PrivateFiles::makeFolder(folder)) {
         if (error)
             *error = QStringLiteral("cannot create the folder %1").arg(folder);
         return {};
@@ -153,7 +155,13 @@ QString keep(const QString& ledgerFolder, const QString& ledgerName, const QStri
             copy.setFileTime(current.lastModified(), QFileDevice::FileModificationTime);
     }
 
+    // The backups hold what the ledger holds: for the owner only, those of earlier versions
+    // of the program too. A link shares the mode of the ledger it was made from.
+    PrivateFiles::narrow(ledgerFolder + u'/' + FolderName);
+    PrivateFiles::narrow(folder);
     const QList<Entry> entries = list(ledgerFolder, ledgerName);
+    for (const Entry& entry : entries)
+        PrivateFiles::narrow(entry.path);
     QList<QDateTime> times;
     times.reserve(entries.size());
     for (const Entry& entry : entries)

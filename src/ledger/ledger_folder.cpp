@@ -4,6 +4,7 @@
 #include "keys.h"
 #include "ledger_codec.h"
 #include "plist.h"
+#include "private_files.h"
 #include "regular_file.h"
 #include "sync_folder.h"
 
@@ -200,6 +201,7 @@ bool LedgerFolder::copyLedgerFile(const QString& from, const QString& to, QStrin
     QFile file(*source);
     if (!file.copy(*target))
         return fail(file.errorString());
+    PrivateFiles::narrow(*target);  // the copy took the mode of its source
     return true;
 }
 
@@ -225,7 +227,7 @@ bool LedgerFolder::renameLedgerFile(const QString& from, const QString& to, QStr
     const QString newBackups = Backups::folderFor(m_path, to);
     if (QFileInfo(oldBackups).isDir() && !QFileInfo::exists(newBackups)) {
         // Left where they are when that fails: they are still there to restore by hand.
-        QDir().mkpath(QFileInfo(newBackups).absolutePath());
+        PrivateFiles::makeFolder(QFileInfo(newBackups).absolutePath());
         QDir().rename(oldBackups, newBackups);
     }
     return true;
@@ -274,10 +276,8 @@ void LedgerFolder::create() const
 {
     if (QFileInfo::exists(m_path))
         return;
-    if (isDefault())
-        QDir().mkpath(m_path);
-    else
-        QDir().mkdir(m_path);
+    if (isDefault() || QFileInfo(QFileInfo(m_path).absolutePath()).isDir())
+        PrivateFiles::makeFolder(m_path);
 }
 
 QStringList LedgerFolder::findLedgerNames() const
@@ -352,7 +352,7 @@ QList<LedgerListEntry> LedgerFolder::setUpLedgerList(const std::optional<QByteAr
         const std::optional<QString> samplePath = ledgerFile(sampleName);
         if (sampleLedger && samplePath && !QFileInfo::exists(*samplePath)) {
             QSaveFile file(*samplePath);
-            if (file.open(QIODevice::WriteOnly) && file.write(*sampleLedger) == sampleLedger->size())
+            if (PrivateFiles::open(file, QIODevice::WriteOnly) && file.write(*sampleLedger) == sampleLedger->size())
                 file.commit();
         }
         list.append(LedgerListEntry{QStringLiteral("新帳本"), 0, std::nullopt, {}});
@@ -499,7 +499,7 @@ bool LedgerFolder::restoreBackup(const QString& name, const QString& backupPath,
     if (!keepBackup(name, now, &reason))
         return fail(SaveError::Kind::CannotWrite, reason);  // the file it replaces must survive
     QSaveFile file(*path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size() || !file.commit())
+    if (!PrivateFiles::open(file, QIODevice::WriteOnly) || file.write(contents) != contents.size() || !file.commit())
         return fail(SaveError::Kind::CannotWrite, file.errorString());
     syncFolderOf(*path);
     return true;

@@ -145,7 +145,8 @@ struct StreamedElements {
 QByteArray write(const QVariant& root, QString* error = nullptr);
 bool write(QIODevice* device, const QVariant& root, QString* error = nullptr,
            const StreamedElements* streamed = nullptr);
-// Writes whole or not at all: a temporary file replaces the old one on success.
+// Writes whole or not at all: a temporary file replaces the old one on success. The file
+// is private to its owner (see PrivateFiles::open).
 bool writeFile(const QString& path, const QVariant& root, QString* error = nullptr,
                const StreamedElements* streamed = nullptr);
 // The same; a failure is SaveError::Kind::CannotWrite with the reason as detail.

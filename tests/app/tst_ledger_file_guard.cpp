@@ -1,5 +1,6 @@
 #include "ledger/backups.h"
 #include "ledger/ledger_codec.h"
+#include "ledger/private_files.h"
 #include "support/controller_fixture.h"
 #include "support/file_size_limit.h"
 #include "support/ledger_builder.h"
@@ -193,6 +194,29 @@ private slots:
                                }),
                  1);
         QVERIFY(f.dialogs.alerts.constLast().informativeText.startsWith(QStringLiteral("帳本已照常儲存。")));
+    }
+
+    void aLedgerOthersCouldReadIsMadePrivateAndToldOnce()
+    {
+        ControllerFixture f;
+        f.start();
+        const QString file = f.ledgerFolder() + QStringLiteral("/新帳本.plist");
+        writeTheirs(file, 2);
+        QVERIFY(
+            QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+        MyController& c = f.restart();
+        c.showMainWindow();
+        QVERIFY(QTest::qWaitForWindowActive(c.mainWindow()));
+        QVERIFY(f.dialogs.alerts.isEmpty());
+        for (int i = 0; i < 2; ++i) {
+            c.document().setNote(QString::number(i));
+            QTest::keyClick(c.mainWindow(), Qt::Key_S, Qt::ControlModifier);
+            c.document().waitForSave();
+        }
+        QCOMPARE(f.dialogs.alerts.size(), 1);
+        QCOMPARE(f.dialogs.alerts.at(0).message, QStringLiteral("帳本「新帳本」的檔案原本其他使用者也能讀取。"));
+        QVERIFY(!PrivateFiles::isShared(file));
+        QVERIFY(!PrivateFiles::isShared(Backups::list(f.ledgerFolder(), kLedger).constLast().path));
     }
 
     void aSaveThatFailsSaysOnlyThatWithTheSystemsReason()
