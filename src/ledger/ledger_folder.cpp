@@ -341,7 +341,13 @@ QList<LedgerListEntry> LedgerFolder::setUpLedgerList(const std::optional<QByteAr
             return e.name.normalized(QString::NormalizationForm_C) == composed;
         });
     };
-    for (const QString& name : findLedgerNames()) {
+    // A file's own name before a symbolic link to it.
+    QStringList found = findLedgerNames();
+    std::stable_partition(found.begin(), found.end(), [this](const QString& name) {
+        const std::optional<QString> path = ledgerFile(name);
+        return !path || !QFileInfo(*path).isSymLink();
+    });
+    for (const QString& name : std::as_const(found)) {
         if (!listed(name) && takesItsOwnFile(name))
             list.append(LedgerListEntry{name, 0, std::nullopt, {}});
     }
@@ -361,6 +367,22 @@ QList<LedgerListEntry> LedgerFolder::setUpLedgerList(const std::optional<QByteAr
     if (!cannotOpen)
         writeLedgerList(list);
     return list;
+}
+
+std::optional<QString> LedgerFolder::listedNameOfFile(const QList<LedgerListEntry>& list, const QString& name) const
+{
+    const std::optional<QString> path = ledgerFile(name);
+    const auto identity = path ? identityOf(*path) : std::nullopt;
+    if (!identity)
+        return std::nullopt;
+    for (const LedgerListEntry& entry : list) {
+        if (entry.name == name)
+            return std::nullopt;
+        const std::optional<QString> listed = ledgerFile(entry.name);
+        if (listed && identityOf(*listed) == identity)
+            return entry.name;
+    }
+    return std::nullopt;
 }
 
 bool LedgerFolder::writeLedgerList(const QList<LedgerListEntry>& list, QString* error) const

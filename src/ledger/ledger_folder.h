@@ -76,6 +76,9 @@ public:
     // part, and a second name for a file already listed (through a symbolic link, say),
     // are left out, as they are refused when typed.
     QList<LedgerListEntry> setUpLedgerList(const std::optional<QByteArray>& sampleLedger) const;
+    // The listed name of the file that `name`, which is not listed, reaches as well
+    // (through a symbolic link, say); nothing when there is none.
+    std::optional<QString> listedNameOfFile(const QList<LedgerListEntry>& list, const QString& name) const;
     bool writeLedgerList(const QList<LedgerListEntry>& list, QString* error = nullptr) const;
     bool writeLedgerList(const QList<LedgerListEntry>& list, SaveError* error) const;
 

@@ -200,6 +200,21 @@ private slots:
         QCOMPARE(f.start().document().name(), QStringLiteral("新帳本"));
     }
 
+    void aStoredSecondNameOfAListedFileOpensItUnderItsListedName()
+    {
+        ControllerFixture f;
+        f.start();
+        const QString folder = f.ledgerFolder();
+        QVERIFY(LedgerCodec::writeLedgerFile(folder + QStringLiteral("/家用.plist"), Ledger(),
+                                             static_cast<QString*>(nullptr)));
+        QVERIFY(QFile::link(folder + QStringLiteral("/家用.plist"), folder + QStringLiteral("/別名.plist")));
+        f.settings->setValue(QStringLiteral("LastDataBase"), QStringLiteral("別名"));
+        MyController& c = f.restart();
+        QCOMPARE(c.document().name(), QStringLiteral("家用"));
+        QVERIFY(std::none_of(c.ledgerList().cbegin(), c.ledgerList().cend(),
+                             [](const LedgerListEntry& e) { return e.name == u"別名"; }));
+    }
+
     void quitWithChanges_data()
     {
         QTest::addColumn<int>("answer");
