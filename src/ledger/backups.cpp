@@ -10,9 +10,6 @@
 
 #include <algorithm>
 
-#include <cerrno>
-#include <cstring>
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -64,15 +61,11 @@ bool sameFile(const QString& a, const QString& b)
 // Gives `file` the further name `target`: no copy, no room on the disk, no time. The save
 // that follows renames the new file over the old name, and the old contents then live on
 // under the backup's name alone. A link to a symbolic link's target, not to the link.
-bool link(const QString& file, const QString& target, QString* error)
+bool link(const QString& file, const QString& target)
 {
-    if (::linkat(AT_FDCWD, QFile::encodeName(file).constData(), AT_FDCWD, QFile::encodeName(target).constData(),
-                 AT_SYMLINK_FOLLOW)
-        == 0)
-        return true;
-    if (error)
-        *error = QString::fromLocal8Bit(std::strerror(errno));
-    return false;
+    return ::linkat(AT_FDCWD, QFile::encodeName(file).constData(), AT_FDCWD, QFile::encodeName(target).constData(),
+                    AT_SYMLINK_FOLLOW)
+        == 0;
 }
 
 }  // namespace
@@ -140,8 +133,7 @@ QString keep(const QString& ledgerFolder, const QString& ledgerName, const QStri
         target = stem + u'-' + QString::number(i) + Suffix;
     // A link where the file system has them; a copy where it has not (some synchronised
     // and network folders), or where the backups are on another disk.
-    QString linkError;
-    if (!link(file, target, &linkError)) {
+    if (!link(file, target)) {
         QFile source(file);
         if (!source.copy(target)) {
             if (error)

@@ -484,10 +484,20 @@ LedgerFolder::SaveOutcome LedgerFolder::saveLedger(const QString& name, const Le
         }
     }
     const QDateTime now = options.now.isValid() ? options.now : QDateTime::currentDateTime();
-    if (options.keepBackup)
-        keepBackup(name, now, &outcome.backupError);
-    if (!LedgerCodec::writeLedgerFile(*path, ledger, &outcome.error))
+    QString madeBackup;
+    if (options.keepBackup && QFileInfo(*path).isFile()) {
+        const QList<Backups::Entry> before = Backups::list(m_path, name);
+        madeBackup = Backups::keep(m_path, name, *path, now, &outcome.backupError);
+        if (!before.isEmpty() && before.constFirst().path == madeBackup)
+            madeBackup.clear();  // kept before this save, by a command about to change the ledger
+    }
+    if (!LedgerCodec::writeLedgerFile(*path, ledger, &outcome.error)) {
+        // No save, no backup of it: a link would go on sharing the file that stays.
+        if (!madeBackup.isEmpty())
+            QFile::remove(madeBackup);
+        outcome.backupError.clear();
         return outcome;
+    }
     outcome.saved = true;
     outcome.stamp = FileStamp::of(*path);
     return outcome;

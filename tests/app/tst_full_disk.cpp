@@ -105,6 +105,7 @@ private slots:
         c.document().waitForSave();
         QVERIFY(!c.document().isEdited());
         QVERIFY(fillLeaving(f.ledgerFolder(), 0));
+        const qsizetype backupsBefore = Backups::list(f.ledgerFolder(), QStringLiteral("新帳本")).size();
 
         c.document().setNote(bigNote(u'二'));
         QTest::keyClick(c.mainWindow(), Qt::Key_S, Qt::ControlModifier);
@@ -116,6 +117,7 @@ private slots:
         QVERIFY(c.document().isEdited());
         const QString file = f.ledgerFolder() + QStringLiteral("/新帳本.plist");
         QCOMPARE(noteIn(file), bigNote(u'一'));
+        QCOMPARE(Backups::list(f.ledgerFolder(), QStringLiteral("新帳本")).size(), backupsBefore);
 
         // With room again the same keys save, and the version replaced is a backup.
         QVERIFY(QFile::remove(f.ledgerFolder() + QStringLiteral("/filler")));

@@ -1,6 +1,7 @@
 #include "ledger/backups.h"
 #include "ledger/ledger_codec.h"
 #include "ledger/ledger_folder.h"
+#include "support/file_size_limit.h"
 
 #include <QDir>
 #include <QFile>
@@ -124,6 +125,36 @@ private slots:
         QCOMPARE(QFileInfo(backup).lastModified(), written);
         QCOMPARE(noteIn(backup), QStringLiteral("一"));
         QCOMPARE(noteIn(file), QStringLiteral("二"));
+    }
+
+    void aSaveThatFailsLeavesNoBackup()
+    {
+        // Neither a link that would go on sharing the file that stays, nor an error about it.
+        QTemporaryDir dir;
+        const LedgerFolder folder(dir.path());
+        const QString name = QStringLiteral("家用");
+        LedgerFolder::SaveOptions options;
+        options.now = kNow;
+        QVERIFY(folder.saveLedger(name, ledgerWithNote(QStringLiteral("一")), options).saved);
+        QVERIFY(folder.saveLedger(name, ledgerWithNote(QStringLiteral("二")), options).saved);
+        LedgerFolder::SaveOutcome outcome;
+        {
+            const FileSizeLimit full(4096);
+            outcome = folder.saveLedger(name, ledgerWithNote(QString(20'000, u'長')), options);
+        }
+        QVERIFY(!outcome.saved);
+        QCOMPARE(outcome.error.kind, SaveError::Kind::CannotWrite);
+        QVERIFY(outcome.backupError.isEmpty());
+        QCOMPARE(Backups::list(dir.path(), name).size(), 1);
+        QCOMPARE(links(*folder.ledgerFile(name)), 1);
+        QCOMPARE(noteIn(*folder.ledgerFile(name)), QStringLiteral("二"));
+        // A backup a command kept before it started stays.
+        QVERIFY(folder.keepBackup(name, kNow.addSecs(60)));
+        {
+            const FileSizeLimit full(4096);
+            QVERIFY(!folder.saveLedger(name, ledgerWithNote(QString(20'000, u'長')), options).saved);
+        }
+        QCOMPARE(Backups::list(dir.path(), name).size(), 2);
     }
 
     void whereNoLinkCanBeMadeTheBackupIsACopy()
