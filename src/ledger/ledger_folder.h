@@ -115,7 +115,9 @@ public:
         SaveError error;
         DiskChange change = DiskChange::None;  // why a ChangedOnDisk save wrote nothing
         FileStamp stamp;  // the file as written
-        QString backupError;  // why the previous file could not be kept, when it could not
+        // Why the previous file could not be kept, when it could not and the save went on.
+        // A save that fails keeps no backup and reports none.
+        QString backupError;
     };
     SaveOutcome saveLedger(const QString& name, const Ledger& ledger, const SaveOptions& options) const;
 
