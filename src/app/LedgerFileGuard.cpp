@@ -47,6 +47,7 @@ LedgerFileGuard::LedgerFileGuard(QWidget* window, LedgerDocument& document, cons
     m_settle.setInterval(kSettleMs);
     connect(&m_settle, &QTimer::timeout, this, &LedgerFileGuard::checkDisk);
     connect(&m_document, &LedgerDocument::backupFailed, this, &LedgerFileGuard::backupFailed);
+    connect(&m_document, &LedgerDocument::madePrivate, this, &LedgerFileGuard::madePrivate);
 }
 
 LedgerFileGuard::Choice LedgerFileGuard::askAboutConflict(DiskChange change) const
@@ -176,6 +177,13 @@ void LedgerFileGuard::backupFailed(const QString& reason)
                                     "（%2）")
                          .arg(Backups::FolderName, reason),
                      {}});
+}
+
+void LedgerFileGuard::madePrivate()
+{
+    m_dialogs.alert(m_window, {QStringLiteral("帳本「%1」的檔案原本其他使用者也能讀取。").arg(m_document.name()),
+                               QStringLiteral("現在它和它的備份都只有你能讀寫；之後儲存的檔案也是如此。"),
+                               {}});
 }
 
 std::optional<LedgerFileGuard::BackupChoice> LedgerFileGuard::chooseBackup() const

@@ -67,6 +67,8 @@ private:
     void fileTouched();
     void checkDisk();
     void backupFailed(const QString& reason);
+    // A save made the ledger's file, which others could read, the owner's alone.
+    void madePrivate();
 
     QWidget* m_window;
     LedgerDocument& m_document;

@@ -46,7 +46,7 @@ void MyController::loadData()
         alert(QStringLiteral("帳本中有 %1 筆記錄的金額不是有效的數字。").arg(invalid),
               QStringLiteral("這些記錄保持原樣，計算合計時以 0 計。"));
     }
-    if (loaded.unreadable == LedgerError::CannotOpen) {
+    if (refusedUnread(loaded.unreadable)) {
         qWarning("%s: %s", qUtf8Printable(m_ledgerName), qUtf8Printable(loaded.unreadableError));
         alert(QStringLiteral("帳本檔案「%1」無法開啟。").arg(m_ledgerName + LedgerFileName::Extension),
               ErrorText::describe(loaded.unreadable)

@@ -4,6 +4,7 @@
 #include "app/SingleInstance.h"
 #include "ledger/clock.h"
 #include "ledger/ledger_folder.h"
+#include "ledger/private_files.h"
 #include "shell/Dialogs.h"
 #include "shell/Preferences.h"
 
@@ -16,6 +17,9 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     configureApplication(app);
 
+    // The preferences hold the lock password's check value: for the owner's eyes only, so
+    // the file is made (or narrowed) before anything is written into it.
+    PrivateFiles::prepare(QSettings().fileName());
     QSettings settings;
     // One program per ledger folder: a second start brings the first one forward.
     SingleInstance instance(LedgerFolder::pathFor(settings.value(PrefKey::Dropbox).toString()));

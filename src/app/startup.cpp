@@ -205,6 +205,8 @@ void MyController::awakeFromNib()
     m_ledgerName = settings.value(PrefKey::LastDataBase, kDefaultLedgerName).toString();
     if (!m_folder->ledgerFile(m_ledgerName))
         m_ledgerName = kDefaultLedgerName;  // a stored name that leads outside the folder
+    else if (const std::optional<QString> listed = m_folder->listedNameOfFile(DataBase, m_ledgerName))
+        m_ledgerName = *listed;  // a second name of a listed ledger's file
 
     watchTimeZone();
     m_parts.preferences->setLockPasswordSet(m_parts.lock->isLocked());

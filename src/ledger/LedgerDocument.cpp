@@ -2,6 +2,7 @@
 
 #include "ledger/clock.h"
 #include "ledger/file_text.h"
+#include "ledger/private_files.h"
 
 #include <QThread>
 
@@ -37,6 +38,8 @@ LedgerFolder::LoadResult LedgerDocument::load(const QString& name, const std::op
     m_name = name;
     m_writable = loaded.writable;
     m_diskStamp = loaded.stamp;
+    const std::optional<QString> path = filePath();
+    m_fileShared = path && PrivateFiles::isShared(*path);
     setEdited(false);
     emit changed(Everything);
     return loaded;
@@ -92,11 +95,13 @@ bool LedgerDocument::saveAs(const QString& name, SaveError* error)
     const QString oldName = std::exchange(m_name, name);
     const bool wasWritable = std::exchange(m_writable, true);
     const FileStamp oldStamp = std::exchange(m_diskStamp, FileStamp{});  // a file at the new name is another's
+    const bool wasShared = std::exchange(m_fileShared, false);  // a new file is private from the start
     if (save(error))
         return true;
     m_name = oldName;
     m_writable = wasWritable;
     m_diskStamp = oldStamp;
+    m_fileShared = wasShared;
     return false;
 }
 
@@ -116,10 +121,17 @@ void LedgerDocument::saved(const LedgerFolder::SaveOutcome& outcome, const QStri
 {
     if (name != m_name)
         return;
-    if (outcome.saved)
-        m_diskStamp = outcome.stamp;
+    if (!outcome.saved)
+        return;  // a failed save is told as that alone, whatever became of the backup
+    m_diskStamp = outcome.stamp;
     if (!outcome.backupError.isEmpty())
         emit backupFailed(outcome.backupError);
+    if (m_fileShared) {
+        const std::optional<QString> path = filePath();
+        m_fileShared = path && PrivateFiles::isShared(*path);
+        if (!m_fileShared)
+            emit madePrivate();
+    }
 }
 
 DiskChange LedgerDocument::diskChange(FileStamp* now) const

@@ -201,6 +201,9 @@ signals:
     void saveFinished(bool saved, const SaveError& error);
     // A save went ahead although the file it replaced could not be kept as a backup.
     void backupFailed(const QString& reason);
+    // The file, which other users could read when it was opened, has been saved for its
+    // owner only (and its backups with it). Told once per file.
+    void madePrivate();
 
 private:
     void announce(Changes what);
@@ -231,6 +234,7 @@ private:
     bool m_writable = true;
     bool m_edited = false;
     FileStamp m_diskStamp;  // the file as last read or written
+    bool m_fileShared = false;  // other users could read the file as it was opened
     quint64 m_revision = 0;  // counts changes, so a save knows whether it is still current
 
     struct SaveJob;

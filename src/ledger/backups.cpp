@@ -1,5 +1,7 @@
 #include "backups.h"
 
+#include "private_files.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -7,6 +9,10 @@
 #include <QSet>
 
 #include <algorithm>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace Backups {
 
@@ -40,6 +46,26 @@ bool sameContents(const QString& a, const QString& b)
             return false;
     }
     return true;
+}
+
+// Whether the two names are one file on disk (a backup that is a link to it).
+bool sameFile(const QString& a, const QString& b)
+{
+    struct stat first {
+    }, second{};
+    return ::stat(QFile::encodeName(a).constData(), &first) == 0
+        && ::stat(QFile::encodeName(b).constData(), &second) == 0 && first.st_dev == second.st_dev
+        && first.st_ino == second.st_ino;
+}
+
+// Gives `file` the further name `target`: no copy, no room on the disk, no time. The save
+// that follows renames the new file over the old name, and the old contents then live on
+// under the backup's name alone. A link to a symbolic link's target, not to the link.
+bool link(const QString& file, const QString& target)
+{
+    return ::linkat(AT_FDCWD, QFile::encodeName(file).constData(), AT_FDCWD, QFile::encodeName(target).constData(),
+                    AT_SYMLINK_FOLLOW)
+        == 0;
 }
 
 }  // namespace
@@ -86,35 +112,48 @@ QString keep(const QString& ledgerFolder, const QString& ledgerName, const QStri
              QString* error)
 {
     const QString folder = folderFor(ledgerFolder, ledgerName);
-    if (!QDir().mkpath(folder)) {
+    if (!PrivateFiles::makeFolder(folder)) {
         if (error)
             *error = QStringLiteral("cannot create the folder %1").arg(folder);
         return {};
     }
     // A file kept a moment ago (a command keeps one before it starts, then the save
-    // keeps the same file) is not kept twice: the copies carry their file's time.
+    // keeps the same file) is not kept twice: it is the same file, or a copy that carries
+    // its file's time.
     const QFileInfo current(file);
     const QList<Entry> earlier = list(ledgerFolder, ledgerName);
-    if (!earlier.isEmpty() && earlier.constFirst().size == current.size()
-        && earlier.constFirst().written == current.lastModified() && sameContents(earlier.constFirst().path, file))
+    if (!earlier.isEmpty()
+        && (sameFile(earlier.constFirst().path, file)
+            || (earlier.constFirst().size == current.size() && earlier.constFirst().written == current.lastModified()
+                && sameContents(earlier.constFirst().path, file))))
         return earlier.constFirst().path;
     const QString stem = folder + u'/' + now.toString(TimeFormat);
     QString target = stem + Suffix;
     for (int i = 2; QFileInfo::exists(target); ++i)
         target = stem + u'-' + QString::number(i) + Suffix;
-    QFile source(file);
-    if (!source.copy(target)) {
-        if (error)
-            *error = source.errorString();
-        return {};
+    // A link where the file system has them; a copy where it has not (some synchronised
+    // and network folders), or where the backups are on another disk.
+    if (!link(file, target)) {
+        QFile source(file);
+        if (!source.copy(target)) {
+            if (error)
+                *error = source.errorString();
+            return {};
+        }
+        // The copy carries the time its contents were written, which is what a list of
+        // versions shows. (A link is the file itself: touching it would touch the ledger.)
+        QFile copy(target);
+        if (copy.open(QIODevice::ReadWrite))
+            copy.setFileTime(current.lastModified(), QFileDevice::FileModificationTime);
     }
-    // The copy carries the time its contents were written, which is what a list of
-    // versions shows.
-    QFile copy(target);
-    if (copy.open(QIODevice::ReadWrite))
-        copy.setFileTime(QFileInfo(file).lastModified(), QFileDevice::FileModificationTime);
 
+    // The backups hold what the ledger holds: for the owner only, those of earlier versions
+    // of the program too. A link shares the mode of the ledger it was made from.
+    PrivateFiles::narrow(ledgerFolder + u'/' + FolderName);
+    PrivateFiles::narrow(folder);
     const QList<Entry> entries = list(ledgerFolder, ledgerName);
+    for (const Entry& entry : entries)
+        PrivateFiles::narrow(entry.path);
     QList<QDateTime> times;
     times.reserve(entries.size());
     for (const Entry& entry : entries)

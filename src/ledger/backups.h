@@ -29,9 +29,11 @@ QString folderFor(const QString& ledgerFolder, const QString& ledgerName);
 // left out (and never removed).
 QList<Entry> list(const QString& ledgerFolder, const QString& ledgerName);
 
-// Copies `file` into the ledger's backup folder under the moment `now`, then removes the
-// backups the rules no longer keep. Returns the backup's path, or an empty text and
-// `error` (the system's reason, in English) when the copy could not be made.
+// Keeps `file` in the ledger's backup folder under the moment `now`, then removes the
+// backups the rules no longer keep. The backup is a hard link to the file, which the next
+// save replaces by a rename, so it takes no room and no time; where no link can be made it
+// is a copy. Returns the backup's path, or an empty text and `error` (the system's reason,
+// in English) when neither could be made.
 QString keep(const QString& ledgerFolder, const QString& ledgerName, const QString& file, const QDateTime& now,
              QString* error = nullptr);
 

@@ -1,5 +1,7 @@
 #include "file_stamp.h"
 
+#include "regular_file.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QHashFunctions>
@@ -20,9 +22,10 @@ FileStamp FileStamp::ofBytes(const QByteArray& contents, qint64 modifiedMs)
 
 FileStamp FileStamp::of(const QString& path)
 {
-    QFile file(path);
+    QFile file;
     const QFileInfo info(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // Neither a FIFO, which would block, nor a file too large to be read is opened.
+    if (RegularFile::open(file, path) != RegularFile::Problem::None) {
         // There, but not readable: its contents are unknown, so it never matches a stamp
         // taken from contents.
         if (!info.isFile())

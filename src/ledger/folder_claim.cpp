@@ -2,6 +2,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFileInfo>
 #include <QLockFile>
 #include <QStandardPaths>
 
@@ -17,9 +18,28 @@ bool FolderClaim::tryClaim()
     return m_lock->tryLock(0);
 }
 
+QString FolderClaim::canonicalFolder(const QString& ledgerFolder)
+{
+    const QString absolute = QDir::cleanPath(QDir(ledgerFolder).absolutePath());
+    QString existing = absolute;
+    QString rest;
+    for (;;) {
+        const QString canonical = QFileInfo(existing).canonicalFilePath();
+        if (!canonical.isEmpty())
+            return rest.isEmpty() ? canonical : QDir::cleanPath(canonical + u'/' + rest);
+        const qsizetype slash = existing.lastIndexOf(u'/');
+        if (slash <= 0)
+            return absolute;
+        rest = rest.isEmpty() ? existing.mid(slash + 1) : existing.mid(slash + 1) + u'/' + rest;
+        existing = existing.left(slash);
+    }
+}
+
 QString FolderClaim::key(const QString& ledgerFolder)
 {
-    const QString folder = QDir::cleanPath(QDir(ledgerFolder).absolutePath());
+    // One folder, however it is reached (a symbolic link, a bind of a synchronised folder
+    // under another name), is one key.
+    const QString folder = canonicalFolder(ledgerFolder);
     return QStringLiteral("kelvaro-")
          + QString::fromLatin1(QCryptographicHash::hash(folder.toUtf8(), QCryptographicHash::Sha256).toHex().left(24));
 }

@@ -21,10 +21,14 @@ public:
     // that no longer runs is taken over.
     bool tryClaim();
 
-    // The lock file of a folder; the same folder, however it is written, gives the same one.
+    // The lock file of a folder; the same folder, however it is written or reached, gives
+    // the same one.
     static QString lockPath(const QString& ledgerFolder);
     // The name the program's lock and its activation channel go by.
     static QString key(const QString& ledgerFolder);
+    // The folder's path with symbolic links resolved; for a folder not made yet, that of
+    // its nearest existing parent followed by the rest.
+    static QString canonicalFolder(const QString& ledgerFolder);
 
 private:
     std::unique_ptr<QLockFile> m_lock;

@@ -799,6 +799,10 @@ LedgerError ledgerError(Plist::ReadError error)
         return LedgerError::None;
     case Plist::ReadError::CannotOpen:
         return LedgerError::CannotOpen;
+    case Plist::ReadError::NotAFile:
+        return LedgerError::NotAFile;
+    case Plist::ReadError::TooLarge:
+        return LedgerError::TooLarge;
     case Plist::ReadError::NotUtf8:
         return LedgerError::NotUtf8;
     case Plist::ReadError::Empty:

@@ -14,6 +14,8 @@ enum class LedgerError {
     None,
     // The property-list reader refused the file (see Plist::ReadError).
     CannotOpen,
+    NotAFile,
+    TooLarge,
     NotUtf8,
     Empty,
     Malformed,
@@ -25,6 +27,13 @@ enum class LedgerError {
     NotALedger,  // the root is not a dictionary
     NotAnInvoiceList,  // the root is not an array
 };
+
+// Whether the file was refused before it was read (it could not be opened, is no regular
+// file or is too large): nothing is known to be wrong with its contents.
+inline bool refusedUnread(LedgerError error)
+{
+    return error == LedgerError::CannotOpen || error == LedgerError::NotAFile || error == LedgerError::TooLarge;
+}
 
 // The code for a refusal of the property-list reader; None for None.
 LedgerError ledgerError(Plist::ReadError error);

@@ -4,6 +4,8 @@
 #include "keys.h"
 #include "ledger_codec.h"
 #include "plist.h"
+#include "private_files.h"
+#include "regular_file.h"
 #include "sync_folder.h"
 
 #include <QDir>
@@ -12,10 +14,12 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QSet>
 #include <QStandardPaths>
 
 #include <algorithm>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -56,6 +60,15 @@ std::optional<QString> sameNameOtherForm(const QString& path)
             return info.dir().filePath(entry);
     }
     return std::nullopt;
+}
+
+// The file's place on disk (device and inode), the same for every name that leads to it.
+std::optional<std::pair<quint64, quint64>> identityOf(const QString& path)
+{
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return std::nullopt;
+    return std::pair(quint64(status.st_dev), quint64(status.st_ino));
 }
 
 }  // namespace
@@ -127,6 +140,10 @@ LedgerFolder::NameProblem LedgerFolder::checkName(const QString& name, NameUse u
     const QString file = QDir::cleanPath(folder + u'/' + name + LedgerFileName::Extension);
     if (!file.startsWith(folder + u'/') || file.mid(folder.size() + 1).startsWith(u"../"))
         return NameProblem::OutsideFolder;
+    const QStringList parts = name.split(u'/');
+    if (std::any_of(parts.cbegin(), parts.cend(),
+                    [](const QString& part) { return part.isEmpty() || part == u"." || part == u".."; }))
+        return NameProblem::DotPart;
     if (!fitsFileSystem(name, longestFileName(m_path)))
         return NameProblem::TooLong;
     return NameProblem::None;
@@ -184,6 +201,7 @@ bool LedgerFolder::copyLedgerFile(const QString& from, const QString& to, QStrin
     QFile file(*source);
     if (!file.copy(*target))
         return fail(file.errorString());
+    PrivateFiles::narrow(*target);  // the copy took the mode of its source
     return true;
 }
 
@@ -209,7 +227,7 @@ bool LedgerFolder::renameLedgerFile(const QString& from, const QString& to, QStr
     const QString newBackups = Backups::folderFor(m_path, to);
     if (QFileInfo(oldBackups).isDir() && !QFileInfo::exists(newBackups)) {
         // Left where they are when that fails: they are still there to restore by hand.
-        QDir().mkpath(QFileInfo(newBackups).absolutePath());
+        PrivateFiles::makeFolder(QFileInfo(newBackups).absolutePath());
         QDir().rename(oldBackups, newBackups);
     }
     return true;
@@ -258,10 +276,8 @@ void LedgerFolder::create() const
 {
     if (QFileInfo::exists(m_path))
         return;
-    if (isDefault())
-        QDir().mkpath(m_path);
-    else
-        QDir().mkdir(m_path);
+    if (isDefault() || QFileInfo(QFileInfo(m_path).absolutePath()).isDir())
+        PrivateFiles::makeFolder(m_path);
 }
 
 QStringList LedgerFolder::findLedgerNames() const
@@ -292,9 +308,31 @@ QList<LedgerListEntry> LedgerFolder::setUpLedgerList(const std::optional<QByteAr
     // A list that was read but is not one is kept aside before a new one is written; one
     // that could not be opened is neither moved nor written over.
     const bool exists = QFileInfo::exists(ledgerListFile());
-    const bool cannotOpen = exists && !stored && stored.code == Plist::ReadError::CannotOpen;
+    const bool cannotOpen = exists && !stored && refusedUnread(ledgerError(stored.code));
     if (exists && !listWasRead && !cannotOpen)
         moveAside(ledgerListFile());
+
+    // One name, one file.
+    QSet<std::pair<quint64, quint64>> files;
+    const auto takesItsOwnFile = [this, &files](const QString& name) {
+        const NameProblem problem = checkName(name);
+        if (problem == NameProblem::OutsideFolder || problem == NameProblem::DotPart)
+            return false;
+        const std::optional<QString> path = ledgerFile(name);
+        const auto identity = path ? identityOf(*path) : std::nullopt;
+        if (!identity)
+            return true;  // no file yet
+        if (files.contains(*identity))
+            return false;
+        files.insert(*identity);
+        return true;
+    };
+    list.removeIf([&takesItsOwnFile](const LedgerListEntry& entry) {
+        if (takesItsOwnFile(entry.name))
+            return false;
+        qWarning("ledger list: \"%s\" is no name of a file of its own; left out", qUtf8Printable(entry.name));
+        return true;
+    });
 
     // A name written in the other Unicode form is the same ledger.
     const auto listed = [&list](const QString& name) {
@@ -303,8 +341,14 @@ QList<LedgerListEntry> LedgerFolder::setUpLedgerList(const std::optional<QByteAr
             return e.name.normalized(QString::NormalizationForm_C) == composed;
         });
     };
-    for (const QString& name : findLedgerNames()) {
-        if (!listed(name))
+    // A file's own name before a symbolic link to it.
+    QStringList found = findLedgerNames();
+    std::stable_partition(found.begin(), found.end(), [this](const QString& name) {
+        const std::optional<QString> path = ledgerFile(name);
+        return !path || !QFileInfo(*path).isSymLink();
+    });
+    for (const QString& name : std::as_const(found)) {
+        if (!listed(name) && takesItsOwnFile(name))
             list.append(LedgerListEntry{name, 0, std::nullopt, {}});
     }
 
@@ -314,7 +358,7 @@ QList<LedgerListEntry> LedgerFolder::setUpLedgerList(const std::optional<QByteAr
         const std::optional<QString> samplePath = ledgerFile(sampleName);
         if (sampleLedger && samplePath && !QFileInfo::exists(*samplePath)) {
             QSaveFile file(*samplePath);
-            if (file.open(QIODevice::WriteOnly) && file.write(*sampleLedger) == sampleLedger->size())
+            if (PrivateFiles::open(file, QIODevice::WriteOnly) && file.write(*sampleLedger) == sampleLedger->size())
                 file.commit();
         }
         list.append(LedgerListEntry{QStringLiteral("新帳本"), 0, std::nullopt, {}});
@@ -323,6 +367,22 @@ QList<LedgerListEntry> LedgerFolder::setUpLedgerList(const std::optional<QByteAr
     if (!cannotOpen)
         writeLedgerList(list);
     return list;
+}
+
+std::optional<QString> LedgerFolder::listedNameOfFile(const QList<LedgerListEntry>& list, const QString& name) const
+{
+    const std::optional<QString> path = ledgerFile(name);
+    const auto identity = path ? identityOf(*path) : std::nullopt;
+    if (!identity)
+        return std::nullopt;
+    for (const LedgerListEntry& entry : list) {
+        if (entry.name == name)
+            return std::nullopt;
+        const std::optional<QString> listed = ledgerFile(entry.name);
+        if (listed && identityOf(*listed) == identity)
+            return entry.name;
+    }
+    return std::nullopt;
 }
 
 bool LedgerFolder::writeLedgerList(const QList<LedgerListEntry>& list, QString* error) const
@@ -362,10 +422,10 @@ LedgerFolder::LoadResult LedgerFolder::loadLedger(const QString& name, const std
         result.unreadable = read.code;
         result.unreadableLine = read.line;
         result.unreadableError = read.error;
-        if (read.code == LedgerError::CannotOpen) {
-            // Not read at all (no permission, a file being synchronised): nothing is known
-            // to be wrong with it, so it stays where it is, nothing opens in its place and
-            // nothing is written over it.
+        if (refusedUnread(read.code)) {
+            // Not read at all (no permission, a file being synchronised, a FIFO, a file
+            // too large to be a ledger): nothing is known to be wrong with it, so it stays
+            // where it is, nothing opens in its place and nothing is written over it.
             result.writable = false;
             return result;
         }
@@ -424,10 +484,20 @@ LedgerFolder::SaveOutcome LedgerFolder::saveLedger(const QString& name, const Le
         }
     }
     const QDateTime now = options.now.isValid() ? options.now : QDateTime::currentDateTime();
-    if (options.keepBackup)
-        keepBackup(name, now, &outcome.backupError);
-    if (!LedgerCodec::writeLedgerFile(*path, ledger, &outcome.error))
+    QString madeBackup;
+    if (options.keepBackup && QFileInfo(*path).isFile()) {
+        const QList<Backups::Entry> before = Backups::list(m_path, name);
+        madeBackup = Backups::keep(m_path, name, *path, now, &outcome.backupError);
+        if (!before.isEmpty() && before.constFirst().path == madeBackup)
+            madeBackup.clear();  // kept before this save, by a command about to change the ledger
+    }
+    if (!LedgerCodec::writeLedgerFile(*path, ledger, &outcome.error)) {
+        // No save, no backup of it: a link would go on sharing the file that stays.
+        if (!madeBackup.isEmpty())
+            QFile::remove(madeBackup);
+        outcome.backupError.clear();
         return outcome;
+    }
     outcome.saved = true;
     outcome.stamp = FileStamp::of(*path);
     return outcome;
@@ -452,15 +522,16 @@ bool LedgerFolder::restoreBackup(const QString& name, const QString& backupPath,
     const std::optional<QString> path = ledgerFile(name);
     if (!path)
         return fail(SaveError::Kind::NameOutsideFolder, name);
-    QFile backup(backupPath);
-    if (!backup.open(QIODevice::ReadOnly))
-        return fail(SaveError::Kind::CannotWrite, backup.errorString());
+    QFile backup;
+    QString unread;
+    if (RegularFile::open(backup, backupPath, RegularFile::MaxSize, &unread) != RegularFile::Problem::None)
+        return fail(SaveError::Kind::CannotWrite, unread);
     const QByteArray contents = backup.readAll();
     QString reason;
     if (!keepBackup(name, now, &reason))
         return fail(SaveError::Kind::CannotWrite, reason);  // the file it replaces must survive
     QSaveFile file(*path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size() || !file.commit())
+    if (!PrivateFiles::open(file, QIODevice::WriteOnly) || file.write(contents) != contents.size() || !file.commit())
         return fail(SaveError::Kind::CannotWrite, file.errorString());
     syncFolderOf(*path);
     return true;

@@ -32,6 +32,7 @@ public:
         Empty,
         Reserved,  // one of the list files' names ("DataBase", "PayNum", in any case)
         OutsideFolder,  // the file would lie outside the folder
+        DotPart,  // a "." or ".." part, or an empty one: another way to write another name
         TooLong,  // the file name, with the suffixes a save adds for a moment, is too long
         // Refused in the names the user gives ledgers (NameUse::New) only:
         Separator,  // "/" or "\\": a folder on one system or another
@@ -70,8 +71,14 @@ public:
     QStringList findLedgerNames() const;
 
     // Reads the ledger list, adds every ledger file not yet listed (the first run gets
-    // "Sample" and "新帳本", and the sample ledger is copied in) and writes the list.
+    // "Sample" and "新帳本", and the sample ledger is copied in) and writes the list. One
+    // name, one file: a listed name that leads outside the folder or has a "." or ".."
+    // part, and a second name for a file already listed (through a symbolic link, say),
+    // are left out, as they are refused when typed.
     QList<LedgerListEntry> setUpLedgerList(const std::optional<QByteArray>& sampleLedger) const;
+    // The listed name of the file that `name`, which is not listed, reaches as well
+    // (through a symbolic link, say); nothing when there is none.
+    std::optional<QString> listedNameOfFile(const QList<LedgerListEntry>& list, const QString& name) const;
     bool writeLedgerList(const QList<LedgerListEntry>& list, QString* error = nullptr) const;
     bool writeLedgerList(const QList<LedgerListEntry>& list, SaveError* error) const;
 
@@ -99,7 +106,7 @@ public:
     struct SaveOptions {
         // When set, nothing is written if the file on disk is no longer this one.
         std::optional<FileStamp> expected;
-        // Copies the file being replaced into the backups first.
+        // Keeps the file being replaced among the backups first (see Backups::keep).
         bool keepBackup = true;
         QDateTime now;  // names the backup; the current time when not set
     };
@@ -108,12 +115,14 @@ public:
         SaveError error;
         DiskChange change = DiskChange::None;  // why a ChangedOnDisk save wrote nothing
         FileStamp stamp;  // the file as written
-        QString backupError;  // why the previous file could not be kept, when it could not
+        // Why the previous file could not be kept, when it could not and the save went on.
+        // A save that fails keeps no backup and reports none.
+        QString backupError;
     };
     SaveOutcome saveLedger(const QString& name, const Ledger& ledger, const SaveOptions& options) const;
 
     // Keeps the ledger's current file among its backups (nothing to do when there is no
-    // file). Returns false, with the system's reason, when the copy failed.
+    // file). Returns false, with the system's reason, when it could not be kept.
     bool keepBackup(const QString& name, const QDateTime& now, QString* error = nullptr) const;
     // Puts a backup back as the ledger's file; the file it replaces is kept as a backup
     // first, so nothing is lost.

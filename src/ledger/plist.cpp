@@ -1,6 +1,8 @@
 // Reading property lists: the whole document, or one dictionary key by key.
 #include "plist.h"
 
+#include "regular_file.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QSet>
@@ -1610,11 +1612,24 @@ private:
 
 ReadResult readFile(const QString& path, const StreamedArray* streamed)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return {std::nullopt, file.errorString(), ReadError::CannotOpen};
-        // Read into memory rather than mapped: a synchronised folder may change the file
-        // while it is read, and a mapped file that shrinks would end the program.
+    QFile file;
+    QString reason;
+    switch (RegularFile::open(file, path, RegularFile::MaxSize, &reason)) {
+    case RegularFile::Problem::None:
+        break;
+    case RegularFile::Problem::CannotOpen:
+        return {std::nullopt, reason, ReadError::CannotOpen};
+    case RegularFile::Problem::NotAFile:
+        return {std::nullopt, reason, ReadError::NotAFile};
+    case RegularFile::Problem::TooLarge:
+        return {std::nullopt, reason, ReadError::TooLarge};
+    }
+    const auto tooLarge = [] {
+        return ReadResult{std::nullopt, QStringLiteral("the file is larger than %1").arg(RegularFile::MaxSizeText),
+                          ReadError::TooLarge};
+    };
+    // Read into memory rather than mapped: a synchronised folder may change the file
+    // while it is read, and a mapped file that shrinks would end the program.
 #if defined(Q_OS_LINUX)
     if (const qint64 size = file.size(); size >= FileBuffer::kHugePage) {
         const FileBuffer buffer(size);
@@ -1630,11 +1645,17 @@ ReadResult readFile(const QString& path, const StreamedArray* streamed)
             }
             if (length < buffer.capacity())
                 return read(QByteArray::fromRawData(buffer.data(), length), streamed);
+            if (length > RegularFile::MaxSize)
+                return tooLarge();
             file.seek(0);
         }
     }
 #endif
-    return read(file.readAll(), streamed);
+    // Never more than the limit, should the file grow while it is read.
+    const QByteArray bytes = file.read(RegularFile::MaxSize + 1);
+    if (bytes.size() > RegularFile::MaxSize)
+        return tooLarge();
+    return read(bytes, streamed);
 }
 
 }  // namespace Plist

@@ -35,6 +35,8 @@ QString textFromUtf8(QByteArrayView bytes);
 enum class ReadError {
     None,
     CannotOpen,  // the file or device could not be opened for reading
+    NotAFile,  // a FIFO, a socket or a device: refused before it is opened
+    TooLarge,  // more than RegularFile::MaxSize: refused before it is read
     NotUtf8,  // bytes that are not UTF-8, or a declaration naming another encoding
     Empty,  // no value: nothing but a prolog, or an empty <plist>
     Malformed,  // not well-formed XML: cut short, unterminated, mismatched tags, bad references,
@@ -143,7 +145,8 @@ struct StreamedElements {
 QByteArray write(const QVariant& root, QString* error = nullptr);
 bool write(QIODevice* device, const QVariant& root, QString* error = nullptr,
            const StreamedElements* streamed = nullptr);
-// Writes whole or not at all: a temporary file replaces the old one on success.
+// Writes whole or not at all: a temporary file replaces the old one on success. The file
+// is private to its owner (see PrivateFiles::open).
 bool writeFile(const QString& path, const QVariant& root, QString* error = nullptr,
                const StreamedElements* streamed = nullptr);
 // The same; a failure is SaveError::Kind::CannotWrite with the reason as detail.

@@ -1,5 +1,6 @@
 // Writing property lists: whole in memory, or to a device in large pieces.
 #include "plist.h"
+#include "private_files.h"
 #include "sync_folder.h"
 
 #include <QDateTime>
@@ -340,8 +341,9 @@ bool writeFile(const QString& path, const QVariant& root, QString* error, const 
 {
     QSaveFile file(path);
     // Unbuffered: the writer hands over large pieces itself, and a write that fails (a full
-    // disk) then says why, instead of a flush at the end that only knows it failed.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+    // disk) then says why, instead of a flush at the end that only knows it failed. Every
+    // property list of the program holds the user's books: readable by the owner only.
+    if (!PrivateFiles::open(file, QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         if (error)
             *error = file.errorString();
         return false;

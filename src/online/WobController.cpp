@@ -1,5 +1,6 @@
 #include "WobController.h"
 
+#include "ledger/private_files.h"
 #include "online/DownloadController.h"
 #include "online/DownloadPage.h"
 #include "online/wob_reply.h"
@@ -106,7 +107,7 @@ void WobController::keepReply(const QByteArray& body) const
 {
     // The last reply stays beside the ledgers until the program ends; it is read from memory.
     QSaveFile file(m_replyFile);
-    if (file.open(QIODevice::WriteOnly) && file.write(body) == body.size())
+    if (PrivateFiles::open(file, QIODevice::WriteOnly) && file.write(body) == body.size())
         file.commit();
 }
 

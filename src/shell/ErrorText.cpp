@@ -26,6 +26,10 @@ QString describe(LedgerError error, int line)
         return {};
     case LedgerError::CannotOpen:
         return QStringLiteral("檔案無法開啟。");
+    case LedgerError::NotAFile:
+        return QStringLiteral("這不是一般的檔案（而是具名管道、通訊端或裝置），不會開啟它。");
+    case LedgerError::TooLarge:
+        return QStringLiteral("檔案超過十億位元組（帳本檔案的上限），不會讀取它。");
     case LedgerError::NotUtf8:
         return QStringLiteral("檔案使用不支援的文字編碼%1。").arg(at(line));
     case LedgerError::Empty:
@@ -92,6 +96,8 @@ QString describe(const LedgerList::Outcome& outcome)
         return QStringLiteral("「DataBase」和「PayNum」是帳本資料夾自用的檔名，不能作為帳本名稱。");
     case Problem::OutsideFolder:
         return QStringLiteral("帳本名稱指向帳本資料夾以外的位置。");
+    case Problem::DotPart:
+        return QStringLiteral("帳本名稱不能含有「.」、「..」或空白的路徑部分，那是另一個名稱的別種寫法。");
     case Problem::TooLong:
         return QStringLiteral("帳本名稱太長，檔案系統無法以它作為檔名，請改用較短的名稱。");
     case Problem::Separator:

@@ -42,6 +42,26 @@ private slots:
         QVERIFY(!FolderClaim(dir.path()).tryClaim());
     }
 
+    void aFolderReachedThroughALinkIsTheSameFolder()
+    {
+        QTemporaryDir dir;
+        const QString real = dir.filePath(QStringLiteral("真的/Kelvaro"));
+        QVERIFY(QDir().mkpath(real));
+        const QString link = dir.filePath(QStringLiteral("捷徑"));
+        QVERIFY(QFile::link(dir.filePath(QStringLiteral("真的")), link));
+        {
+            SingleInstance program(real);
+            QVERIFY(program.claim());
+            QVERIFY(!SingleInstance(link + QStringLiteral("/Kelvaro")).claim());
+            QVERIFY(!FolderClaim(link + QStringLiteral("/Kelvaro")).tryClaim());
+            QVERIFY(!FolderClaim(link + QStringLiteral("/../捷徑/Kelvaro/")).tryClaim());
+        }
+        // A folder not made yet (the first start) resolves through its existing parents.
+        QCOMPARE(FolderClaim::key(link + QStringLiteral("/新/Kelvaro")),
+                 FolderClaim::key(real + QStringLiteral("/../新/Kelvaro")));
+        QVERIFY(FolderClaim::key(link + QStringLiteral("/新/Kelvaro")) != FolderClaim::key(real));
+    }
+
     void importRefusedWhileTheProgramRuns()
     {
         QTemporaryDir dir;

@@ -1,9 +1,12 @@
 #include "ledger/backups.h"
 #include "ledger/ledger_codec.h"
+#include "ledger/private_files.h"
 #include "support/controller_fixture.h"
+#include "support/file_size_limit.h"
 #include "support/ledger_builder.h"
 
 #include <QFile>
+#include <QMainWindow>
 #include <QMenu>
 #include <QTest>
 #include <QToolButton>
@@ -214,6 +217,61 @@ private slots:
                                    return a.message == QStringLiteral("帳本「新帳本」儲存前無法保留備份。");
                                }),
                  1);
+        QVERIFY(f.dialogs.alerts.constLast().informativeText.startsWith(QStringLiteral("帳本已照常儲存。")));
+    }
+
+    void aLedgerOthersCouldReadIsMadePrivateAndToldOnce()
+    {
+        ControllerFixture f;
+        f.start();
+        const QString file = f.ledgerFolder() + QStringLiteral("/新帳本.plist");
+        writeTheirs(file, 2);
+        QVERIFY(
+            QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+        MyController& c = f.restart();
+        c.showMainWindow();
+        QVERIFY(QTest::qWaitForWindowActive(c.mainWindow()));
+        QVERIFY(f.dialogs.alerts.isEmpty());
+        for (int i = 0; i < 2; ++i) {
+            c.document().setNote(QString::number(i));
+            QTest::keyClick(c.mainWindow(), Qt::Key_S, Qt::ControlModifier);
+            c.document().waitForSave();
+        }
+        QCOMPARE(f.dialogs.alerts.size(), 1);
+        QCOMPARE(f.dialogs.alerts.at(0).message, QStringLiteral("帳本「新帳本」的檔案原本其他使用者也能讀取。"));
+        QVERIFY(!PrivateFiles::isShared(file));
+        QVERIFY(!PrivateFiles::isShared(Backups::list(f.ledgerFolder(), kLedger).constLast().path));
+    }
+
+    void aSaveThatFailsSaysOnlyThatWithTheSystemsReason()
+    {
+        // Neither the backup nor the file can be written (a full disk, where mounting a
+        // small one to fill is not possible): the one message is the failed save's.
+        ControllerFixture f;
+        MyController& c = f.start();
+        c.showMainWindow();
+        QVERIFY(QTest::qWaitForWindowActive(c.mainWindow()));
+        QVERIFY(c.saveData());
+        QFile blocker(f.ledgerFolder() + u'/' + Backups::FolderName);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        c.document().setNote(QString(20'000, u'長'));
+        {
+            const FileSizeLimit full(4096);
+            QTest::keyClick(c.mainWindow(), Qt::Key_S, Qt::ControlModifier);
+            c.document().waitForSave();
+        }
+        QCOMPARE(f.dialogs.alerts.size(), 1);
+        QCOMPARE(f.dialogs.alerts.at(0).message, QStringLiteral("帳本「新帳本」無法儲存！"));
+        QVERIFY2(f.dialogs.alerts.at(0).informativeText.contains(QStringLiteral("File too large")),
+                 qPrintable(f.dialogs.alerts.at(0).informativeText));
+        QVERIFY(c.document().isEdited());
+        // The backup's trouble is told with the save that then happens.
+        QTest::keyClick(c.mainWindow(), Qt::Key_S, Qt::ControlModifier);
+        c.document().waitForSave();
+        QVERIFY(!c.document().isEdited());
+        QCOMPARE(f.dialogs.alerts.size(), 2);
+        QCOMPARE(f.dialogs.alerts.at(1).message, QStringLiteral("帳本「新帳本」儲存前無法保留備份。"));
     }
 };
 

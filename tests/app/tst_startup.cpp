@@ -4,6 +4,7 @@
 #include "ledger/plist.h"
 #include "support/controller_fixture.h"
 #include "support/ledger_builder.h"
+#include "support/odd_files.h"
 #include "support/splitter_drag.h"
 #include "ui/KVSplitView.h"
 #include "ui/SegmentedControl.h"
@@ -203,6 +204,21 @@ private slots:
         QCOMPARE(f.start().document().name(), QStringLiteral("新帳本"));
     }
 
+    void aStoredSecondNameOfAListedFileOpensItUnderItsListedName()
+    {
+        ControllerFixture f;
+        f.start();
+        const QString folder = f.ledgerFolder();
+        QVERIFY(LedgerCodec::writeLedgerFile(folder + QStringLiteral("/家用.plist"), Ledger(),
+                                             static_cast<QString*>(nullptr)));
+        QVERIFY(QFile::link(folder + QStringLiteral("/家用.plist"), folder + QStringLiteral("/別名.plist")));
+        f.settings->setValue(QStringLiteral("LastDataBase"), QStringLiteral("別名"));
+        MyController& c = f.restart();
+        QCOMPARE(c.document().name(), QStringLiteral("家用"));
+        QVERIFY(std::none_of(c.ledgerList().cbegin(), c.ledgerList().cend(),
+                             [](const LedgerListEntry& e) { return e.name == u"別名"; }));
+    }
+
     void quitWithChanges_data()
     {
         QTest::addColumn<int>("answer");
@@ -356,6 +372,36 @@ private slots:
         QVERIFY(!c.saveData());
         QVERIFY(QFileInfo(path).isDir());
         QVERIFY(!QFile::exists(path + QStringLiteral(".unreadable")));
+    }
+
+    void aLastLedgerThatIsNoFileOrTooLargeIsRefusedAtStart_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("FIFO") << QStringLiteral("fifo") << QStringLiteral("具名管道");
+        QTest::newRow("over the size limit") << QStringLiteral("oversized") << QStringLiteral("十億位元組");
+    }
+
+    void aLastLedgerThatIsNoFileOrTooLargeIsRefusedAtStart()
+    {
+        // A FIFO used to hang the start in its open, and a huge file to be read whole.
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        ControllerFixture f;
+        f.start();
+        const QString path = f.ledgerFolder() + QStringLiteral("/家用.plist");
+        QVERIFY(OddFiles::make(kind, path));
+        f.settings->setValue(QStringLiteral("LastDataBase"), QStringLiteral("家用"));
+        MyController& c = f.restart();
+        QCOMPARE(c.document().name(), QStringLiteral("家用"));
+        QCOMPARE(f.dialogs.alerts.size(), 1);
+        QCOMPARE(f.dialogs.alerts.at(0).message, QStringLiteral("帳本檔案「家用.plist」無法開啟。"));
+        QVERIFY2(f.dialogs.alerts.at(0).informativeText.contains(reason),
+                 qPrintable(f.dialogs.alerts.at(0).informativeText));
+        QVERIFY(c.document().accounts().isEmpty());
+        QVERIFY(!c.saveData());  // never written over
+        QCOMPARE(QFileInfo(path).isFile(), kind == u"oversized");
+        QCOMPARE(QFileInfo(path).size(), kind == u"oversized" ? RegularFile::MaxSize + 1 : 0);
     }
 
     void unreadableLedgerIsKeptAndReported()

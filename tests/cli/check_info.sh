@@ -20,5 +20,22 @@ for bad in not-a-plist.plist missing-file.plist; do
   esac
 done
 
+# Neither a FIFO (whose open would wait for a writer) nor a file over the 1 GB limit is
+# read: each is refused at once with its reason.
+odd=$(mktemp -d)
+trap 'rm -rf "$odd"' EXIT
+mkfifo "$odd/fifo.plist"
+truncate -s 1000000001 "$odd/large.plist"
+for bad in fifo large; do
+  err=$(timeout 20 "$cli" info "$odd/$bad.plist" 2>&1 >/dev/null)
+  code=$?
+  if [ $code -ne 2 ]; then echo "$bad: exit code $code, expected 2"; fail=1; fi
+  case "$bad:$err" in
+    fifo:*"cannot read"*"not a regular file"*) ;;
+    large:*"cannot read"*"larger than 1 GB"*) ;;
+    *) echo "$bad: no reason on stderr: '$err'"; fail=1 ;;
+  esac
+done
+
 [ $fail -eq 0 ] && echo "1 passed, 0 failed" || echo "0 passed, 1 failed"
 exit $fail

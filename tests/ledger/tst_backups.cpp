@@ -1,11 +1,14 @@
 #include "ledger/backups.h"
 #include "ledger/ledger_codec.h"
 #include "ledger/ledger_folder.h"
+#include "support/file_size_limit.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -20,6 +23,25 @@ QString noteIn(const QString& path)
 {
     const LedgerCodec::FileResult read = LedgerCodec::readLedgerFile(path);
     return read.ledger ? read.ledger->note : QStringLiteral("(unreadable)");
+}
+
+struct stat statusOf(const QString& path)
+{
+    struct stat status {};
+    ::stat(QFile::encodeName(path).constData(), &status);
+    return status;
+}
+quint64 inode(const QString& path)
+{
+    return statusOf(path).st_ino;
+}
+quint64 device(const QString& path)
+{
+    return statusOf(path).st_dev;
+}
+int links(const QString& path)
+{
+    return int(statusOf(path).st_nlink);
 }
 
 const QDateTime kNow(QDate(2026, 12, 18), QTime(10, 30));
@@ -81,6 +103,82 @@ private slots:
         QCOMPARE(backups.at(0).size, QFileInfo(backups.at(0).path).size());
         // The backups are no ledgers.
         QCOMPARE(folder.findLedgerNames(), QStringList{QStringLiteral("家用")});
+    }
+
+    void aBackupIsTheReplacedFileItself()
+    {
+        // A link, not a copy: the save takes no more room than the new file.
+        QTemporaryDir dir;
+        const LedgerFolder folder(dir.path());
+        const QString name = QStringLiteral("家用");
+        LedgerFolder::SaveOptions options;
+        options.now = kNow;
+        QVERIFY(folder.saveLedger(name, ledgerWithNote(QStringLiteral("一")), options).saved);
+        const QString file = *folder.ledgerFile(name);
+        const QDateTime written = QFileInfo(file).lastModified();
+        const quint64 replaced = inode(file);
+        QVERIFY(folder.saveLedger(name, ledgerWithNote(QStringLiteral("二")), options).saved);
+        const QString backup = Backups::list(dir.path(), name).constFirst().path;
+        QCOMPARE(inode(backup), replaced);
+        QCOMPARE(links(backup), 1);  // the ledger's name went to the new file
+        QCOMPARE(links(file), 1);
+        QCOMPARE(QFileInfo(backup).lastModified(), written);
+        QCOMPARE(noteIn(backup), QStringLiteral("一"));
+        QCOMPARE(noteIn(file), QStringLiteral("二"));
+    }
+
+    void aSaveThatFailsLeavesNoBackup()
+    {
+        // Neither a link that would go on sharing the file that stays, nor an error about it.
+        QTemporaryDir dir;
+        const LedgerFolder folder(dir.path());
+        const QString name = QStringLiteral("家用");
+        LedgerFolder::SaveOptions options;
+        options.now = kNow;
+        QVERIFY(folder.saveLedger(name, ledgerWithNote(QStringLiteral("一")), options).saved);
+        QVERIFY(folder.saveLedger(name, ledgerWithNote(QStringLiteral("二")), options).saved);
+        LedgerFolder::SaveOutcome outcome;
+        {
+            const FileSizeLimit full(4096);
+            outcome = folder.saveLedger(name, ledgerWithNote(QString(20'000, u'長')), options);
+        }
+        QVERIFY(!outcome.saved);
+        QCOMPARE(outcome.error.kind, SaveError::Kind::CannotWrite);
+        QVERIFY(outcome.backupError.isEmpty());
+        QCOMPARE(Backups::list(dir.path(), name).size(), 1);
+        QCOMPARE(links(*folder.ledgerFile(name)), 1);
+        QCOMPARE(noteIn(*folder.ledgerFile(name)), QStringLiteral("二"));
+        // A backup a command kept before it started stays.
+        QVERIFY(folder.keepBackup(name, kNow.addSecs(60)));
+        {
+            const FileSizeLimit full(4096);
+            QVERIFY(!folder.saveLedger(name, ledgerWithNote(QString(20'000, u'長')), options).saved);
+        }
+        QCOMPARE(Backups::list(dir.path(), name).size(), 2);
+    }
+
+    void whereNoLinkCanBeMadeTheBackupIsACopy()
+    {
+        // Backups on another file system than the ledger cannot be links to it.
+        QTemporaryDir dir;
+        QTemporaryDir elsewhere(QStringLiteral("/dev/shm/kelvaro-XXXXXX"));
+        if (!elsewhere.isValid() || device(elsewhere.path()) == device(dir.path()))
+            QSKIP("no second file system to keep the backups on");
+        QVERIFY(QFile::link(elsewhere.path(), dir.filePath(Backups::FolderName)));
+        const LedgerFolder folder(dir.path());
+        const QString name = QStringLiteral("家用");
+        LedgerFolder::SaveOptions options;
+        options.now = kNow;
+        QVERIFY(folder.saveLedger(name, ledgerWithNote(QStringLiteral("一")), options).saved);
+        const QDateTime written = QFileInfo(*folder.ledgerFile(name)).lastModified();
+        const LedgerFolder::SaveOutcome outcome = folder.saveLedger(name, ledgerWithNote(QStringLiteral("二")),
+                                                                    options);
+        QVERIFY(outcome.saved);
+        QVERIFY(outcome.backupError.isEmpty());
+        const QList<Backups::Entry> backups = Backups::list(dir.path(), name);
+        QCOMPARE(backups.size(), 1);
+        QCOMPARE(noteIn(backups.constFirst().path), QStringLiteral("一"));
+        QCOMPARE(backups.constFirst().written, written);  // the copy carries its version's time
     }
 
     void theSameFileIsNotKeptTwice()

@@ -2,6 +2,7 @@
 #include "ledger/ledger_codec.h"
 #include "ledger/ledger_folder.h"
 #include "ledger/plist.h"
+#include "support/odd_files.h"
 #include "support/variant_compare.h"
 
 #include <QDir>
@@ -118,6 +119,32 @@ private slots:
         QVERIFY(!QFile::exists(m_path + QStringLiteral("/Sample.plist")));
     }
 
+    void theListNamesEachFileOnce()
+    {
+        // Names read from the list follow the rules of typed ones: no "." or ".." parts,
+        // and no second name for a file that has one (here through symbolic links).
+        const LedgerFolder folder(m_path);
+        writeLedger(m_path + QStringLiteral("/家用.plist"), {});
+        writeLedger(m_path + QStringLiteral("/舊資料/2019.plist"), {});
+        QVERIFY(QFile::link(m_path + QStringLiteral("/家用.plist"), m_path + QStringLiteral("/別名.plist")));
+        QVERIFY(QFile::link(m_path, m_path + QStringLiteral("/這裡")));
+        QVERIFY(folder.writeLedgerList({{QStringLiteral("家用"), 4, std::nullopt, {}},
+                                        {QStringLiteral("x/../.."), 1, std::nullopt, {}},
+                                        {QStringLiteral(".."), 1, std::nullopt, {}},
+                                        {QStringLiteral("舊資料/../家用"), 1, std::nullopt, {}},
+                                        {QStringLiteral("這裡/家用"), 1, std::nullopt, {}},
+                                        {QStringLiteral("別名"), 1, std::nullopt, {}},
+                                        {QStringLiteral("還沒存檔"), 0, std::nullopt, {}}}));
+        const QList<LedgerListEntry> list = folder.setUpLedgerList(std::nullopt);
+        QCOMPARE(names(list), (QStringList{QStringLiteral("家用:4"), QStringLiteral("還沒存檔:0"),
+                                           QStringLiteral("舊資料/2019:0")}));
+        const auto stored = Plist::readFile(folder.ledgerListFile());
+        QCOMPARE(names(LedgerCodec::ledgerListFromVariant(*stored.value)), names(list));
+        // Nothing is saved under such a name, and no backups land loose in the folder.
+        QVERIFY(!folder.saveLedger(QStringLiteral("x/../.."), {}, static_cast<SaveError*>(nullptr)));
+        QVERIFY(!QFile::exists(m_path + QStringLiteral("/...plist")));
+    }
+
     void unreadableListIsRebuiltFromTheFolder()
     {
         const LedgerFolder folder(m_path);
@@ -144,6 +171,45 @@ private slots:
         QVERIFY(!QFile::exists(path + QStringLiteral(".unreadable")));
     }
 
+    void whatIsNoLedgerFileIsRefusedUnread_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<LedgerError>("code");
+        QTest::newRow("FIFO") << QStringLiteral("fifo") << LedgerError::NotAFile;
+        QTest::newRow("socket") << QStringLiteral("socket") << LedgerError::NotAFile;
+        QTest::newRow("device") << QStringLiteral("device") << LedgerError::NotAFile;
+        QTest::newRow("over the size limit") << QStringLiteral("oversized") << LedgerError::TooLarge;
+    }
+
+    void whatIsNoLedgerFileIsRefusedUnread()
+    {
+        // A FIFO would block the open for ever, /dev/zero never ends, and the large file
+        // would be read whole before it could be refused: each returns at once.
+        QFETCH(QString, kind);
+        QFETCH(LedgerError, code);
+        // A short path: a socket's name has little room.
+        const QString path = m_dir.filePath(QStringLiteral("s/家用.plist"));
+        QVERIFY(OddFiles::make(kind, path));
+        const LedgerFolder folder(m_dir.filePath(QStringLiteral("s")));
+        const auto loaded = folder.loadLedger(QStringLiteral("家用"), ledgerWithNote(QStringLiteral("預設")));
+        QCOMPARE(loaded.unreadable, code);
+        QVERIFY(!loaded.unreadableError.isEmpty());
+        // Left where it is, and nothing is written over it or opened in its place.
+        QCOMPARE(loaded.source, LedgerFolder::LoadResult::Source::Nothing);
+        QVERIFY(!loaded.writable);
+        QVERIFY(loaded.movedAsideTo.isEmpty());
+        QVERIFY(QFileInfo::exists(path) || QFileInfo(path).isSymLink());
+        // The same refusal for a ledger list in its place, which is then not written over.
+        const QString list = folder.ledgerListFile();
+        QVERIFY(OddFiles::make(kind, list));
+        const Plist::ReadResult read = Plist::readFile(list);
+        QCOMPARE(ledgerError(read.code), code);
+        folder.setUpLedgerList(std::nullopt);
+        QCOMPARE(QFileInfo(list).isFile(), kind == u"oversized");
+        QVERIFY(!QFile::exists(list + QStringLiteral(".unreadable")));
+        QDir(m_dir.filePath(QStringLiteral("s"))).removeRecursively();
+    }
+
     void namesStayInsideTheFolder_data()
     {
         QTest::addColumn<QString>("name");
@@ -153,6 +219,13 @@ private slots:
         QTest::newRow("dots inside a name") << QStringLiteral("v1..2") << true;
         QTest::newRow("parent") << QStringLiteral("../外面") << false;
         QTest::newRow("parent inside") << QStringLiteral("a/../../外面") << false;
+        // Other ways to write the name of a file inside: one name, one file.
+        QTest::newRow("parent back inside") << QStringLiteral("x/../..") << false;
+        QTest::newRow("only a parent") << QStringLiteral("..") << false;
+        QTest::newRow("only a dot") << QStringLiteral(".") << false;
+        QTest::newRow("a dot part") << QStringLiteral("舊資料/./2019") << false;
+        QTest::newRow("a parent part") << QStringLiteral("舊資料/../家用") << false;
+        QTest::newRow("an empty part") << QStringLiteral("舊資料//2019") << false;
         QTest::newRow("absolute") << QStringLiteral("/etc/passwd") << false;
         QTest::newRow("empty") << QString() << false;
         // The list files' names are not ledger names, in any case.

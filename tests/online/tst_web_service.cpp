@@ -1,5 +1,6 @@
 // The download page and the lottery window against the reference server, over HTTPS.
 #include "ledger/plist.h"
+#include "ledger/private_files.h"
 #include "online/DownModel.h"
 #include "online/DownloadController.h"
 #include "online/PayNumberController.h"
@@ -151,6 +152,7 @@ private slots:
         QVERIFY(reply.open(QIODevice::ReadOnly));
         QCOMPARE(reply.readAll(), threeRecords());
         reply.close();
+        QVERIFY(!PrivateFiles::isShared(reply.fileName()));  // the user's records: the owner's alone
 
         QTest::mouseClick(button(QStringLiteral("MainDown_Add")), Qt::LeftButton);
         QCOMPARE(lastAlert().informativeText, QStringLiteral("成功加入 1 筆記錄， 2 筆未加入"));

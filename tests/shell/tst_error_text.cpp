@@ -39,6 +39,8 @@ private slots:
         QTest::addColumn<LedgerError>("code");
         QTest::addColumn<bool>("namesTheLine");
         QTest::newRow("cannot open") << LedgerError::CannotOpen << false;
+        QTest::newRow("not a file") << LedgerError::NotAFile << false;
+        QTest::newRow("too large") << LedgerError::TooLarge << false;
         QTest::newRow("not UTF-8") << LedgerError::NotUtf8 << true;
         QTest::newRow("empty") << LedgerError::Empty << false;
         QTest::newRow("malformed") << LedgerError::Malformed << true;
@@ -68,6 +70,8 @@ private slots:
         QTest::addColumn<Plist::ReadError>("code");
         QTest::addColumn<LedgerError>("sameAs");
         QTest::newRow("cannot open") << Plist::ReadError::CannotOpen << LedgerError::CannotOpen;
+        QTest::newRow("not a file") << Plist::ReadError::NotAFile << LedgerError::NotAFile;
+        QTest::newRow("too large") << Plist::ReadError::TooLarge << LedgerError::TooLarge;
         QTest::newRow("not UTF-8") << Plist::ReadError::NotUtf8 << LedgerError::NotUtf8;
         QTest::newRow("empty") << Plist::ReadError::Empty << LedgerError::Empty;
         QTest::newRow("malformed") << Plist::ReadError::Malformed << LedgerError::Malformed;
@@ -127,9 +131,10 @@ private slots:
     void eachReasonReadsDifferently()
     {
         const QList<LedgerError> read{
-            LedgerError::CannotOpen,       LedgerError::NotUtf8,         LedgerError::Empty,     LedgerError::Malformed,
-            LedgerError::NotAPropertyList, LedgerError::BadValue,        LedgerError::Forbidden, LedgerError::TooDeep,
-            LedgerError::NotALedger,       LedgerError::NotAnInvoiceList};
+            LedgerError::CannotOpen,       LedgerError::NotUtf8,          LedgerError::Empty,
+            LedgerError::Malformed,        LedgerError::NotAPropertyList, LedgerError::BadValue,
+            LedgerError::Forbidden,        LedgerError::TooDeep,          LedgerError::NotALedger,
+            LedgerError::NotAnInvoiceList, LedgerError::NotAFile,         LedgerError::TooLarge};
         QSet<QString> texts;
         for (const LedgerError code : read)
             texts.insert(ErrorText::describe(code));
