@@ -108,7 +108,7 @@ void DownloadController::MainDown_SelAllCancel()
 void DownloadController::MainDown_Import()
 {
     emit showRequested();
-    const QString path = m_dialogs.openFile(m_window, QStringLiteral("匯入 CSV 檔案"), kImportFilter);
+    const QString path = m_dialogs.openFile(m_window, QStringLiteral("匯入 CSV、QIF 或 OFX 檔案"), kImportFilter);
     if (!path.isEmpty() && BankFile::formatOf(path) != BankFile::Format::Csv) {
         BankFile::Result read = BankFile::readFile(path, m_document.accounts(), m_document.records());
         if (!read) {
