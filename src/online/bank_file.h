@@ -27,6 +27,7 @@ enum class Error {
     BadDate,  // a transaction's date is missing or can not be read
     BadAmount,  // a transaction's amount is missing or can not be read
     Incomplete,  // the file ends inside a transaction or before its end
+    Malformed,  // a transaction stands where no statement holds it
     Refused,  // the statement itself reports an error of the bank's server
 };
 

@@ -7,6 +7,7 @@
 
 #include <libofx/libofx.h>
 
+#include <algorithm>
 #include <mutex>
 
 namespace OfxImport {
@@ -125,6 +126,7 @@ Parse parseFile(const QString& path)
 struct Block {
     int line = 0;  // of its <STMTTRN>
     bool closed = false;
+    bool placed = false;  // inside a statement's list of transactions
     QByteArray posted;  // DTPOSTED's value
     QByteArray amount;  // TRNAMT's value
 };
@@ -143,11 +145,44 @@ QByteArray valueOf(QByteArrayView lowerBlock, QByteArrayView original, QByteArra
     return original.sliced(start, end - start).trimmed().toByteArray();
 }
 
+// Where an element opens and closes in the file (lower case), to tell whether a place
+// lies inside one of its elements.
+class Element final {
+public:
+    Element(const QByteArray& lower, QByteArrayView open, QByteArrayView close)
+        : m_opens(positions(lower, open)), m_closes(positions(lower, close))
+    {
+    }
+    bool contains(qsizetype at) const
+    {
+        const qsizetype opened = lastBefore(m_opens, at);
+        return opened >= 0 && lastBefore(m_closes, at) < opened;
+    }
+
+private:
+    static QList<qsizetype> positions(const QByteArray& lower, QByteArrayView tag)
+    {
+        QList<qsizetype> found;
+        for (qsizetype at = lower.indexOf(tag); at >= 0; at = lower.indexOf(tag, at + tag.size()))
+            found.append(at);
+        return found;
+    }
+    static qsizetype lastBefore(const QList<qsizetype>& sorted, qsizetype at)
+    {
+        const auto after = std::lower_bound(sorted.cbegin(), sorted.cend(), at);
+        return after == sorted.cbegin() ? -1 : *(after - 1);
+    }
+    QList<qsizetype> m_opens;
+    QList<qsizetype> m_closes;
+};
+
 QList<Block> transactionBlocks(const QByteArray& bytes)
 {
     static const QByteArray open = QByteArrayLiteral("<stmttrn>");
     static const QByteArray close = QByteArrayLiteral("</stmttrn>");
     const QByteArray lower = bytes.toLower();
+    const Element statementList(lower, "<banktranlist>", "</banktranlist>");
+    const Element investmentCash(lower, "<invbanktran>", "</invbanktran>");
     QList<Block> blocks;
     int line = 1;
     qsizetype counted = 0;
@@ -155,13 +190,13 @@ QList<Block> transactionBlocks(const QByteArray& bytes)
         line += int(QByteArrayView(bytes).sliced(counted, at - counted).count('\n'));
         counted = at;
         const qsizetype next = lower.indexOf(open, at + open.size());
-        const qsizetype end = lower.indexOf(close, at);
-        Block block;
-        block.line = line;
-        block.closed = end >= 0 && (next < 0 || end < next);
         const qsizetype stop = next < 0 ? bytes.size() : next;
         const QByteArrayView lowerBlock = QByteArrayView(lower).sliced(at, stop - at);
         const QByteArrayView original = QByteArrayView(bytes).sliced(at, stop - at);
+        Block block;
+        block.line = line;
+        block.placed = statementList.contains(at) || investmentCash.contains(at);
+        block.closed = lowerBlock.indexOf(close) >= 0;
         block.posted = valueOf(lowerBlock, original, "<dtposted>");
         block.amount = valueOf(lowerBlock, original, "<trnamt>");
         blocks.append(std::move(block));
@@ -231,6 +266,8 @@ BankFile::Result read(const QByteArray& bytes)
     for (const Block& block : blocks) {
         if (!block.closed)
             return failure(Error::Incomplete, block.line, QStringLiteral("the transaction is not closed"));
+        if (!block.placed)
+            return failure(Error::Malformed, block.line, QStringLiteral("the transaction is in no statement"));
         if (!postedDay(block.posted).isValid())
             return failure(Error::BadDate, block.line, QStringLiteral("no date can be read from its DTPOSTED"));
         if (!isAmount(block.amount))
@@ -246,6 +283,15 @@ BankFile::Result read(const QByteArray& bytes)
     const Parse parse = parseFile(copy.fileName());
     if (!parse.refusal.isEmpty())
         return failure(Error::Refused, 0, parse.refusal);
+
+    // libofx leaves out what it can not place (a transaction outside a statement, or
+    // every one when its DTDs are missing) without a word.
+    if (parse.transactions.size() < blocks.size()) {
+        return failure(Error::Malformed, blocks.at(parse.transactions.size()).line,
+                       QStringLiteral("libofx read %1 of the %2 transactions (are its DTDs installed?)")
+                           .arg(parse.transactions.size())
+                           .arg(blocks.size()));
+    }
 
     // The n-th transaction libofx reports is the n-th block of the file while the counts
     // agree; then the day is the one the bank wrote, whatever its time zone.

@@ -89,6 +89,8 @@ QString describe(BankFile::Error error, int line)
         return QStringLiteral("有一筆交易的金額無法讀取%1。").arg(at(line));
     case Error::Incomplete:
         return QStringLiteral("檔案不完整%1，可能沒有下載完，請重新下載。").arg(at(line));
+    case Error::Malformed:
+        return QStringLiteral("對帳單的結構無法解讀%1，有交易不在任何帳戶的對帳單之中。").arg(at(line));
     case Error::Refused:
         return QStringLiteral("對帳單中銀行回報了錯誤，沒有交易可以匯入。");
     }

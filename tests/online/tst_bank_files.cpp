@@ -218,6 +218,9 @@ private slots:
             << true << QByteArray(statement).replace("<TRNAMT>45000", "<TRNAMT>4萬5") << E::BadAmount << 18;
         QTest::newRow("OFX: no date") << true << QByteArray(statement).replace("<DTPOSTED>20261205120000", "")
                                       << E::BadDate << 18;
+        QTest::newRow("OFX: a transaction outside any statement")
+            << true << QByteArray("OFXHEADER:100\n\n<OFX>\n<STMTTRN><DTPOSTED>20260101<TRNAMT>-1</STMTTRN>\n</OFX>\n")
+            << E::Malformed << 4;
         QTest::newRow("OFX: the server refused")
             << true
             << QByteArray(statement).replace(

@@ -136,6 +136,7 @@ private slots:
         QTest::newRow("bad date") << BankFile::Error::BadDate << true;
         QTest::newRow("bad amount") << BankFile::Error::BadAmount << true;
         QTest::newRow("incomplete") << BankFile::Error::Incomplete << true;
+        QTest::newRow("malformed") << BankFile::Error::Malformed << true;
         QTest::newRow("refused") << BankFile::Error::Refused << false;
     }
 
