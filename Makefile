@@ -51,7 +51,7 @@ fuzz:
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(FUZZER)_fuzzer
 	mkdir -p $(FUZZ_BUILD)/corpus/$(FUZZER) $(FUZZ_BUILD)/findings
 	cp fuzz/corpus/$(FUZZER)/* $(FUZZ_BUILD)/corpus/$(FUZZER)/
-	TZ=Asia/Taipei LSAN_OPTIONS=suppressions=fuzz/lsan.supp $(FUZZ_BUILD)/fuzz/$(FUZZER)_fuzzer -max_total_time=$(FUZZ_SECONDS) -timeout=10 \
+	TZ=Asia/Taipei LSAN_OPTIONS=suppressions=fuzz/lsan.supp:print_suppressions=0 $(FUZZ_BUILD)/fuzz/$(FUZZER)_fuzzer -max_total_time=$(FUZZ_SECONDS) -timeout=10 \
 	  -dict=fuzz/$(FUZZER).dict -artifact_prefix=$(FUZZ_BUILD)/findings/ $(FUZZ_BUILD)/corpus/$(FUZZER)
 
 clean:
