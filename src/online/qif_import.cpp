@@ -164,6 +164,12 @@ public:
 private:
     void startSection(QStringView header)
     {
+        // Between these two, "!Account" blocks list the accounts of the file without
+        // opening any of them.
+        if (header.trimmed().compare(u"!Option:AutoSwitch", Qt::CaseInsensitive) == 0)
+            m_listingAccounts = true;
+        else if (header.trimmed().compare(u"!Clear:AutoSwitch", Qt::CaseInsensitive) == 0)
+            m_listingAccounts = false;
         QString prefix;
         m_section = sectionOf(header, prefix);
         if (m_section != Section::Transactions)
@@ -184,7 +190,8 @@ private:
             else if (letter == u'^') {
                 if (!m_pending.name.isEmpty()) {
                     m_typeOf.insert(m_pending.name, prefixOfType(m_pending.type));
-                    m_named = m_pending;
+                    if (!m_listingAccounts)
+                        m_named = m_pending;
                 }
                 m_pending = {};
             }
@@ -329,6 +336,7 @@ private:
     QString m_account;
     NamedAccount m_pending;
     NamedAccount m_named;
+    bool m_listingAccounts = false;
     QHash<QString, QString> m_typeOf;  // prefix by name, for the accounts the file names
     Transaction m_current;
     QList<Transaction> m_transactions;

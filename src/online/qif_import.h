@@ -25,7 +25,8 @@ class QIODevice;
 //
 // The account of a section is the one named by the "!Account" block before it ("N" its
 // name, "T" its type), else `Options::accountName`; a "CCard" or "Oth L" account is a
-// liability, any other an asset. Other sections (categories, classes,
+// liability, any other an asset; blocks between "!Option:AutoSwitch" and
+// "!Clear:AutoSwitch" only list the file's accounts. Other sections (categories, classes,
 // memorised transactions, investments) are skipped.
 //
 // Text is UTF-8 (a byte-order mark is dropped), else Big5, else Windows-1252.

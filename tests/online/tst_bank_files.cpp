@@ -155,6 +155,10 @@ private slots:
         QTest::newRow("a card's opening balance is its debt")
             << qif({"!Account", "NVisa", "TCCard", "^", "!Type:CCard", "D1/1/2026", "T-900", "L[Visa]", "^"})
             << QStringList() << QStringList{u"2026-01-01|L-Visa|Equity|900|||"_s};
+        QTest::newRow("a listed account opens no section")
+            << qif({"!Option:AutoSwitch", "!Account", "NVisa", "TCCard", "^", "!Clear:AutoSwitch", "!Type:Bank",
+                    "D1/2/2026", "T-3000", "L[Visa]", "^"})
+            << QStringList() << QStringList{u"2026-01-02|L-Visa|A-玉山|3000|||"_s};
         QTest::newRow("one date past 12 makes every slash date day-first")
             << qif({"!Type:Bank", "D3/4/2026", "T-1", "^", "D25/4/2026", "T-2", "^"}) << QStringList()
             << QStringList{u"2026-04-03|E-未分類|A-玉山|1|||"_s, u"2026-04-25|E-未分類|A-玉山|2|||"_s};
