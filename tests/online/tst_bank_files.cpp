@@ -183,13 +183,17 @@ private slots:
         QCOMPARE(described(read.rows), rows);
     }
 
-    void qifInBig5()
+    // Bank sites write Big5 here and Windows-1252 elsewhere, without saying which.
+    void qifEncodings()
     {
         QStringEncoder big5("Big5");
         QVERIFY(big5.isValid());
         const QByteArray file = big5.encode(u"!Type:Bank\nD12/1/2026\nT-1,200\nP全聯\nL餐費\n^\n"_s);
         const BankFile::Result read = QifImport::read(file, {.accountName = u"台銀"_s, .knownAccounts = {}});
         QCOMPARE(described(read.rows), QStringList{u"2026-12-01|E-餐費|A-台銀|1200|全聯||"_s});
+
+        const BankFile::Result western = QifImport::read("!Type:Bank\nD1/2/2026\nT-3\nPCaf\xe9 Noir\n^\n");
+        QCOMPARE(described(western.rows), QStringList{u"2026-01-02|E-未分類|A-QIF|3|Café Noir||"_s});
     }
 
     // A file that can not be read changes nothing and says where the problem is.
