@@ -291,19 +291,19 @@ private:
                 remarks.append(QStringLiteral("支票 ") + t.number);
             const QString remark = remarks.join(u' ');
 
-            struct Part {
+            struct Piece {
                 QString category;
                 double amount;
                 QString memo;
             };
-            QList<Part> parts;
+            QList<Piece> pieces;
             if (t.splits.isEmpty()) {
                 const std::optional<double> amount = parseAmount(t.amount);
                 if (!amount) {
                     return failure(Error::BadAmount, t.amountLine ? t.amountLine : t.line,
                                    QStringLiteral("no amount can be read from \"%1\"").arg(t.amount));
                 }
-                parts.append({t.category, *amount, remark});
+                pieces.append({t.category, *amount, remark});
             } else {
                 for (const Split& split : t.splits) {
                     const std::optional<double> amount = split.hasAmount ? parseAmount(split.amount) : std::nullopt;
@@ -311,17 +311,17 @@ private:
                         return failure(Error::BadAmount, split.line,
                                        QStringLiteral("the split has no amount that can be read"));
                     }
-                    parts.append({split.category, *amount, split.memo.isEmpty() ? remark : split.memo});
+                    pieces.append({split.category, *amount, split.memo.isEmpty() ? remark : split.memo});
                 }
             }
-            for (const Part& part : parts) {
+            for (const Piece& piece : pieces) {
                 bool transfer = false;
-                const QString name = categoryName(part.category, transfer);
+                const QString name = categoryName(piece.category, transfer);
                 transfer = transfer && !name.isEmpty();
                 const QString other = !transfer ? name : name == t.account.mid(2) ? t.account : transferAccount(name);
-                DownRow row = BankFile::transactionRow(t.account, other, transfer, part.amount, day);
+                DownRow row = BankFile::transactionRow(t.account, other, transfer, piece.amount, day);
                 row.note1 = lineItem;
-                row.note2 = part.memo;
+                row.note2 = piece.memo;
                 if (transfer && other != t.account && dropsOtherSide(transfers, row, t.account))
                     continue;
                 result.rows.append(std::move(row));
