@@ -38,19 +38,21 @@ install: build
 package: build
 	cd $(BUILD) && cpack -G DEB
 
-# The property-list fuzzer, in a clang build of its own with sanitizers, for FUZZ_SECONDS on
-# a working copy of fuzz/corpus/plist (new inputs stay in $(FUZZ_BUILD)/corpus). An input
-# that fails a check lands in $(FUZZ_BUILD)/findings: fix the fault, then add the input to
-# fuzz/corpus/plist so that make test keeps it fixed.
+# A fuzzer (FUZZER=plist, the property-list reader and ledger codec, by default; qif; ofx),
+# in a clang build of its own with sanitizers, for FUZZ_SECONDS on a working copy of
+# fuzz/corpus/$(FUZZER) (new inputs stay in $(FUZZ_BUILD)/corpus/$(FUZZER)). An input that
+# fails a check lands in $(FUZZ_BUILD)/findings: fix the fault, then add the input to
+# fuzz/corpus/$(FUZZER) so that make test keeps it fixed.
+FUZZER ?= plist
 fuzz:
 	bash scripts/install-deps.sh fuzz
 	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DKELVARO_FUZZ=ON -DBUILD_TESTING=OFF -DKELVARO_BENCH=OFF
-	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target plist_fuzzer
-	mkdir -p $(FUZZ_BUILD)/corpus $(FUZZ_BUILD)/findings
-	cp fuzz/corpus/plist/* $(FUZZ_BUILD)/corpus/
-	TZ=Asia/Taipei $(FUZZ_BUILD)/fuzz/plist_fuzzer -max_total_time=$(FUZZ_SECONDS) -timeout=10 \
-	  -dict=fuzz/plist.dict -artifact_prefix=$(FUZZ_BUILD)/findings/ $(FUZZ_BUILD)/corpus
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(FUZZER)_fuzzer
+	mkdir -p $(FUZZ_BUILD)/corpus/$(FUZZER) $(FUZZ_BUILD)/findings
+	cp fuzz/corpus/$(FUZZER)/* $(FUZZ_BUILD)/corpus/$(FUZZER)/
+	TZ=Asia/Taipei LSAN_OPTIONS=suppressions=fuzz/lsan.supp:print_suppressions=0 $(FUZZ_BUILD)/fuzz/$(FUZZER)_fuzzer -max_total_time=$(FUZZ_SECONDS) -timeout=10 \
+	  -dict=fuzz/$(FUZZER).dict -artifact_prefix=$(FUZZ_BUILD)/findings/ $(FUZZ_BUILD)/corpus/$(FUZZER)
 
 clean:
 	rm -rf $(BUILD)

@@ -8,7 +8,7 @@ packages=(
   cmake ninja-build g++ make pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
   qt6-svg-dev qt6-image-formats-plugins qt6-translations-l10n
-  qtkeychain-qt6-dev libsodium-dev libcpp-httplib-dev libssl-dev openssl
+  qtkeychain-qt6-dev libsodium-dev libcpp-httplib-dev libssl-dev openssl libofx-dev
   libgtest-dev libbenchmark-dev zlib1g-dev clang-format
   python3 dbus dbus-daemon gnome-keyring libsecret-1-0 libsecret-tools
   xvfb xauth x11-utils fonts-noto-cjk

@@ -23,6 +23,13 @@ inline const QString Color = QStringLiteral("Color");
 inline const QString Photo = QStringLiteral("Photo");
 inline const QString Lock = QStringLiteral("Lock");
 inline const QString Done = QStringLiteral("Done");
+// The bank's id of the transaction a record was imported from (OFX's FITID, after the
+// bank's account id and a "/"), so that importing the same statement again finds it.
+// It is kept in the record's own dictionary rather than in a list beside the records:
+// every reader of this format keeps or ignores a record key it does not know, the id
+// travels with its record through edits, moves and deletes, and a deleted record takes
+// its id along, so that the transaction can be imported again.
+inline const QString FitId = QStringLiteral("FITID");
 
 inline const QString Type = QStringLiteral("Type");
 inline const QString Name = QStringLiteral("Name");

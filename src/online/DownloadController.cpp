@@ -3,6 +3,7 @@
 #include "ledger/LedgerDocument.h"
 #include "online/DownModel.h"
 #include "online/DownloadPage.h"
+#include "online/bank_file.h"
 #include "online/csv_import.h"
 #include "shell/Dialogs.h"
 #include "shell/ErrorText.h"
@@ -24,6 +25,12 @@ constexpr qint64 kProgressAfterMs = 500;
 constexpr int kProgressSteps = 1000;
 
 const QString kOk = QStringLiteral("好");
+
+// Every kind of file the page reads first, then each kind alone.
+const QString kImportFilter = QStringLiteral("可匯入的檔案 (*.csv *.CSV *.qif *.QIF *.ofx *.OFX *.qfx *.QFX);;"
+                                             "CSV 檔案 (*.csv *.CSV);;"
+                                             "QIF 檔案 (*.qif *.QIF);;"
+                                             "OFX 與 QFX 對帳單 (*.ofx *.OFX *.qfx *.QFX)");
 
 }  // namespace
 
@@ -101,9 +108,19 @@ void DownloadController::MainDown_SelAllCancel()
 void DownloadController::MainDown_Import()
 {
     emit showRequested();
-    const QString path = m_dialogs.openFile(m_window, QStringLiteral("匯入 CSV 檔案"),
-                                            QStringLiteral("CSV 檔案 (*.csv *.CSV)"));
-    if (!path.isEmpty()) {
+    const QString path = m_dialogs.openFile(m_window, QStringLiteral("匯入 CSV、QIF 或 OFX 檔案"), kImportFilter);
+    if (!path.isEmpty() && BankFile::formatOf(path) != BankFile::Format::Csv) {
+        BankFile::Result read = BankFile::readFile(path, m_document.accounts(), m_document.records());
+        if (!read) {
+            qWarning("%s: %s", qUtf8Printable(path), qUtf8Printable(read.detail));
+            m_dialogs.alert(m_window,
+                            {QStringLiteral("檔案「%1」無法匯入。").arg(QFileInfo(path).fileName()),
+                             ErrorText::describe(read.error, read.line) + QStringLiteral("下載列表與帳本都沒有更動。"),
+                             {kOk}});
+            return;
+        }
+        setRows(std::move(read.rows));
+    } else if (!path.isEmpty()) {
         // A long import shows how far it is, without handling any other event meanwhile.
         // The indicator may be spinning for a download already; then it is left to it.
         QElapsedTimer clock;

@@ -1,6 +1,7 @@
 #include "down_rows.h"
 
 #include "accounts/balances.h"
+#include "ledger/keys.h"
 
 #include <QSet>
 
@@ -32,6 +33,8 @@ QString stateText(DownRow::State state)
         return QStringLiteral("錯誤");
     case DownRow::State::Added:
         return QStringLiteral("已加入");
+    case DownRow::State::Duplicate:
+        return QStringLiteral("重複");
     }
     return {};
 }
@@ -146,6 +149,8 @@ DownAddition addDownRows(const QList<Account>& accounts, QList<DownRow>& rows)
             record.note2 = row.note2;
             record.color = 0;
             record.payNum = row.payNum;
+            if (!row.fitId.isEmpty())
+                record.extra.insert(Key::FitId, row.fitId);
             out.records.append(std::move(record));
             row.state = DownRow::State::Added;
         }

@@ -19,6 +19,7 @@ struct DownRow {
         Valid,  // not yet added
         Error,  // can not be added, ticked or not ("錯誤")
         Added,  // added by an earlier add ("已加入")
+        Duplicate,  // the ledger already holds it; unticked, added only when ticked ("重複")
     };
 
     QDateTime date;
@@ -33,13 +34,17 @@ struct DownRow {
     // The amount field held something that is no amount ("abc", "nan", "1e999"); the row
     // can not be added.
     bool amountUnreadable = false;
+    // The bank's own id of the transaction (an OFX statement's FITID, with the account it
+    // belongs to), kept in the record it becomes so that the same statement read again
+    // shows its rows as repeats; empty for rows from elsewhere.
+    QString fitId;
 
     bool isOpeningBalance() const { return account2 == kEquityAccount; }
     // "Note": the line item, a line break, the remark.
     QString note() const { return note1 + u'\n' + note2; }
 };
 
-// "", "錯誤" or "已加入": the list's "State" column.
+// "", "錯誤", "已加入" or "重複": the list's "State" column.
 QString stateText(DownRow::State state);
 
 // The checks of rows read from a CSV file: a valid row names a first account of a known

@@ -1,6 +1,7 @@
 #include "ErrorText.h"
 
 #include "ledger/ledger_list.h"
+#include "online/bank_file.h"
 #include "online/csv_import.h"
 
 namespace ErrorText {
@@ -68,6 +69,34 @@ QString describe(CsvImport::Error error, int line)
         return QStringLiteral("檔案含有二進位資料%1，不是文字檔。").arg(at(line));
     case Error::LineTooLong:
         return QStringLiteral("檔案中有一行過長%1，無法當作記錄匯入。").arg(at(line));
+    }
+    return QStringLiteral("檔案無法讀取。");
+}
+
+QString describe(BankFile::Error error, int line)
+{
+    using BankFile::Error;
+    switch (error) {
+    case Error::None:
+        return {};
+    case Error::CannotOpen:
+        return QStringLiteral("檔案無法開啟。");
+    case Error::TooLarge:
+        return QStringLiteral("檔案太大，不像是一份對帳單。");
+    case Error::NotQif:
+        return QStringLiteral("檔案的格式無法辨認%1：第一筆交易之前應有標明帳戶種類的一行。").arg(at(line));
+    case Error::NotOfx:
+        return QStringLiteral("檔案不是銀行或信用卡的電子對帳單%1。").arg(at(line));
+    case Error::BadDate:
+        return QStringLiteral("有一筆交易的日期無法讀取%1。").arg(at(line));
+    case Error::BadAmount:
+        return QStringLiteral("有一筆交易的金額無法讀取%1。").arg(at(line));
+    case Error::Incomplete:
+        return QStringLiteral("檔案不完整%1，可能沒有下載完，請重新下載。").arg(at(line));
+    case Error::Malformed:
+        return QStringLiteral("對帳單的結構無法解讀%1，有交易不在任何帳戶的對帳單之中。").arg(at(line));
+    case Error::Refused:
+        return QStringLiteral("對帳單中銀行回報了錯誤，沒有交易可以匯入。");
     }
     return QStringLiteral("檔案無法讀取。");
 }

@@ -9,6 +9,9 @@
 namespace CsvImport {
 enum class Error;
 }
+namespace BankFile {
+enum class Error;
+}
 namespace LedgerList {
 struct Outcome;
 }
@@ -25,6 +28,9 @@ QString describe(LedgerError error, int line = 0);
 
 // Why a CSV file could not be imported. Empty for None.
 QString describe(CsvImport::Error error, int line = 0);
+
+// Why a QIF, OFX or QFX file could not be imported. Empty for None.
+QString describe(BankFile::Error error, int line = 0);
 
 // Why the ledger sheet refused a new, copied or renamed ledger's name. Empty when nothing
 // was refused.

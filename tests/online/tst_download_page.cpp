@@ -181,6 +181,54 @@ private slots:
         QVERIFY(button(QStringLiteral("MainDown_Add"))->isEnabled());
     }
 
+    // A bank's OFX statement through the same button: added once, then read again its
+    // rows are repeats, unticked, and a second add adds nothing.
+    void statementImportedTwice()
+    {
+        MyController& c = start();
+        const QString statement = qEnvironmentVariable("KELVARO_FIXTURES") + QStringLiteral("/bank-statement.ofx");
+        importFile(statement);
+        QCOMPARE(list()->model()->rowCount(), 4);
+        QCOMPARE(cell(0, DownModel::Account1), QVariant(QStringLiteral("E-未分類")));
+        QCOMPARE(cell(0, DownModel::Selected, Qt::CheckStateRole), QVariant(Qt::Checked));
+        click(button(QStringLiteral("MainDown_Add")));
+        QCOMPARE(f->dialogs.alerts.last().informativeText, QStringLiteral("成功加入 4 筆記錄， 0 筆未加入"));
+        QCOMPARE(c.document().records().size(), 5);
+
+        importFile(statement);
+        QCOMPARE(list()->model()->rowCount(), 4);
+        for (int row = 0; row < 4; ++row) {
+            QCOMPARE(cell(row, DownModel::State), QVariant(QStringLiteral("重複")));
+            QCOMPARE(cell(row, DownModel::Selected, Qt::CheckStateRole), QVariant(Qt::Unchecked));
+        }
+        click(button(QStringLiteral("MainDown_Add")));
+        QCOMPARE(f->dialogs.alerts.last().informativeText, QStringLiteral("成功加入 0 筆記錄， 4 筆未加入"));
+        QCOMPARE(c.document().records().size(), 5);
+    }
+
+    // A QIF file with splits becomes a record per split; a broken one names its line and
+    // keeps the list and the ledger as they were.
+    void qifFiles()
+    {
+        MyController& c = start();
+        importFile(writeFile(*f, QStringLiteral("現金.qif"),
+                             "!Type:Cash\nD12/3/2026\nT-150\nP超商\nS餐飲\n$-100\nS交通\n$-50\n^\n"));
+        QCOMPARE(c.parts().download->Down().size(), 2);
+        QCOMPARE(cell(0, DownModel::Account1), QVariant(QStringLiteral("E-餐飲")));
+        QCOMPARE(cell(0, DownModel::Account2), QVariant(QStringLiteral("A-現金")));
+        QCOMPARE(cell(1, DownModel::Account1), QVariant(QStringLiteral("E-交通")));
+        QCOMPARE(cell(1, DownModel::Amount, DownModel::RawRole), QVariant(50.0));
+
+        importFile(writeFile(*f, QStringLiteral("bad.qif"), "!Type:Bank\nD12/3/2026\nT-150\n^\nD12/33/2026\nT1\n^\n"));
+        QCOMPARE(f->dialogs.alerts.size(), 1);
+        QCOMPARE(f->dialogs.alerts.last().message, QStringLiteral("檔案「bad.qif」無法匯入。"));
+        QCOMPARE(f->dialogs.alerts.last().informativeText,
+                 QStringLiteral("有一筆交易的日期無法讀取（第 5 行）。下載列表與帳本都沒有更動。"));
+        QCOMPARE(c.parts().download->Down().size(), 2);
+        QCOMPARE(c.document().records().size(), 1);
+        QVERIFY(!c.document().isEdited());
+    }
+
     // The ledger's file is kept among the backups before the records go in.
     void backupBeforeAdding()
     {

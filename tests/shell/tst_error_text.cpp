@@ -1,3 +1,4 @@
+#include "online/bank_file.h"
 #include "online/csv_import.h"
 #include "shell/ErrorText.h"
 
@@ -126,6 +127,31 @@ private slots:
         QVERIFY2(flaw(text, 27).isEmpty(), qPrintable(flaw(text, 27)));
         QCOMPARE(text.contains(QStringLiteral("（第 27 行）")), namesTheLine);
         QVERIFY(ErrorText::describe(CsvImport::Error::None).isEmpty());
+    }
+
+    void bankFileErrors_data()
+    {
+        QTest::addColumn<BankFile::Error>("code");
+        QTest::addColumn<bool>("namesTheLine");
+        QTest::newRow("cannot open") << BankFile::Error::CannotOpen << false;
+        QTest::newRow("too large") << BankFile::Error::TooLarge << false;
+        QTest::newRow("not QIF") << BankFile::Error::NotQif << true;
+        QTest::newRow("not OFX") << BankFile::Error::NotOfx << true;
+        QTest::newRow("bad date") << BankFile::Error::BadDate << true;
+        QTest::newRow("bad amount") << BankFile::Error::BadAmount << true;
+        QTest::newRow("incomplete") << BankFile::Error::Incomplete << true;
+        QTest::newRow("malformed") << BankFile::Error::Malformed << true;
+        QTest::newRow("refused") << BankFile::Error::Refused << false;
+    }
+
+    void bankFileErrors()
+    {
+        QFETCH(BankFile::Error, code);
+        QFETCH(bool, namesTheLine);
+        const QString text = ErrorText::describe(code, 27);
+        QVERIFY2(flaw(text, 27).isEmpty(), qPrintable(flaw(text, 27)));
+        QCOMPARE(text.contains(QStringLiteral("（第 27 行）")), namesTheLine);
+        QVERIFY(ErrorText::describe(BankFile::Error::None).isEmpty());
     }
 
     void eachReasonReadsDifferently()
