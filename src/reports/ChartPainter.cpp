@@ -258,6 +258,46 @@ void paintBarChart(QPainter& painter, const QSizeF& size, const BarChartLayout& 
     painter.restore();
 }
 
+void paintGroupedBars(QPainter& painter, const QSizeF& size, const GroupedBarLayout& layout, const TrendChartData& data,
+                      const MyColor& palette)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    GradientFill::linearGradientFillWithStartColor(painter, rectPath(QRectF(QPointF(0, 0), size)),
+                                                   KVColor::rgb(0.28, 0.27, 0.35), KVColor::black);
+    if (layout.empty) {
+        paintMessage(painter, *layout.empty, KVColor::white, KVColor::black);
+        painter.restore();
+        return;
+    }
+    drawLabel(painter, layout.title, KVColor::white);
+    for (const ChartLabel& label : layout.valueLabels)
+        drawLabel(painter, label, KVColor::grid);
+    painter.setPen(QPen(KVColor::gray, 1));
+    painter.drawLines(layout.gridLines);
+    painter.drawLines(layout.groupTicks);
+    for (const ChartLabel& label : layout.groupLabels)
+        drawLabel(painter, label, KVColor::white);
+
+    // A path per series, so that each takes one shadow and one fill.
+    std::vector<QPainterPath> bars(size_t(data.series.size()));
+    for (const GroupedBarLayout::Bar& bar : layout.bars)
+        bars[size_t(bar.series)].addRect(bar.rect);
+    for (qsizetype i = 0; i < data.series.size(); ++i) {
+        const QColor colour = colorOf(data.series.at(i).color, palette);
+        drawShadow(painter, bars[size_t(i)], kBarShadow);
+        painter.fillPath(bars[size_t(i)], colour);
+        painter.fillRect(layout.legend.at(i).swatch, colour);
+        drawLabel(painter, layout.legend.at(i).label, KVColor::white);
+    }
+
+    if (layout.callout) {
+        fillWithShadow(painter, calloutPath(*layout.callout), KVColor::rgb(1, 1, 1, 0.98), kBoxShadow);
+        drawLabel(painter, layout.callout->label, KVColor::black);
+    }
+    painter.restore();
+}
+
 void paintPieChart(QPainter& painter, const PieChartLayout& layout, const QList<ShareItem>& items,
                    const MyColor& palette, bool plain)
 {
