@@ -123,6 +123,10 @@ void TrendController::showTrend()
                               m_view.searchString(), &m_document.index()});
     m_chart->setData(trendChartData(trend, ui->Trend_Type->currentText()));
     m_model->setTrend(std::move(trend));
+    // A column sorted by that went with its type: back to the periods' order.
+    QHeaderView* header = ui->TableView_Trend->horizontalHeader();
+    if (header->sortIndicatorSection() >= m_model->columnCount())
+        header->setSortIndicator(TrendColumn::Period, Qt::AscendingOrder);
 }
 
 const Trend& TrendController::trend() const

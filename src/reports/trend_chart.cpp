@@ -66,16 +66,22 @@ GroupedBarLayout layoutGroupedBars(const GroupedBarInput& in)
     const QSizeF titleSize = in.measure(in.data.title, 18);
     out.title = labelAt(frame, in.data.title, 18, (W - titleSize.width()) * 0.5, H - titleSize.height() - 7, titleSize);
 
-    // The legend runs along the top below the title, a swatch and a name per series.
+    // The legend runs along the top below the title, a swatch and a name per series, on
+    // as many rows as it needs left of the save button.
     double lx = 20;
-    const double ly = H - titleSize.height() - 28;
+    double ly = H - titleSize.height() - 28;
     for (const TrendChartSeries& series : in.data.series) {
         const QSizeF size = in.measure(series.name, 11);
+        const double width = 14 + size.width();
+        if (lx > 20 && lx + width > W - 80) {
+            lx = 20;
+            ly -= 18;
+        }
         GroupedBarLayout::Legend entry;
         entry.swatch = frame.rect(lx, ly + 1, 10, 10);
         entry.label = labelAt(frame, series.name, 11, lx + 14, ly, size);
         out.legend.append(entry);
-        lx += 14 + size.width() + 14;
+        lx += width + 14;
     }
 
     // The plot runs from y = 50 to below the legend, with the zero line where 0 falls.

@@ -378,7 +378,14 @@ private slots:
         QCOMPARE(model->rowCount(), 2);
         QCOMPARE(cell(0, 0), QStringLiteral("2026-W53"));
         clickSegment(f.widget<SegmentedControl>(QStringLiteral("Main_DateScope2")), 0);
+        // Sorted by an account, then no type: back to the periods' order.
+        const QPoint post(header->sectionViewportPosition(7) + header->sectionSize(7) / 2, header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, post);
+        QCOMPARE(header->sortIndicatorSection(), 7);
         choose(window->findChild<QComboBox*>(QStringLiteral("Trend_Type")), 0);
+        QCOMPARE(model->columnCount(), 4);
+        QCOMPARE(header->sortIndicatorSection(), 0);
+        QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
         choose(window->findChild<QComboBox*>(QStringLiteral("Trend_By")), 0);
 
         // The CSV: a header row, then the rows as the table shows them.

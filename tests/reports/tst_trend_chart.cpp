@@ -105,6 +105,22 @@ private slots:
         QVERIFY(!outside.callout);
     }
 
+    // A legend wider than the view goes on to further rows, and the plot starts below it.
+    void legendWraps()
+    {
+        TrendChartData data = trendChartData(threeMonths(), QString());
+        const GroupedBarLayout one = layout(data, QSizeF(600, 300));
+        for (int i = 0; i < 12; ++i)
+            data.series.append({QStringLiteral("支出科目%1").arg(i), ChartColor::paletteAt(i), {1, 2, 3}});
+        const GroupedBarLayout rows = layout(data, QSizeF(600, 300));
+        QCOMPARE(rows.legend.size(), 15);
+        for (const GroupedBarLayout::Legend& entry : rows.legend)
+            QVERIFY(entry.label.box.right() <= 600 - 80 + 14);
+        QVERIFY(rows.legend.last().swatch.top() > rows.legend.first().swatch.bottom());
+        QVERIFY(rows.gridLines.first().y1() > rows.legend.last().swatch.bottom());
+        QVERIFY(rows.gridLines.first().y1() > one.gridLines.first().y1());
+    }
+
     void emptyAndCrowded()
     {
         TrendChartData zeros = trendChartData(threeMonths(), QString());
