@@ -279,15 +279,26 @@ void paintGroupedBars(QPainter& painter, const QSizeF& size, const GroupedBarLay
     for (const ChartLabel& label : layout.groupLabels)
         drawLabel(painter, label, KVColor::white);
 
-    // A path per series, so that each takes one shadow and one fill.
-    std::vector<QPainterPath> bars(size_t(data.series.size()));
+    // Thirty years of weeks are thousands of bars: each is filled as a rectangle, over a
+    // flat shadow of its own. A path of them, or a blurred shadow of the whole plot, would
+    // take many frames.
+    // Their edges fall on whole pixels: nothing to smooth.
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    QColor shade = kBarShadow.color;
+    shade.setAlphaF(0.25f);
+    // Bars narrower than the shadow's offset stand too close for a shadow to show.
+    if (!layout.bars.isEmpty() && layout.bars.first().rect.width() >= kBarShadow.offset.x()) {
+        for (const GroupedBarLayout::Bar& bar : layout.bars)
+            painter.fillRect(bar.rect.translated(kBarShadow.offset).adjusted(0, 0, 1, 0), shade);
+    }
+    std::vector<QColor> colours;
+    for (const TrendChartSeries& series : data.series)
+        colours.push_back(colorOf(series.color, palette));
     for (const GroupedBarLayout::Bar& bar : layout.bars)
-        bars[size_t(bar.series)].addRect(bar.rect);
-    for (qsizetype i = 0; i < data.series.size(); ++i) {
-        const QColor colour = colorOf(data.series.at(i).color, palette);
-        drawShadow(painter, bars[size_t(i)], kBarShadow);
-        painter.fillPath(bars[size_t(i)], colour);
-        painter.fillRect(layout.legend.at(i).swatch, colour);
+        painter.fillRect(bar.rect, colours[size_t(bar.series)]);
+    painter.setRenderHint(QPainter::Antialiasing);
+    for (qsizetype i = 0; i < layout.legend.size(); ++i) {
+        painter.fillRect(layout.legend.at(i).swatch, colours[size_t(i)]);
         drawLabel(painter, layout.legend.at(i).label, KVColor::white);
     }
 

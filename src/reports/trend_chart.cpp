@@ -5,6 +5,8 @@
 namespace {
 
 const QString kNoChart = QStringLiteral("目前尚無圖表");
+// Green beside the income's blue and the expenses' red, and light on the dark plot.
+const ChartColor kNetColor = ChartColor::rgb(0.45, 0.75, 0.4);
 
 // A text whose lower-left corner is at (x, y), designed coordinates.
 ChartLabel labelAt(const ChartFrame& frame, const QString& text, int size, double x, double y, const QSizeF& measured)
@@ -21,7 +23,7 @@ TrendChartData trendChartData(const Trend& trend, const QString& title)
     if (trend.accounts.isEmpty()) {
         out.series = {{TrendText::Income, ChartColors::Income, {}},
                       {TrendText::Expense, ChartColors::Expenses, {}},
-                      {TrendText::Net, ChartColors::Assets, {}}};
+                      {TrendText::Net, kNetColor, {}}};
     } else {
         for (qsizetype c = 0; c < trend.accounts.size(); ++c)
             out.series.append({trend.accounts.at(c).mid(2), ChartColor::paletteAt(int(c)), {}});
