@@ -3,8 +3,6 @@
 #include "ui/cell_roles.h"
 #include "ui/cell_values.h"
 
-#include <QFont>
-
 TrendModel::TrendModel(const AmountFormat* format, QObject* parent) : QAbstractTableModel(parent), m_format(format) {}
 
 void TrendModel::setTrend(Trend trend)
@@ -40,11 +38,6 @@ QVariant TrendModel::data(const QModelIndex& index, int role) const
     const TrendRow& row = m_trend.rows.at(index.row());
     if (role == CellRole::Row)
         return int(RowKind::Record);
-    if (role == Qt::FontRole && row.kind == TrendRow::Kind::Total) {
-        QFont font;
-        font.setBold(true);
-        return font;
-    }
     const int column = index.column();
     if (column == TrendColumn::Period) {
         if (role == Qt::DisplayRole || role == CellRole::Value)

@@ -3,6 +3,7 @@
 #include "app/LedgerSheetController.h"
 #include "app/MyController.h"
 #include "reports/ChartController.h"
+#include "reports/ChartPainter.h"
 #include "reports/ChartView.h"
 #include "reports/IES2Controller.h"
 #include "reports/RoundChartView.h"
@@ -307,6 +308,39 @@ private slots:
         QCOMPARE(table->model()->rowCount(), 0);
         QCOMPARE(stateLine->text(), QStringLiteral("0 筆記錄"));
         QCOMPARE(scopes->currentIndex(), 0);
+    }
+
+    // The trend's bars are painted where the layout puts them, in their series' colours,
+    // up from the zero line and down from it, at any pixel ratio; a click tells a value.
+    void trendChartDrawing()
+    {
+        TrendChartData data;
+        data.title = QStringLiteral("收入與支出");
+        data.groups = {QStringLiteral("2026-10"), QStringLiteral("2026-11")};
+        data.series = {{QStringLiteral("收入"), ChartColors::Income, {500, 800}},
+                       {QStringLiteral("淨額"), ChartColor::paletteAt(2), {-300, 200}}};
+        const AmountFormat format;
+        TrendChartView chart;
+        chart.setFormatter(&format);
+        chart.resize(600, 300);
+        chart.setData(data);
+        for (const double ratio : {1.0, 2.0}) {
+            const QImage image = renderWidget(&chart, ratio);
+            const GroupedBarLayout layout = chart.barLayout();
+            QCOMPARE(layout.bars.size(), 4);
+            const QRectF income = layout.bars.at(2).rect;
+            const QRectF loss = layout.bars.at(1).rect;
+            QVERIFY(income.bottom() <= layout.zero + 0.5 && loss.top() >= layout.zero - 0.5);
+            QVERIFY(near(colourAt(image, income.center().x(), income.center().y()),
+                         ChartPainter::colorOf(ChartColors::Income, MyColor())));
+            QVERIFY(near(colourAt(image, loss.center().x(), loss.center().y()), MyColor().colorAtIndex(2)));
+            // The legend's swatches too.
+            const QRectF swatch = layout.legend.at(1).swatch;
+            QVERIFY(near(colourAt(image, swatch.center().x(), swatch.center().y()), MyColor().colorAtIndex(2)));
+        }
+        QTest::mouseClick(&chart, Qt::LeftButton, {}, chart.barLayout().bars.at(3).area.center().toPoint());
+        QCOMPARE(chart.barLayout().selected, 3);
+        QCOMPARE(chart.barLayout().callout->label.text, QStringLiteral("2026-11 淨額: 200"));
     }
 
     void trendWindow()
