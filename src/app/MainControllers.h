@@ -18,6 +18,7 @@ class PreferencesPanel;
 class RecordListController;
 class SettingsPanel;
 class StatementController;
+class TrendController;
 class WebLinksController;
 class WebServiceClient;
 class WobController;
@@ -38,6 +39,7 @@ struct MainControllers {
     StatementController* statement = nullptr;
     ChartController* chart = nullptr;
     IES2Controller* statementWindow = nullptr;  // created on first use
+    TrendController* trendWindow = nullptr;  // created on first use
     LedgerFileGuard* fileGuard = nullptr;
     LedgerSheetController* ledgerSheet = nullptr;
     LockController* lock = nullptr;

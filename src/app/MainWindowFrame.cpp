@@ -53,6 +53,7 @@ constexpr std::pair<const char16_t*, const char16_t*> kActionMenu[] = {
     {u"actionDeleteByDate", u"依日期刪除記錄…"},
     {u"actionJournal", u"所有記錄…"},
     {u"actionOpenIES2", u"收支表視窗…"},
+    {u"actionOpenTrend", u"趨勢視窗…"},
     {u"actionPayNumber1", u"統一發票對獎…"},
 };
 

@@ -18,6 +18,7 @@
 #include "records/RecordListController.h"
 #include "reports/ExportController.h"
 #include "reports/IES2Controller.h"
+#include "reports/TrendController.h"
 #include "shell/ViewState.h"
 #include "ui/UndoKeyFilter.h"
 
@@ -92,6 +93,14 @@ void MyController::connectActions()
                                                          this);
         }
         m_parts.statementWindow->Menu_OpenIES2();
+    });
+    connect(on(u"actionOpenTrend"), &QAction::triggered, this, [this] {
+        if (!m_parts.trendWindow) {
+            m_parts.trendWindow = new TrendController(MainWindow.get(), *m_document, *m_view, m_amountFormat,
+                                                      *m_services.dialogs, *m_services.clock, *m_services.settings,
+                                                      this);
+        }
+        m_parts.trendWindow->Menu_OpenTrend();
     });
 
     // The lottery and the invoice list, and the maker's pages.

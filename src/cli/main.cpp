@@ -14,6 +14,8 @@
 //                         [--search TEXT] [--today YYYY-MM-DD] [--scope K] [--future]
 //   kelvaro-cli chart LEDGER.plist --account FULLNAME [--style bar|pie|round] --png OUT.png [--size WxH]
 //                     [--today YYYY-MM-DD] [--scope K] [--future]
+//   kelvaro-cli trend LEDGER.plist [--by month|week|year] [--scope K] [--today YYYY-MM-DD]
+//                     [--type A|L|I|E] [--account FULLNAME] [--future]
 //
 // export writes what the program's export commands write: without --account the ledger in
 // the date scope (csv and transfer both give the transfer CSV), with it the record list of
@@ -32,9 +34,11 @@
 // statement prints the rows of the statement tab (all counted income and expense accounts
 // unless one is named; --weekday 0 Sunday … 6 Saturday for a chosen scope); chart writes
 // the chart pane's picture of the account at WxH points (800x400 unless told): its bars,
-// the pie of its type, or the round pie beside it.
+// the pie of its type, or the round pie beside it. trend prints the trend window's periods
+// (see cli/trend_command.h).
 #include "accounts/balances.h"
 #include "cli/chart_command.h"
+#include "cli/trend_command.h"
 #include "ledger/LedgerDocument.h"
 #include "ledger/folder_claim.h"
 #include "ledger/keys.h"
@@ -757,10 +761,16 @@ int main(int argc, char* argv[])
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
     Options options;
+    if (arguments.size() > 1 && arguments.at(1) == u"trend") {
+        static int trendArgc = 1;
+        const QCoreApplication app(trendArgc, argv);
+        return runTrendCommand(arguments);
+    }
     const QString problem = parse(arguments, options);
     if (!problem.isEmpty()) {
         fail(problem);
         std::fputs(kUsage, stderr);
+        std::fputs(kTrendUsage, stderr);
         return kFailure;
     }
     // Only the chart draws; it does so off screen, with the program's fonts.

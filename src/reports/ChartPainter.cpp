@@ -266,6 +266,57 @@ void paintBarChart(QPainter& painter, const QSizeF& size, const BarChartLayout& 
     painter.restore();
 }
 
+void paintGroupedBars(QPainter& painter, const QSizeF& size, const GroupedBarLayout& layout, const TrendChartData& data,
+                      const MyColor& palette)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    GradientFill::linearGradientFillWithStartColor(painter, rectPath(QRectF(QPointF(0, 0), size)),
+                                                   KVColor::rgb(0.28, 0.27, 0.35), KVColor::black);
+    if (layout.empty) {
+        paintMessage(painter, *layout.empty, KVColor::white, KVColor::black);
+        painter.restore();
+        return;
+    }
+    drawLabel(painter, layout.title, KVColor::white);
+    for (const ChartLabel& label : layout.valueLabels)
+        drawLabel(painter, label, KVColor::grid);
+    painter.setPen(QPen(KVColor::gray, 1));
+    painter.drawLines(layout.gridLines);
+    painter.drawLines(layout.groupTicks);
+    for (const ChartLabel& label : layout.groupLabels)
+        drawLabel(painter, label, KVColor::white);
+
+    // Thirty years of weeks are thousands of bars: each is filled as a rectangle, over a
+    // flat shadow of its own. A path of them, or a blurred shadow of the whole plot, would
+    // take many frames.
+    // Their edges fall on whole pixels: nothing to smooth.
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    QColor shade = kBarShadow.color;
+    shade.setAlphaF(0.25f);
+    // Bars narrower than the shadow's offset stand too close for a shadow to show.
+    if (!layout.bars.isEmpty() && layout.bars.first().rect.width() >= kBarShadow.offset.x()) {
+        for (const GroupedBarLayout::Bar& bar : layout.bars)
+            painter.fillRect(bar.rect.translated(kBarShadow.offset).adjusted(0, 0, 1, 0), shade);
+    }
+    std::vector<QColor> colours;
+    for (const TrendChartSeries& series : data.series)
+        colours.push_back(colorOf(series.color, palette));
+    for (const GroupedBarLayout::Bar& bar : layout.bars)
+        painter.fillRect(bar.rect, colours[size_t(bar.series)]);
+    painter.setRenderHint(QPainter::Antialiasing);
+    for (qsizetype i = 0; i < layout.legend.size(); ++i) {
+        painter.fillRect(layout.legend.at(i).swatch, colours[size_t(i)]);
+        drawLabel(painter, layout.legend.at(i).label, KVColor::white);
+    }
+
+    if (layout.callout) {
+        fillWithShadow(painter, calloutPath(*layout.callout), KVColor::rgb(1, 1, 1, 0.98), kBoxShadow);
+        drawLabel(painter, layout.callout->label, KVColor::black);
+    }
+    painter.restore();
+}
+
 void paintPieChart(QPainter& painter, const PieChartLayout& layout, const QList<ShareItem>& items,
                    const MyColor& palette, bool plain)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "reports/chart_layout.h"
+#include "reports/trend_chart.h"
 
 #include <QColor>
 
@@ -19,6 +20,10 @@ QColor colorOf(const ChartColor& color, const MyColor& palette);
 
 // The bar style of the chart view, for an account of the type "A-", "L-", "I-" or "E-".
 void paintBarChart(QPainter& painter, const QSizeF& size, const BarChartLayout& layout, const QString& type);
+
+// The trend's grouped bars, on the bar style's background.
+void paintGroupedBars(QPainter& painter, const QSizeF& size, const GroupedBarLayout& layout, const TrendChartData& data,
+                      const MyColor& palette);
 
 // A pie: the round style of the chart view, or the plain pie beside it.
 void paintPieChart(QPainter& painter, const PieChartLayout& layout, const QList<ShareItem>& items,

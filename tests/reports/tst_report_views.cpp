@@ -8,16 +8,21 @@
 #include "reports/IES2Controller.h"
 #include "reports/RoundChartView.h"
 #include "reports/StatementController.h"
+#include "reports/TrendChartView.h"
+#include "reports/TrendController.h"
 #include "support/controller_fixture.h"
 #include "support/ledger_builder.h"
 #include "ui/SegmentedControl.h"
+#include "ui/cell_roles.h"
 #include "ui/colors.h"
 #include "ui/rendering.h"
 
 #include <QAbstractItemModelTester>
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QFile>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -327,6 +332,141 @@ private slots:
         QCOMPARE(table->model()->rowCount(), 0);
         QCOMPARE(stateLine->text(), QStringLiteral("0 筆記錄"));
         QCOMPARE(scopes->currentIndex(), 0);
+    }
+
+    // The trend's bars are painted where the layout puts them, in their series' colours,
+    // up from the zero line and down from it, at any pixel ratio; a click tells a value.
+    void trendChartDrawing()
+    {
+        TrendChartData data;
+        data.title = QStringLiteral("收入與支出");
+        data.groups = {QStringLiteral("2026-10"), QStringLiteral("2026-11")};
+        data.series = {{QStringLiteral("收入"), ChartColors::Income, {500, 800}},
+                       {QStringLiteral("淨額"), ChartColor::paletteAt(2), {-300, 200}}};
+        const AmountFormat format;
+        TrendChartView chart;
+        chart.setFormatter(&format);
+        chart.resize(600, 300);
+        chart.setData(data);
+        for (const double ratio : {1.0, 2.0}) {
+            const QImage image = renderWidget(&chart, ratio);
+            const GroupedBarLayout layout = chart.barLayout();
+            QCOMPARE(layout.bars.size(), 4);
+            const QRectF income = layout.bars.at(2).rect;
+            const QRectF loss = layout.bars.at(1).rect;
+            QVERIFY(income.bottom() <= layout.zero + 0.5 && loss.top() >= layout.zero - 0.5);
+            QVERIFY(near(colourAt(image, income.center().x(), income.center().y()),
+                         ChartPainter::colorOf(ChartColors::Income, MyColor())));
+            QVERIFY(near(colourAt(image, loss.center().x(), loss.center().y()), MyColor().colorAtIndex(2)));
+            // The legend's swatches too.
+            const QRectF swatch = layout.legend.at(1).swatch;
+            QVERIFY(near(colourAt(image, swatch.center().x(), swatch.center().y()), MyColor().colorAtIndex(2)));
+        }
+        QTest::mouseClick(&chart, Qt::LeftButton, {}, chart.barLayout().bars.at(3).area.center().toPoint());
+        QCOMPARE(chart.barLayout().selected, 3);
+        QCOMPARE(chart.barLayout().callout->label.text, QStringLiteral("2026-11 淨額: 200"));
+    }
+
+    void trendWindow()
+    {
+        ControllerFixture f;
+        MyController& c = f.startOnSample();
+        QAction* open = actionMenuItem(f, QStringLiteral("actionOpenTrend"));
+        QVERIFY(open && open->isEnabled());
+        open->trigger();
+        TrendController* trend = c.parts().trendWindow;
+        QVERIFY(trend && trend->window()->isVisible());
+        QWidget* window = trend->window();
+        auto* table = window->findChild<QTableView*>(QStringLiteral("TableView_Trend"));
+        QAbstractItemModelTester tester(table->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModel* model = table->model();
+        const auto cell = [model](int row, int column) { return model->index(row, column).data().toString(); };
+        // The sample's November and the total, as the statement sums them.
+        QCOMPARE(model->rowCount(), 2);
+        QCOMPARE(cell(0, 0), QStringLiteral("2026-11"));
+        QCOMPARE(cell(0, 1), QStringLiteral("52,038"));
+        QCOMPARE(cell(0, 2), QStringLiteral("6,160"));
+        QCOMPARE(cell(1, 0), QStringLiteral("總計"));
+        QCOMPARE(cell(1, 3), QStringLiteral("45,878"));
+        auto* chart = window->findChild<TrendChartView*>(QStringLiteral("Trend_Chart"));
+        QCOMPARE(chart->data().groups, QStringList{QStringLiteral("2026-11")});
+
+        // By week, every week from the first record's to the last one's.
+        choose(window->findChild<QComboBox*>(QStringLiteral("Trend_By")), 1);
+        QCOMPARE(model->rowCount(), 6);
+        QCOMPARE(cell(0, 0), QStringLiteral("2026-W44"));
+        QCOMPARE(cell(4, 0), QStringLiteral("2026-W48"));
+
+        // The accounts of a type: a column each, a bar each.
+        choose(window->findChild<QComboBox*>(QStringLiteral("Trend_Type")), 1);
+        QCOMPARE(model->columnCount(), 8);
+        QCOMPARE(model->headerData(4, Qt::Horizontal).toString(), QStringLiteral("現金"));
+        QCOMPARE(chart->data().series.size(), 4);
+        QCOMPARE(cell(5, 5), QStringLiteral("46,519"));  // the bank: 52,000 + 38 − 1,320 − 999 − 3,200
+
+        // A click on a header sorts by it; the total stays last.
+        QHeaderView* header = table->horizontalHeader();
+        const QPoint net(header->sectionViewportPosition(3) + header->sectionSize(3) / 2, header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, net);
+        QCOMPARE(header->sortIndicatorSection(), 3);
+        QStringList nets;
+        for (int row = 0; row < model->rowCount(); ++row)
+            nets.append(cell(row, 0));
+        QCOMPARE(nets.last(), QStringLiteral("總計"));
+        const auto netAt = [model](int row) { return model->index(row, 3).data(CellRole::Value).toDouble(); };
+        for (int row = 1; row < model->rowCount() - 1; ++row)
+            QVERIFY(netAt(row - 1) * (header->sortIndicatorOrder() == Qt::AscendingOrder ? 1 : -1)
+                    <= netAt(row) * (header->sortIndicatorOrder() == Qt::AscendingOrder ? 1 : -1));
+
+        // The search and the current/future selector of the main window.
+        auto* search = f.widget<QLineEdit>(QStringLiteral("Main_Search"));
+        search->setText(QStringLiteral("早餐"));
+        searchAsTyped(c);
+        QCOMPARE(trend->trend().rows.last().expense, 85.0);
+        QCOMPARE(trend->trend().rows.last().income, 0.0);
+        search->clear();
+        searchAsTyped(c);
+        clickSegment(f.widget<SegmentedControl>(QStringLiteral("Main_DateScope2")), 1);
+        QCOMPARE(model->rowCount(), 0);
+        QVERIFY(chart->barLayout().empty);
+        QCOMPARE(window->findChild<QLabel*>(QStringLiteral("Trend_DateScope"))->text(),
+                 QStringLiteral("所有日期（未來）"));
+        c.document().addRecord(
+            makeRecord(noon(2027, 1, 2), QStringLiteral("E-餐飲"), QStringLiteral("A-現金"), 10, QStringLiteral("茶")));
+        QCOMPARE(model->rowCount(), 2);
+        QCOMPARE(cell(0, 0), QStringLiteral("2026-W53"));
+        clickSegment(f.widget<SegmentedControl>(QStringLiteral("Main_DateScope2")), 0);
+        // Sorted by an account, then no type: back to the periods' order.
+        const QPoint post(header->sectionViewportPosition(7) + header->sectionSize(7) / 2, header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, post);
+        QCOMPARE(header->sortIndicatorSection(), 7);
+        choose(window->findChild<QComboBox*>(QStringLiteral("Trend_Type")), 0);
+        QCOMPARE(model->columnCount(), 4);
+        QCOMPARE(header->sortIndicatorSection(), 0);
+        QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
+        choose(window->findChild<QComboBox*>(QStringLiteral("Trend_By")), 0);
+
+        // The CSV: a header row, then the rows as the table shows them.
+        const QString csv = f.dir.filePath(QStringLiteral("trend.csv"));
+        f.dialogs.pathAnswers.enqueue(csv);
+        QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("Trend_Export")), Qt::LeftButton);
+        QCOMPARE(f.dialogs.savePanels.last().proposedName, QStringLiteral("所有日期 趨勢"));
+        QFile file(csv);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(file.readAll()),
+                 QStringLiteral("期間,收入,支出,淨額\n2026-11,52038,6160,45878\n總計,52038,6160,45878\n"));
+
+        // The chart as a picture; a file that cannot be written is reported.
+        const QString png = f.dir.filePath(QStringLiteral("trend.png"));
+        f.dialogs.pathAnswers.enqueue(png);
+        QTest::mouseClick(chart->saveButton(), Qt::LeftButton);
+        QImage picture(png);
+        QCOMPARE(picture.size(), chart->size() * chart->devicePixelRatio());
+        const QString nowhere = f.dir.filePath(QStringLiteral("missing/trend.png"));
+        f.dialogs.pathAnswers.enqueue(nowhere);
+        QTest::mouseClick(chart->saveButton(), Qt::LeftButton);
+        QCOMPARE(f.dialogs.alerts.last().message, QStringLiteral("無法儲存圖表到「trend.png」！"));
+        QVERIFY(!QFile::exists(nowhere));
     }
 };
 
