@@ -386,6 +386,7 @@ QJsonObject downRowJson(const DownRow& row)
             {QStringLiteral("Note2"), row.note2},
             {QStringLiteral("PayNum"), row.payNum.value_or(QString())},
             {QStringLiteral("State"), stateText(row.state)},
+            {QStringLiteral("Reason"), row.reason},
             {QStringLiteral("Selected"), row.selected}};
 }
 
