@@ -26,7 +26,7 @@ const QList<CliCommand>& commands()
 {
     static const QList<CliCommand> table = [] {
         QList<CliCommand> all = ledgerCommands();
-        all.insert(4, importCommand());  // after export, as the program's menus have them
+        all.append(importCommand());
         return all;
     }();
     return table;
