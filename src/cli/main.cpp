@@ -65,11 +65,15 @@ int runCommand(const CliCommand& command, const QStringList& arguments, char* ar
     parser.addOptions(command.options);
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QString());
     parser.addOption(help);
+    const QCommandLineOption versionOption(QStringLiteral("version"), QString());
+    parser.addOption(versionOption);
     // The program name, then what follows the command's name.
     if (!parser.parse(QStringList{kCliName} + arguments.mid(2)))
         return cliUsageError(QStringLiteral("%1: %2").arg(command.name, parser.errorText()));
     if (parser.isSet(help))
         return printOut(cliCommandHelp(command));
+    if (parser.isSet(versionOption))
+        return printOut(version());
     const QStringList positional = parser.positionalArguments();
     if (positional.size() < command.minArguments)
         return cliUsageError(QStringLiteral("%1 needs %2").arg(command.name, command.arguments));

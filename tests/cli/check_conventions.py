@@ -50,7 +50,8 @@ for args, starts, contains in [
         (["import", "--help"], "用法：kelvaro-cli import LEDGER FILE", "--map MAP"),
         (["balances", "-h"], "用法：kelvaro-cli balances LEDGER", "--today YYYY-MM-DD"),
         (["help", "info"], "用法：kelvaro-cli info LEDGER", "-h, --help"),
-        (["--version"], "kelvaro-cli ", "")]:
+        (["--version"], "kelvaro-cli ", ""),
+        (["import", "--version"], "kelvaro-cli ", "")]:
     code, out, err = run(*args)
     check(" ".join(args), code == 0 and out.startswith(starts) and contains in out and err == "", (code, out, err))
 code, out, _ = run("--version")
