@@ -50,8 +50,9 @@ DownloadController::DownloadController(DownloadPage& page, QWidget* window, Ledg
     header->resizeSection(DownModel::Date, 90);
     header->resizeSection(DownModel::Amount, 80);
     header->resizeSection(DownModel::State, 60);
-    header->resizeSection(DownModel::Reason, 220);
+    // The line item and the reason share the width the other columns leave.
     header->setSectionResizeMode(DownModel::Note, QHeaderView::Stretch);
+    header->setSectionResizeMode(DownModel::Reason, QHeaderView::Stretch);
 
     connect(ui.MainDown_Add, &QPushButton::clicked, this, &DownloadController::MainDown_Add);
     connect(ui.MainDown_Import, &QPushButton::clicked, this, &DownloadController::MainDown_Import);
