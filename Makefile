@@ -21,7 +21,10 @@ configure: deps
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# Only the program and the libraries it links: the tests and benchmarks wait for `make test`
+# and `make bench`.
+run: configure
+	cmake --build $(BUILD) -j $(JOBS) --target kelvaro
 	$(BUILD)/src/kelvaro
 
 test: build

@@ -25,6 +25,10 @@ endforeach()
 add_custom_target(kelvaro_icons ALL DEPENDS ${KELVARO_ICON_PNGS})
 
 install(TARGETS kelvaro kelvaro-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# kelvaro-cli's manual page and its bash completion, where man and bash-completion look.
+install(FILES ${CMAKE_SOURCE_DIR}/docs/kelvaro-cli.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${CMAKE_SOURCE_DIR}/resources/completion/kelvaro-cli.bash
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME kelvaro-cli)
 install(FILES ${KELVARO_ICON_SVG} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
         RENAME ${KELVARO_DESKTOP_ID}.svg)
 install(FILES ${CMAKE_SOURCE_DIR}/resources/desktop/${KELVARO_DESKTOP_ID}.desktop

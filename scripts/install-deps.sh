@@ -34,5 +34,8 @@ if [ "$(id -u)" -ne 0 ]; then
   sudo="sudo"
 fi
 export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -q
-$sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+# Another package manager at work (an unattended upgrade, a second terminal) holds the
+# lock: wait for it, up to LOCK_TIMEOUT seconds, instead of failing at once.
+lock=(-o "DPkg::Lock::Timeout=${LOCK_TIMEOUT:-600}")
+$sudo apt-get "${lock[@]}" update -q
+$sudo apt-get "${lock[@]}" install -y -q --no-install-recommends "${missing[@]}"

@@ -61,6 +61,7 @@ constexpr std::pair<const char16_t*, const char16_t*> kExports[] = {
     {u"actionExport1", u"記錄列表（CSV 或 HTML）…"},
     {u"actionExport2", u"帳本（CSV 或 HTML）…"},
     {u"actionExport3", u"記錄列表（可再匯入的 CSV）…"},
+    {u"actionExport4", u"帳本（試算表 CSV，含標題列）…"},
 };
 
 QIcon namedImage(const QString& name)

@@ -79,7 +79,8 @@ void MyController::connectActions()
     using Export = void (ExportController::*)(const ExportController::Context&);
     const std::pair<const char16_t*, Export> exports[] = {{u"actionExport1", &ExportController::Menu_Export1},
                                                           {u"actionExport2", &ExportController::Menu_Export2},
-                                                          {u"actionExport3", &ExportController::Menu_Export3}};
+                                                          {u"actionExport3", &ExportController::Menu_Export3},
+                                                          {u"actionExport4", &ExportController::Menu_Export4}};
     for (const auto& [name, command] : exports) {
         connect(on(name), &QAction::triggered, m_parts.exporter, [this, command] {
             (m_parts.exporter->*command)(

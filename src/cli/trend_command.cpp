@@ -7,91 +7,55 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 
-const char* const kTrendUsage =
-    "       kelvaro-cli trend LEDGER.plist [--by month|week|year] [--scope K] [--today YYYY-MM-DD]\n"
-    "                         [--type A|L|I|E] [--account FULLNAME] [--future]\n";
-
 namespace {
 
-constexpr int kFailure = 2;
-
 struct TrendOptions {
-    QString file;
     TrendPeriod by = TrendPeriod::Month;
-    int scope = 0;
-    QDateTime now = QDateTime::currentDateTime();
+    CliScope scope;
     QString type;
     QString account;
-    bool future = false;
 };
 
-// Fills `options` from the arguments after "kelvaro-cli trend", or says what is wrong.
-QString parse(const QStringList& args, TrendOptions& options)
+// Fills `options` from the parsed command line, or says what is wrong.
+QString readOptions(const QCommandLineParser& parser, TrendOptions& options)
 {
-    if (args.size() < 3 || args.at(2).startsWith(u"--"))
-        return QStringLiteral("trend needs the ledger file");
-    options.file = args.at(2);
-    for (qsizetype i = 3; i < args.size(); ++i) {
-        const QString& arg = args.at(i);
-        const std::optional<QString> value = i + 1 < args.size() ? std::optional(args.at(i + 1)) : std::nullopt;
-        if (arg == u"--future") {
-            options.future = true;
-            continue;
-        }
-        ++i;
-        if (arg == u"--by") {
-            const std::optional<TrendPeriod> by = value ? trendPeriodNamed(*value) : std::nullopt;
-            if (!by)
-                return QStringLiteral("--by needs month, week or year");
-            options.by = *by;
-        } else if (arg == u"--scope") {
-            bool ok = false;
-            options.scope = value ? value->toInt(&ok) : 0;
-            if (!ok || options.scope < 0)
-                return QStringLiteral("--scope needs a position of the date-scope menu (0, or k + 2 for scope k)");
-        } else if (arg == u"--today") {
-            const QDate day = value ? QDate::fromString(*value, Qt::ISODate) : QDate();
-            if (!day.isValid())
-                return QStringLiteral("--today needs a date written YYYY-MM-DD");
-            options.now = QDateTime(day, QTime(12, 0));
-        } else if (arg == u"--type") {
-            if (!value || value->size() != 1 || typeIndex(QString(*value + u'-')) < 0)
-                return QStringLiteral("--type needs A, L, I or E");
-            options.type = *value + u'-';
-        } else if (arg == u"--account") {
-            if (!value || value->isEmpty())
-                return QStringLiteral("--account needs a full account name such as A-現金");
-            options.account = *value;
-        } else {
-            return QStringLiteral("unknown option \"%1\"").arg(arg);
-        }
+    if (const QString problem = readScope(parser, options.scope); !problem.isEmpty())
+        return problem;
+    const QStringList given = parser.optionNames();
+    if (given.contains(QStringLiteral("by"))) {
+        const std::optional<TrendPeriod> by = trendPeriodNamed(parser.value(QStringLiteral("by")));
+        if (!by)
+            return QStringLiteral("--by needs month, week or year");
+        options.by = *by;
+    }
+    if (given.contains(QStringLiteral("type"))) {
+        const QString type = parser.value(QStringLiteral("type"));
+        if (type.size() != 1 || typeIndex(QString(type + u'-')) < 0)
+            return QStringLiteral("--type needs A, L, I or E");
+        options.type = type + u'-';
+    }
+    if (given.contains(QStringLiteral("account"))) {
+        options.account = parser.value(QStringLiteral("account"));
+        if (options.account.isEmpty())
+            return QStringLiteral("--account needs a full account name such as A-現金");
     }
     if (!options.account.isEmpty() && !options.type.isEmpty() && !options.account.startsWith(options.type))
         return QStringLiteral("the account \"%1\" is not of the type %2").arg(options.account, options.type.left(1));
     return {};
 }
 
-int fail(const QString& message, bool usage = false)
-{
-    std::fprintf(stderr, "kelvaro-cli: %s\n", qPrintable(message));
-    if (usage)
-        std::fputs(kTrendUsage, stderr);
-    return kFailure;
-}
-
-}  // namespace
-
-int runTrendCommand(const QStringList& args)
+int runTrend(const CliCall& call)
 {
     TrendOptions options;
-    if (const QString problem = parse(args, options); !problem.isEmpty())
-        return fail(problem, true);
-    const LedgerCodec::FileResult read = LedgerCodec::readLedgerFile(options.file);
+    if (const QString problem = readOptions(call.parser, options); !problem.isEmpty())
+        return cliUsageError(problem);
+    const LedgerCodec::FileResult read = LedgerCodec::readLedgerFile(call.ledgerFile);
     if (!read.ledger)
-        return fail(QStringLiteral("cannot read %1: %2").arg(options.file, read.error));
+        return cliFail(QStringLiteral("cannot read %1: %2").arg(call.ledgerFile, read.error));
     const Ledger& ledger = *read.ledger;
     // As the program opens a ledger: an account without "State" counts.
     QList<Account> accounts = ledger.accounts;
@@ -103,9 +67,9 @@ int runTrendCommand(const QStringList& args)
         const bool known = std::any_of(accounts.cbegin(), accounts.cend(),
                                        [&](const Account& a) { return a.fullName() == options.account; });
         if (!known)
-            return fail(QStringLiteral("the ledger has no account \"%1\"").arg(options.account));
+            return cliFail(QStringLiteral("the ledger has no account \"%1\"").arg(options.account));
     }
-    const DateFilter filter(ledger.dateScope, options.scope, options.future, options.now);
+    const DateFilter filter(ledger.dateScope, options.scope.scope, options.scope.future, options.scope.now);
     const Trend trend = buildTrend(
         {ledger.mainData, accounts, filter, options.by, options.type, options.account, QString()});
 
@@ -128,4 +92,25 @@ int runTrendCommand(const QStringList& args)
     std::fputs(QJsonDocument(periods).toJson(QJsonDocument::Compact).constData(), stdout);
     std::fputs("\n", stdout);
     return 0;
+}
+
+}  // namespace
+
+CliCommand trendCommand()
+{
+    return CliCommand{
+        QStringLiteral("trend"),
+        QStringLiteral("LEDGER"),
+        QStringLiteral("趨勢：每月、每週或每年的收入、支出與淨額"),
+        QStringLiteral("每個期間印出一個物件：period（yyyy-MM、yyyy-Www 或 yyyy）、income、expense、net；\n"
+                       "指定類別或科目時另有 accounts，為各科目的金額。"),
+        QList<QCommandLineOption>{
+            valued(QStringLiteral("by"), QStringLiteral("month|week|year"), QStringLiteral("期間的長短（預設為每月）")),
+            valued(QStringLiteral("type"), QStringLiteral("A|L|I|E"), QStringLiteral("列出這個類別的各科目")),
+            accountOption()}
+            + scopeOptions(),
+        1,
+        1,
+        false,
+        runTrend};
 }

@@ -315,6 +315,13 @@ QVariantMap toVariant(const LedgerListEntry& entry)
     return out.take();
 }
 
+std::optional<qint64> storedInteger(const QVariant& value)
+{
+    if (value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int)
+        return value.toLongLong();
+    return std::nullopt;
+}
+
 InvoiceEntry invoiceFromVariant(const QVariant& value)
 {
     Fields f(value);
@@ -322,6 +329,10 @@ InvoiceEntry invoiceFromVariant(const QVariant& value)
     entry.date = f.date(Key::Date).value_or(QDateTime());
     entry.payNum = f.string(Key::PayNum).value_or(QString());
     entry.extra = f.rest();
+    // Some writers store an all-digit invoice number as an integer: it is read as its
+    // digits, and written back as that integer while it is not changed.
+    if (const std::optional<qint64> stored = storedInteger(entry.extra.value(Key::PayNum)))
+        entry.payNum = QString::number(*stored);
     return entry;
 }
 
@@ -330,7 +341,11 @@ QVariantMap toVariant(const InvoiceEntry& entry)
     Out out(entry.extra);
     if (entry.date.isValid())
         out.put(Key::Date, entry.date);
-    out.putUnlessKept(Key::PayNum, entry.payNum);
+    const std::optional<qint64> stored = storedInteger(entry.extra.value(Key::PayNum));
+    if (!stored)
+        out.putUnlessKept(Key::PayNum, entry.payNum);
+    else if (QString::number(*stored) != entry.payNum)
+        out.put(Key::PayNum, entry.payNum);
     return out.take();
 }
 

@@ -5,8 +5,8 @@
 namespace {
 
 constexpr DownModel::ColumnNames kColumns{
-    {u"Selected", u"Date", u"Account1", u"Account2", u"Amount", u"Note", u"State"},
-    {u"", u"日期", u"科目1", u"科目2", u"金額", u"明細", u"狀態"}};
+    {u"Selected", u"Date", u"Account1", u"Account2", u"Amount", u"Note", u"State", u"Reason"},
+    {u"", u"日期", u"科目1", u"科目2", u"金額", u"明細", u"狀態", u"原因"}};
 
 // The line item and the remark side by side, as the record list shows them.
 QString oneLine(const QString& note1, const QString& note2)
@@ -71,6 +71,16 @@ QVariant DownModel::data(const QModelIndex& index, int role) const
         if (role == Qt::DisplayRole || role == RawRole)
             return stateText(row.state);
         if (role == Qt::ForegroundRole && row.state == DownRow::State::Error)
+            return QBrush(Qt::red);
+        if (role == Qt::ToolTipRole && row.state == DownRow::State::Error)
+            return row.reason;
+        break;
+    case Reason:
+        if (row.state != DownRow::State::Error)
+            break;
+        if (role == Qt::DisplayRole || role == RawRole || role == Qt::ToolTipRole)
+            return row.reason;
+        if (role == Qt::ForegroundRole)
             return QBrush(Qt::red);
         break;
     default:

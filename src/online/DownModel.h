@@ -6,12 +6,13 @@
 #include <functional>
 
 // The download list. Column identifiers are the row keys they show; the check box of a
-// row is the one cell that takes an edit, and a row marked "錯誤" takes none.
-class DownModel final : public RowArrayModel<DownRow, 7> {
+// row is the one cell that takes an edit, and a row marked "錯誤" takes none. The last column
+// says why a row is marked "錯誤".
+class DownModel final : public RowArrayModel<DownRow, 8> {
     Q_OBJECT
 
 public:
-    enum Column { Selected, Date, Account1, Account2, Amount, Note, State, ColumnCount };
+    enum Column { Selected, Date, Account1, Account2, Amount, Note, State, Reason, ColumnCount };
     enum Role { RawRole = Qt::UserRole + 1 };
     static QString columnKey(int column);
 
@@ -27,4 +28,4 @@ private:
     std::function<void(int, bool)> m_toggled;
 };
 
-static_assert(DownModel::ColumnCount == 7);
+static_assert(DownModel::ColumnCount == 8);

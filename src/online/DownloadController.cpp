@@ -8,6 +8,7 @@
 #include "shell/Dialogs.h"
 #include "shell/ErrorText.h"
 #include "shell/ViewState.h"
+#include "ui/MyAccountCell2.h"
 #include "ui/record_cells.h"
 #include "ui_DownloadPage.h"
 
@@ -46,6 +47,9 @@ DownloadController::DownloadController(DownloadPage& page, QWidget* window, Ledg
     m_list->setModel(m_model);
     installRecordCells(m_list,
                        &DownModel::columnKey);  // dates, accounts, notes and amounts as the record list draws them
+    // A row marked "錯誤" shows its accounts as they came, even without a type.
+    if (auto* accounts = qobject_cast<MyAccountCell2*>(m_list->itemDelegateForColumn(DownModel::Account1)))
+        accounts->setShowsUntypedNames(true);
     m_list->verticalHeader()->hide();
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     QHeaderView* header = m_list->horizontalHeader();
@@ -53,7 +57,9 @@ DownloadController::DownloadController(DownloadPage& page, QWidget* window, Ledg
     header->resizeSection(DownModel::Date, 90);
     header->resizeSection(DownModel::Amount, 80);
     header->resizeSection(DownModel::State, 60);
+    // The line item and the reason share the width the other columns leave.
     header->setSectionResizeMode(DownModel::Note, QHeaderView::Stretch);
+    header->setSectionResizeMode(DownModel::Reason, QHeaderView::Stretch);
 
     connect(ui.MainDown_Add, &QPushButton::clicked, this, &DownloadController::MainDown_Add);
     connect(ui.MainDown_Import, &QPushButton::clicked, this, &DownloadController::MainDown_Import);

@@ -30,6 +30,7 @@ PayNumberController::PayNumberController(QWidget* parentWindow, WebServiceClient
         m_fields[size_t(i)] = m_window->findChild<QLineEdit*>(Lottery::fieldName(i));
         Q_ASSERT(m_fields[size_t(i)]);
         connect(m_fields[size_t(i)], &QLineEdit::editingFinished, this, [this, i] { controlTextDidEndEditing(i); });
+        connect(m_fields[size_t(i)], &QLineEdit::textEdited, this, [this, i] { markField(i, QString()); });
     }
     m_model = new PayNumResultModel(this);
     ui->TableView_PayNum->setModel(m_model);
@@ -102,10 +103,35 @@ Lottery::WinningNumbers PayNumberController::numbers() const
 
 void PayNumberController::showNumbers(const Lottery::WinningNumbers& numbers)
 {
+    for (int i = 0; i < Lottery::kFieldCount; ++i)
+        markField(i, QString());
     for (int i = 0; i < 5; ++i)
         m_fields[size_t(i)]->setText(numbers.special[size_t(i)]);
     for (int i = 0; i < 8; ++i)
         m_fields[size_t(i + 5)]->setText(numbers.regular[size_t(i)]);
+}
+
+void PayNumberController::markField(int field, const QString& problem)
+{
+    QLineEdit* edit = m_fields[size_t(field)];
+    edit->setProperty("badNumber", !problem.isEmpty());
+    edit->setStyleSheet(problem.isEmpty() ? QString() : QStringLiteral("QLineEdit { border: 2px solid #d62d20; }"));
+    edit->setToolTip(problem);
+}
+
+void PayNumberController::reportBadFields(const QList<Lottery::BadField>& bad)
+{
+    QStringList lines;
+    for (const Lottery::BadField& field : bad) {
+        const QString what = field.index < 5 ? QStringLiteral("8 碼數字") : QStringLiteral("8 碼或 3 碼數字");
+        const QString line =
+            QStringLiteral("「%1」收到的「%2」不是%3").arg(Lottery::fieldTitle(field.index), field.text, what);
+        markField(field.index, line);
+        lines.append(line);
+    }
+    m_fields[size_t(bad.first().index)]->setFocus();
+    alert(QStringLiteral("有 %1 個中獎號碼無法使用").arg(bad.size()),
+          lines.join(u'\n') + QStringLiteral("\n這些欄位已留空並標示出來，其他號碼都已填入。"));
 }
 
 void PayNumberController::showClaimDates()
@@ -145,7 +171,7 @@ void PayNumberController::downloadNumber()
         }
         const Lottery::Fetched fetched = reply.failure == WebServiceClient::Failure::None
                                            ? Lottery::readWinningNumbers(reply.body, key)
-                                           : Lottery::Fetched{Lottery::FetchError::NotADictionary, {}};
+                                           : Lottery::Fetched{Lottery::FetchError::NotADictionary, {}, {}};
         if (reply.failure != WebServiceClient::Failure::None)
             qWarning("winning numbers: %s", qUtf8Printable(reply.detail));
         switch (fetched.error) {
@@ -153,6 +179,8 @@ void PayNumberController::downloadNumber()
             showNumbers(fetched.numbers);
             for (int i = 0; i < Lottery::kFieldCount; ++i)
                 controlTextDidEndEditing(i);
+            if (!fetched.badFields.isEmpty())
+                reportBadFields(fetched.badFields);
             break;
         case Lottery::FetchError::NoPeriod:
             alert(QStringLiteral("目前線上沒有這個月份的中獎號碼!"));

@@ -59,6 +59,9 @@ private:
     void showNumbers(const Lottery::WinningNumbers& numbers);
     void setFetching(bool fetching);
     void showClaimDates();
+    // Marks a field whose fetched number could not be used, saying why; "" unmarks it.
+    void markField(int field, const QString& problem);
+    void reportBadFields(const QList<Lottery::BadField>& bad);
     void alert(const QString& message, const QString& informative = QString());
 
     QDialog* m_window;

@@ -10,16 +10,51 @@ namespace {
 // The label a new account keeps as "TypeNote", by typeIndex().
 constexpr const char16_t* kTypeLabels[] = {u"資產(A)", u"負債(L)", u"收入(I)", u"支出(E)"};
 
-// A full name with a known type prefix and something after it.
-bool isAccountName(const QString& fullName)
-{
-    return typeIndex(fullName) >= 0 && fullName.size() > 2;
-}
-
 bool paysOrReceives(const QString& fullName)
 {
     const int type = typeIndex(fullName);
     return (type == 0 || type == 1) && fullName.size() > 2;
+}
+
+// The first check the row fails; `equity` lets "Equity" be the second account.
+QString problemOf(const DownRow& row, bool needsDate, bool equity)
+{
+    if (needsDate && !row.date.isValid())
+        return QStringLiteral("沒有日期");
+    if (row.amountUnreadable)
+        return QStringLiteral("金額不是數字");
+    const auto accountProblem = [](const QString& name, const QString& which) -> QString {
+        if (name.isEmpty())
+            return QStringLiteral("沒有%1").arg(which);
+        if (typeIndex(name) < 0)
+            return QStringLiteral("%1「%2」沒有類別（A-、L-、I-、E-）").arg(which, name);
+        if (name.size() <= 2)
+            return QStringLiteral("%1「%2」沒有名稱").arg(which, name);
+        return {};
+    };
+    const QString first = accountProblem(row.account1, QStringLiteral("科目1"));
+    if (!first.isEmpty())
+        return first;
+    if (!(equity && row.isOpeningBalance())) {
+        const QString second = accountProblem(row.account2, QStringLiteral("科目2"));
+        if (!second.isEmpty())
+            return second;
+        if (!paysOrReceives(row.account2))
+            return QStringLiteral("科目2「%1」不是資產或負債科目").arg(row.account2);
+    }
+    if (row.account1 == row.account2)
+        return QStringLiteral("科目1與科目2相同");
+    return {};
+}
+
+void check(QList<DownRow>& rows, QString (*problem)(const DownRow&))
+{
+    for (DownRow& row : rows) {
+        row.reason = problem(row);
+        const bool valid = row.reason.isEmpty();
+        row.selected = valid;
+        row.state = valid ? DownRow::State::Valid : DownRow::State::Error;
+    }
 }
 
 }  // namespace
@@ -39,34 +74,35 @@ QString stateText(DownRow::State state)
     return {};
 }
 
+QString csvRowProblem(const DownRow& row)
+{
+    return problemOf(row, false, true);
+}
+
 bool isValidCsvRow(const DownRow& row)
 {
-    return !row.amountUnreadable && isAccountName(row.account1)
-        && (paysOrReceives(row.account2) || row.isOpeningBalance()) && row.account1 != row.account2;
+    return csvRowProblem(row).isEmpty();
 }
 
 void checkCsvRows(QList<DownRow>& rows)
 {
-    for (DownRow& row : rows) {
-        const bool valid = isValidCsvRow(row);
-        row.selected = valid;
-        row.state = valid ? DownRow::State::Valid : DownRow::State::Error;
-    }
+    check(rows, &csvRowProblem);
+}
+
+QString downloadRowProblem(const DownRow& row)
+{
+    // "Equity" is no account of the web service.
+    return problemOf(row, true, false);
 }
 
 bool isValidDownloadRow(const DownRow& row)
 {
-    return row.date.isValid() && !row.amountUnreadable && isAccountName(row.account1) && paysOrReceives(row.account2)
-        && row.account1 != row.account2;
+    return downloadRowProblem(row).isEmpty();
 }
 
 void checkDownloadRows(QList<DownRow>& rows)
 {
-    for (DownRow& row : rows) {
-        const bool valid = isValidDownloadRow(row);
-        row.selected = valid;
-        row.state = valid ? DownRow::State::Valid : DownRow::State::Error;
-    }
+    check(rows, &downloadRowProblem);
 }
 
 void selectAllRows(QList<DownRow>& rows, bool selected)

@@ -38,6 +38,8 @@ struct DownRow {
     // belongs to), kept in the record it becomes so that the same statement read again
     // shows its rows as repeats; empty for rows from elsewhere.
     QString fitId;
+    // Why a row marked "錯誤" can not be added, in words for the list; "" for the others.
+    QString reason;
 
     bool isOpeningBalance() const { return account2 == kEquityAccount; }
     // "Note": the line item, a line break, the remark.
@@ -53,6 +55,9 @@ QString stateText(DownRow::State state);
 // Valid rows are ticked and lose their state; the others get "錯誤", unticked.
 bool isValidCsvRow(const DownRow& row);
 void checkCsvRows(QList<DownRow>& rows);
+// The first check a CSV row fails, worded for the list ("科目1「交通」沒有類別"); "" for a
+// valid row.
+QString csvRowProblem(const DownRow& row);
 
 // The checks of downloaded rows: a valid row has a date and a readable amount, names a
 // first account of a known type and, as its second, an asset or liability account other
@@ -60,6 +65,8 @@ void checkCsvRows(QList<DownRow>& rows);
 // lose their state; the others get "錯誤", unticked.
 bool isValidDownloadRow(const DownRow& row);
 void checkDownloadRows(QList<DownRow>& rows);
+// The first check a downloaded row fails, worded for the list; "" for a valid row.
+QString downloadRowProblem(const DownRow& row);
 
 // Ticks or unticks every row; rows marked "錯誤" too, which stay out by their state.
 void selectAllRows(QList<DownRow>& rows, bool selected);

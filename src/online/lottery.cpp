@@ -102,7 +102,9 @@ QString comparedNumber(QStringView number)
         if (c >= u'0' && c <= u'9')
             digits += c;
     }
-    return digits.size() >= 8 ? digits.right(8) : text;
+    // An invoice number has eight digits: with more it is no invoice number (a mistyped or
+    // pasted number), and it is kept whole so that it cannot win by its last eight.
+    return digits.size() == 8 ? digits : text;
 }
 
 std::optional<Prize> evaluate(const QString& payNum, const WinningNumbers& numbers)
@@ -198,6 +200,15 @@ QString fileKey(int index)
     return index < 5 ? QStringLiteral("1-%1").arg(index + 1) : QStringLiteral("2-%1").arg(index - 4);
 }
 
+QString fieldTitle(int index)
+{
+    if (index == 0)
+        return QStringLiteral("特別獎");
+    if (index < 5)
+        return QStringLiteral("特獎第 %1 組").arg(index);
+    return QStringLiteral("頭獎第 %1 組").arg(index - 4);
+}
+
 QString fieldName(int index)
 {
     return index < 5 ? QStringLiteral("Text1_%1").arg(index + 1) : QStringLiteral("Text2_%1").arg(index - 4);
@@ -226,16 +237,15 @@ Fetched readWinningNumbers(const QByteArray& file, const QString& periodKey)
         const auto value = period.constFind(fileKey(i));
         QString number;
         if (value != period.cend()) {
-            if (value->typeId() != QMetaType::QString) {
-                fetched.error = FetchError::BadNumbers;
-                return fetched;
-            }
-            number = value->toString().trimmed();
-            const bool fits = number.isEmpty()
-                           || (isDigits(number) && (number.size() == 8 || (i >= 5 && number.size() == 3)));
+            // One number that no field takes leaves its field empty and is reported; the
+            // others of the period are still good.
+            number = value->typeId() == QMetaType::QString ? value->toString().trimmed() : QString();
+            const bool fits = value->typeId() == QMetaType::QString
+                           && (number.isEmpty()
+                               || (isDigits(number) && (number.size() == 8 || (i >= 5 && number.size() == 3))));
             if (!fits) {
-                fetched.error = FetchError::BadNumbers;
-                return fetched;
+                fetched.badFields.append({i, value->toString()});
+                number.clear();
             }
         }
         if (i < 5)

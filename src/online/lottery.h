@@ -54,8 +54,9 @@ struct Prize {
 };
 
 // An invoice number as it is compared: without surrounding spaces, full-width digits as
-// ASCII, and the last eight digits when it holds eight or more (a letter prefix such as
-// "AB-" is left out). A winning number is compared trimmed and with ASCII digits.
+// ASCII, and its eight digits alone when it holds exactly eight (a letter prefix such as
+// "AB-", dashes and spaces are left out). A number of more digits stays as it is and wins
+// nothing. A winning number is compared trimmed and with ASCII digits.
 QString comparedNumber(QStringView number);
 
 // The highest prize the invoice wins, or nothing. Only a compared number of eight
@@ -105,22 +106,31 @@ QString claimText(int rocYear, int item);
 // Reading the fetched winning-number file: a dictionary keyed by period, each value a
 // dictionary of texts under "1-1" … "1-5" and "2-1" … "2-8". A key may be absent (its
 // field becomes empty); a number that is present must be the digits a field takes (eight,
-// or three for "2-x"), so that nothing else ever reaches the fields.
+// or three for "2-x"), so that nothing else ever reaches the fields: one that is not leaves
+// its field empty and is listed in `badFields`, and the other numbers are read.
 enum class FetchError {
     None,
     NotADictionary,  // no property list with a dictionary at its root
     NoPeriod,  // the period's key is absent
-    BadNumbers,  // the period's value is no dictionary, or holds something that is no number
+    BadNumbers,  // the period's value is no dictionary
+};
+struct BadField {
+    int index = 0;  // 0 … 12, as fileKey()
+    QString text;  // what the file holds there, as text ("" for a value of another kind)
+    bool operator==(const BadField&) const = default;
 };
 struct Fetched {
     FetchError error = FetchError::None;
     WinningNumbers numbers;
+    QList<BadField> badFields;
 };
 Fetched readWinningNumbers(const QByteArray& file, const QString& periodKey);
 // The key of field `index` (0 … 12: Text1_1 … Text1_5, Text2_1 … Text2_8) in the file,
 // and its name, which is also its preference key.
 QString fileKey(int index);
 QString fieldName(int index);
+// The field as the window labels it: "特別獎", "特獎第 1 組" … "特獎第 4 組", "頭獎第 1 組" …
+QString fieldTitle(int index);
 inline constexpr int kFieldCount = 13;
 
 }  // namespace Lottery

@@ -13,6 +13,7 @@ namespace {
 
 const QList<Dialogs::FileType> kFileTypes = {{QStringLiteral("CSV 檔案"), QStringLiteral("csv")},
                                              {QStringLiteral("HTML 檔案"), QStringLiteral("html")}};
+const Dialogs::FileType kSpreadsheetType{QStringLiteral("試算表 CSV（含標題列）"), QStringLiteral("csv")};
 
 }  // namespace
 
@@ -37,6 +38,11 @@ void ExportController::Menu_Export3(const Context& context)
     run(Export::Kind::RecordListTransfer, context, false);
 }
 
+void ExportController::Menu_Export4(const Context& context)
+{
+    run(Export::Kind::Ledger, context, false, true);
+}
+
 bool ExportController::chosenAccount(const Context& context)
 {
     if (context.chosen && context.chosen->isAccount())
@@ -47,7 +53,7 @@ bool ExportController::chosenAccount(const Context& context)
     return false;
 }
 
-void ExportController::run(Export::Kind kind, const Context& context, bool offerHtml)
+void ExportController::run(Export::Kind kind, const Context& context, bool offerHtml, bool spreadsheet)
 {
     const bool ledger = kind == Export::Kind::Ledger;
     if (!ledger && !chosenAccount(context))
@@ -57,7 +63,9 @@ void ExportController::run(Export::Kind kind, const Context& context, bool offer
     Dialogs::SavePanel panel;
     panel.caption = QStringLiteral("匯出");
     panel.proposedName = Export::proposedFileName(title);
-    panel.types = offerHtml ? kFileTypes : kFileTypes.mid(0, 1);
+    panel.types = spreadsheet ? QList<Dialogs::FileType>{kSpreadsheetType}
+                : offerHtml   ? kFileTypes
+                              : kFileTypes.mid(0, 1);
     panel.type = offerHtml ? m_fileType : 0;
     const std::optional<Dialogs::SaveChoice> choice = m_dialogs.saveFileOfType(m_window, panel);
     if (!choice || choice->path.isEmpty())
@@ -68,7 +76,9 @@ void ExportController::run(Export::Kind kind, const Context& context, bool offer
         m_fileType = type;
 
     Export::Input input{kind,
-                        type == 1 ? Export::Format::Html : Export::Format::Csv,
+                        spreadsheet ? Export::Format::Spreadsheet
+                        : type == 1 ? Export::Format::Html
+                                    : Export::Format::Csv,
                         m_document.records(),
                         m_document.accounts(),
                         &context.rows,

@@ -12,8 +12,7 @@ class Dialogs;
 class LedgerDocument;
 class QWidget;
 
-// The three export commands: the save panel with its choice of file type, the text and
-// the file.
+// The export commands: the save panel with its choice of file type, the text and the file.
 class ExportController final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ExportController)
@@ -35,12 +34,14 @@ public:
     void Menu_Export2(const Context& context);
     // The records of the record list as transfer CSV.
     void Menu_Export3(const Context& context);
+    // The ledger in the chosen scope for a spreadsheet: a header row, in date order.
+    void Menu_Export4(const Context& context);
 
     // The file type the panel offers first: the one chosen last (0 CSV, 1 HTML).
     int ExportView_FileType() const { return m_fileType; }
 
 private:
-    void run(Export::Kind kind, const Context& context, bool offerHtml);
+    void run(Export::Kind kind, const Context& context, bool offerHtml, bool spreadsheet = false);
     bool chosenAccount(const Context& context);
 
     QWidget* m_window;

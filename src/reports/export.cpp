@@ -9,6 +9,7 @@
 #include <QIODevice>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace Export {
@@ -143,8 +144,45 @@ std::optional<QString> earliestDate(const QList<Record>& records)
     return earliest ? std::optional<QString>(dateText(*earliest)) : std::nullopt;
 }
 
+// The spreadsheet export: a header row, then every record of the scope by date.
+QString spreadsheet(const Input& in)
+{
+    const bool all = !in.filter || in.filter->isAllDates();
+    QList<const Record*> rows;
+    rows.reserve(in.records.size());
+    for (const Record& record : in.records) {
+        if (all || in.filter->inScope(record.day()))
+            rows.append(&record);
+    }
+    std::stable_sort(rows.begin(), rows.end(), [](const Record* a, const Record* b) { return a->day() < b->day(); });
+    QString out;
+    out.reserve((rows.size() + 1) * 72 + 1);
+    out += QChar(0xFEFF);
+    const auto line = [&out](std::initializer_list<QString> fields) {
+        bool first = true;
+        for (const QString& field : fields) {
+            if (!first)
+                out += u',';
+            first = false;
+            out += field;
+        }
+        out += QStringLiteral("\r\n");
+    };
+    line({QStringLiteral("日期"), QStringLiteral("科目1"), QStringLiteral("科目2"), QStringLiteral("金額"),
+          QStringLiteral("明細"), QStringLiteral("備註"), QStringLiteral("發票")});
+    const auto text = [](const QString& value) { return csvField(spreadsheetText(value)); };
+    for (const Record* record : rows) {
+        line({dateText(*record), text(record->account1), text(record->account2),
+              transferAmount(record->amount, in.decimals), text(record->note1), text(record->note2),
+              text(record->payNum.value_or(QString()))});
+    }
+    return out;
+}
+
 QString ledger(const Input& in)
 {
+    if (in.format == Format::Spreadsheet)
+        return spreadsheet(in);
     const bool all = !in.filter || in.filter->isAllDates();
     const auto exported = [&](const Record& record) { return all || in.filter->inScope(record.day()); };
     QString out;
@@ -240,6 +278,16 @@ QString csvField(const QString& text)
     QString quoted = text;
     quoted.replace(u'"', QStringLiteral("\"\""));
     return u'"' + quoted + u'"';
+}
+
+QString spreadsheetText(const QString& text)
+{
+    if (!text.isEmpty()) {
+        const QChar c = text.front();
+        if (c == u'=' || c == u'+' || c == u'-' || c == u'@')
+            return u'\'' + text;
+    }
+    return text;
 }
 
 QString htmlEscaped(const QString& text)

@@ -10,8 +10,8 @@
 
 class QIODevice;
 
-// The three exports of records: what they write, as UTF-8 text without a byte-order mark
-// in which every line ends with a line feed.
+// The exports of records. The record-list, ledger and record-list transfer exports write
+// UTF-8 text without a byte-order mark in which every line ends with a line feed.
 //
 //   record list            the record rows of the chosen account's list as shown: date,
 //                          other account, signed amount, running total, line item and the
@@ -28,10 +28,16 @@ class QIODevice;
 // the value has, so that a ledger export of all dates rebuilds the ledger it came from.
 // The record list follows the two-decimals switch ("###0" or "###0.00"), as the list shows
 // it; no export groups thousands. HTML escapes every text.
+//
+// The spreadsheet export (the ledger kind in the spreadsheet format) is for opening in a
+// spreadsheet: UTF-8 with a byte-order mark, a header row, lines ending in CR LF, the
+// records of the chosen scope in date order (records of one day as stored), amounts as
+// plain numbers, and a text that starts with "=", "+", "-" or "@" written after a "'", so
+// that the spreadsheet shows it instead of running it as a formula.
 namespace Export {
 
 enum class Kind { RecordList, Ledger, RecordListTransfer };
-enum class Format { Csv, Html };
+enum class Format { Csv, Html, Spreadsheet };
 
 struct Input {
     Kind kind = Kind::RecordList;
@@ -64,6 +70,9 @@ QString htmlDocumentEnd();
 
 // One field as RFC 4180 writes it.
 QString csvField(const QString& text);
+// A text as the spreadsheet export writes it, before quoting: "'" before a leading "=",
+// "+", "-" or "@".
+QString spreadsheetText(const QString& text);
 // "&", "<", ">" and both quotes as references.
 QString htmlEscaped(const QString& text);
 // An amount in the transfer format: no grouping, a leading minus sign, two decimals when

@@ -208,13 +208,20 @@ std::optional<Dialogs::SaveChoice> Dialogs::saveFileOfType(QWidget* parent, cons
     const QString path = saveFile(parent, panel.caption, proposed, nameFilters(panel.types).join(QStringLiteral(";;")));
     if (path.isEmpty())
         return std::nullopt;
-    SaveChoice choice{path, panel.type};
+    return SaveChoice{path, typeOfPath(panel.types, path, panel.type)};
+}
+
+int Dialogs::typeOfPath(const QList<FileType>& types, const QString& path, int chosen)
+{
     const QString extension = QFileInfo(path).suffix();
-    for (qsizetype i = 0; i < panel.types.size(); ++i) {
-        if (extension.compare(panel.types.at(i).suffix, Qt::CaseInsensitive) == 0)
-            choice.type = int(i);
+    const auto matches = [&](qsizetype i) { return extension.compare(types.at(i).suffix, Qt::CaseInsensitive) == 0; };
+    if (chosen >= 0 && chosen < types.size() && matches(chosen))
+        return chosen;
+    for (qsizetype i = 0; i < types.size(); ++i) {
+        if (matches(i))
+            return int(i);
     }
-    return choice;
+    return chosen;
 }
 
 bool Dialogs::moveToTrash(const QString& path)
@@ -263,6 +270,9 @@ std::optional<Dialogs::SaveChoice> QtDialogs::saveFileOfType(QWidget* parent, co
     const QStringList chosen = run(dialog);
     if (chosen.isEmpty())
         return std::nullopt;
+    // A name typed with the extension of another type (".html" while CSV is chosen)
+    // chooses that type.
     const qsizetype type = filters.indexOf(dialog.selectedNameFilter());
-    return SaveChoice{chosen.constFirst(), type < 0 ? initial : int(type)};
+    return SaveChoice{chosen.constFirst(),
+                      typeOfPath(panel.types, chosen.constFirst(), type < 0 ? initial : int(type))};
 }

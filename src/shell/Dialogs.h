@@ -75,6 +75,9 @@ public:
     // Nothing when the user cancelled. Without its own panel, saveFile() asks, and the
     // path's extension tells the type.
     virtual std::optional<SaveChoice> saveFileOfType(QWidget* parent, const SavePanel& panel);
+    // The type a saved file's name asks for: `chosen` when its extension is that type's or
+    // none of the types', otherwise the first type with that extension.
+    static int typeOfPath(const QList<FileType>& types, const QString& path, int chosen);
     // Moves a file to the desktop's trash; false when there is none or the move failed.
     virtual bool moveToTrash(const QString& path);
 };

@@ -14,13 +14,24 @@ void MyAccountCell2::drawInteriorWithFrame(QPainter& painter, const QRectF& fram
 {
     const QString account = index.data(CellRole::Value).toString();
     const int type = account.size() >= 2 ? typeIndex(QStringView(account).left(2)) : -1;
-    if (type < 0)
-        return;
     const double x = frame.x();
     const double y = frame.y();
     const double w = frame.width();
     const double h = frame.height();
     const bool tall = h > 18;
+    if (type < 0) {
+        // A name of no known type (a downloaded row that can not be added) is shown as it
+        // came, without an icon, so that the user sees what is wrong with it.
+        if (account.isEmpty() || !m_showsUntyped)
+            return;
+        const QFont font = cellFont(tall ? 13 : 11);
+        const double th = textHeight(font);
+        drawTextPieces(painter, QRectF(x + 4, y + (h - th) * 0.5, w - 4, th),
+                       {{::displayText(account.left(DisplayLength::Cell + 2), DisplayLength::Cell),
+                         selected ? KVColor::white : KVColor::red, 0.6}},
+                       font, selected);
+        return;
+    }
 
     const QString icon = QStringLiteral("type%1%2").arg(type + 1).arg(tall ? QStringLiteral("b") : QString());
     const double ih = NamedImage::size(icon).height();

@@ -119,9 +119,9 @@ check("import exit", code == 0, (code, err))
 imported = json.loads(out)
 check("import rows", imported["rows"] == [
     {"Date": "2026/01/07", "Account1": "E-交通", "Account2": "A-現金", "Amount": 1200, "Note1": "捷運,公車",
-     "Note2": "", "PayNum": "AB12345678", "State": "", "Selected": True},
+     "Note2": "", "PayNum": "AB12345678", "State": "", "Reason": "", "Selected": True},
     {"Date": "2026/01/08", "Account1": "E-餐飲", "Account2": "I-薪資", "Amount": 30, "Note1": "", "Note2": "",
-     "PayNum": "", "State": "錯誤", "Selected": False}], imported["rows"])
+     "PayNum": "", "State": "錯誤", "Reason": "科目2「I-薪資」不是資產或負債科目", "Selected": False}], imported["rows"])
 check("import counts", (imported["added"], imported["notAdded"]) == (1, 1), imported)
 check("import wrote nothing", read(ledger, "rb") == before)
 

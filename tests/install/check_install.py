@@ -65,6 +65,15 @@ def main():
         elif f"<launchable type=\"desktop-id\">{APP_ID}.desktop</launchable>" not in metainfo.read_text("utf-8"):
             failures.append("the metainfo does not name the desktop entry")
 
+        # kelvaro-cli's manual page and bash completion, where man and bash-completion look.
+        manual = prefix / "share/man/man1/kelvaro-cli.1"
+        if not manual.is_file() or not manual.read_text("utf-8").startswith(".TH KELVARO-CLI 1"):
+            failures.append("no manual page share/man/man1/kelvaro-cli.1")
+        completion = prefix / "share/bash-completion/completions/kelvaro-cli"
+        if not completion.is_file() or "complete -o filenames -F _kelvaro_cli kelvaro-cli" not in completion.read_text(
+                "utf-8"):
+            failures.append("no bash completion share/bash-completion/completions/kelvaro-cli")
+
         if shutil.which("desktop-file-validate") and desktop.is_file():
             result = subprocess.run(["desktop-file-validate", str(desktop)], capture_output=True, text=True)
             if result.returncode != 0 or result.stdout.strip():

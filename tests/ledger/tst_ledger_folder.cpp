@@ -630,6 +630,23 @@ private slots:
         QVERIFY(QFile::exists(wrongKind.movedAsideTo));
     }
 
+    // Invoice numbers another writer stored as integers are read as their digits; an
+    // unchanged one is written back as the integer it was, a changed one as text.
+    void invoiceNumberStoredAsInteger()
+    {
+        const QVariantList stored{QVariantMap{{QStringLiteral("PayNum"), qint64(12345678)}},
+                                  QVariantMap{{QStringLiteral("PayNum"), qint64(87654321)}},
+                                  QVariantMap{{QStringLiteral("PayNum"), true}}};
+        QList<InvoiceEntry> entries = LedgerCodec::invoiceListFromVariant(stored);
+        QCOMPARE(entries.at(0).payNum, QStringLiteral("12345678"));
+        QCOMPARE(entries.at(2).payNum, QString());  // no number at all
+        entries[1].payNum = QStringLiteral("AB11112222");
+        const QVariantList written = LedgerCodec::toVariant(entries);
+        QCOMPARE(written.at(0).toMap().value(QStringLiteral("PayNum")), QVariant(qint64(12345678)));
+        QCOMPARE(written.at(1).toMap().value(QStringLiteral("PayNum")), QVariant(QStringLiteral("AB11112222")));
+        QCOMPARE(written.at(2).toMap().value(QStringLiteral("PayNum")), QVariant(true));
+    }
+
     void defaultFolderIsThePerUserDataFolder()
     {
         qputenv("XDG_DATA_HOME", m_dir.filePath(QStringLiteral("data")).toUtf8());

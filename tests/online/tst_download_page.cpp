@@ -107,6 +107,8 @@ private slots:
         QCOMPARE(cell(2, DownModel::Selected, Qt::CheckStateRole), QVariant(Qt::Unchecked));
         QCOMPARE(cell(0, DownModel::State), QVariant(QString()));
         QCOMPARE(cell(2, DownModel::State), QVariant(QStringLiteral("錯誤")));
+        QCOMPARE(cell(2, DownModel::Reason), QVariant(QStringLiteral("科目2「I-薪資」不是資產或負債科目")));
+        QCOMPARE(cell(0, DownModel::Reason), QVariant());
         QCOMPARE(cell(0, DownModel::Date), QVariant(QStringLiteral("2026/12/05")));
         QCOMPARE(cell(0, DownModel::Note), QVariant(QStringLiteral("捷運")));
         QVERIFY(button(QStringLiteral("MainDown_Add"))->isEnabled());
@@ -135,6 +137,32 @@ private slots:
         click(button(QStringLiteral("MainDown_Add")));
         QCOMPARE(f->dialogs.alerts.last().informativeText, QStringLiteral("成功加入 0 筆記錄， 3 筆未加入"));
         QCOMPARE(document.records().size(), 2);
+    }
+
+    // A row whose first account has no type shows that account as it came, in the list
+    // itself, beside the reason.
+    void untypedAccountShownAsReceived()
+    {
+        start();
+        importFile(writeFile(*f, QStringLiteral("down.csv"),
+                             "2026/12/05,交通,A-現金,120,捷運,,\n"
+                             "2026/12/05,E-交通,A-現金,120,捷運,,\n"));
+        QCOMPARE(cell(0, DownModel::State), QVariant(QStringLiteral("錯誤")));
+        QCOMPARE(cell(0, DownModel::Reason), QVariant(QStringLiteral("科目1「交通」沒有類別（A-、L-、I-、E-）")));
+        QCOMPARE(cell(0, DownModel::Account1), QVariant(QStringLiteral("交通")));
+        const QImage shown = list()->viewport()->grab().toImage();
+        const auto inkIn = [&](int row, int column) {
+            const QRect rect = list()->visualRect(list()->model()->index(row, column));
+            int ink = 0;
+            for (int y = rect.top() + 2; y < rect.bottom() - 1; ++y)
+                for (int x = rect.left() + 2; x < rect.right() - 1; ++x)
+                    ink += qGray(shown.pixel(x * shown.width() / list()->viewport()->width(),
+                                             y * shown.height() / list()->viewport()->height()))
+                         < 160;
+            return ink;
+        };
+        QVERIFY(inkIn(0, DownModel::Account1) > 0);
+        QVERIFY(inkIn(0, DownModel::Reason) > 0);
     }
 
     void checkBoxes()
@@ -257,7 +285,7 @@ private slots:
         MyController& c = start();
         QMenu* menu = c.mainWindow()->findChild<QMenu*>(QStringLiteral("Menu_Export"));
         QVERIFY(menu);
-        QCOMPARE(menu->actions().size(), 3);
+        QCOMPARE(menu->actions().size(), 4);
 
         // The ledger, all dates, as transfer CSV.
         const QString ledgerCsv = f->dir.filePath(QStringLiteral("ledger.csv"));
@@ -288,6 +316,16 @@ private slots:
         QCOMPARE(f->dialogs.savePanels.last().types.size(), 1);
         QCOMPARE(readFile(transfer), QByteArray("2026/12/01,E-餐飲,A-現金,80,,,\n"));
 
+        // The ledger of the scope for a spreadsheet.
+        const QString sheet = f->dir.filePath(QStringLiteral("sheet.csv"));
+        f->dialogs.pathAnswers.enqueue(sheet);
+        action(c, QStringLiteral("actionExport4"))->trigger();
+        QCOMPARE(f->dialogs.savePanels.last().proposedName, QStringLiteral("2026-12"));
+        QCOMPARE(f->dialogs.savePanels.last().types.size(), 1);
+        QCOMPARE(f->dialogs.savePanels.last().types.at(0).title, QStringLiteral("試算表 CSV（含標題列）"));
+        QCOMPARE(readFile(sheet), QByteArray("\xEF\xBB\xBF日期,科目1,科目2,金額,明細,備註,發票\r\n"
+                                             "2026/12/01,E-餐飲,A-現金,80,,,\r\n"));
+
         f->dialogs.pathAnswers.enqueue(QString());  // cancelled
         action(c, QStringLiteral("actionExport2"))->trigger();
         QCOMPARE(f->dialogs.savePanels.last().type, 1);
@@ -305,19 +343,49 @@ private slots:
         QVERIFY(!f->dialogs.alerts.last().informativeText.isEmpty());
     }
 
-    // The real panel: the name's extension follows the chosen type.
+    // The real panel: the name's extension follows the chosen type, and a name typed with
+    // the extension of another type chooses that type.
+    void savePanel_data()
+    {
+        QTest::addColumn<int>("initial");
+        QTest::addColumn<QString>("filter");  // chosen in the panel; "" for none
+        QTest::addColumn<QString>("typed");  // typed over the name; "" for none
+        QTest::addColumn<QString>("nameShown");  // after the filter was chosen
+        QTest::addColumn<QString>("saved");
+        QTest::addColumn<int>("type");
+        QTest::newRow("choose HTML") << 0 << QStringLiteral("HTML 檔案 (*.html)") << QString()
+                                     << QStringLiteral("報表.html") << QStringLiteral("報表.html") << 1;
+        QTest::newRow("back to CSV") << 1 << QStringLiteral("CSV 檔案 (*.csv)") << QString()
+                                     << QStringLiteral("報表.csv") << QStringLiteral("報表.csv") << 0;
+        QTest::newRow("typed .html") << 0 << QString() << QStringLiteral("monthly.html") << QStringLiteral("報表.csv")
+                                     << QStringLiteral("monthly.html") << 1;
+        QTest::newRow("typed .CSV") << 1 << QString() << QStringLiteral("monthly.CSV") << QStringLiteral("報表.html")
+                                    << QStringLiteral("monthly.CSV") << 0;
+        QTest::newRow("typed without extension") << 1 << QString() << QStringLiteral("monthly")
+                                                 << QStringLiteral("報表.html") << QStringLiteral("monthly.html") << 1;
+    }
     void savePanel()
     {
+        QFETCH(int, initial);
+        QFETCH(QString, filter);
+        QFETCH(QString, typed);
+        QFETCH(QString, nameShown);
+        QFETCH(QString, saved);
+        QFETCH(int, type);
         QtDialogs dialogs;
-        QString shownName, nameAfterChoice;
+        QString shownName;
         QTimer::singleShot(0, [&] {
             auto* panel = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
             QVERIFY(panel);
             auto* name = panel->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
             QVERIFY(name);
+            if (!filter.isEmpty())
+                panel->selectNameFilter(filter);
             shownName = name->text();
-            panel->selectNameFilter(QStringLiteral("HTML 檔案 (*.html)"));
-            nameAfterChoice = name->text();
+            if (!typed.isEmpty()) {
+                name->selectAll();
+                QTest::keyClicks(name, typed);
+            }
             QTest::keyClick(name, Qt::Key_Return);
         });
         const std::optional<Dialogs::SaveChoice> choice = dialogs.saveFileOfType(
@@ -325,12 +393,11 @@ private slots:
                       QStringLiteral("報表"),
                       {{QStringLiteral("CSV 檔案"), QStringLiteral("csv")},
                        {QStringLiteral("HTML 檔案"), QStringLiteral("html")}},
-                      0});
-        QCOMPARE(shownName, QStringLiteral("報表.csv"));
-        QCOMPARE(nameAfterChoice, QStringLiteral("報表.html"));
+                      initial});
+        QCOMPARE(shownName, nameShown);
         QVERIFY(choice);
-        QCOMPARE(QFileInfo(choice->path).fileName(), QStringLiteral("報表.html"));
-        QCOMPARE(choice->type, 1);
+        QCOMPARE(QFileInfo(choice->path).fileName(), saved);
+        QCOMPARE(choice->type, type);
     }
 };
 

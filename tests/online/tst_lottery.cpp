@@ -47,6 +47,7 @@ QByteArray numberFile(const QByteArray& periods)
 }  // namespace
 
 Q_DECLARE_METATYPE(Lottery::FetchError)
+Q_DECLARE_METATYPE(Lottery::BadField)
 
 class TestLottery final : public QObject {
     Q_OBJECT
@@ -82,6 +83,13 @@ private slots:
         QTest::newRow("full-width digits")
             << QStringLiteral("１２３４５６７８") << QStringLiteral("特別獎") << 10000000.0;
         QTest::newRow("prefix, seven digits") << QStringLiteral("AB2345678") << QString() << 0.0;
+        QTest::newRow("dashes and spaces") << QStringLiteral(" 5555-6666 ") << QStringLiteral("頭獎") << 200000.0;
+        QTest::newRow("full-width prefix and digits")
+            << QStringLiteral("ＡＢ－１２３４５６７８") << QStringLiteral("特別獎") << 10000000.0;
+        // More than eight digits is no invoice number, whatever its last eight are.
+        QTest::newRow("nine digits") << QStringLiteral("912345678") << QString() << 0.0;
+        QTest::newRow("prefix, nine digits") << QStringLiteral("AB-912345678") << QString() << 0.0;
+        QTest::newRow("ten digits with a dash") << QStringLiteral("55-55556666") << QString() << 0.0;
     }
     void prizes()
     {
@@ -213,41 +221,51 @@ private slots:
     {
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<Lottery::FetchError>("error");
-        const QByteArray good = "<dict><key>115-1-2月</key><dict><key>1-1</key><string>12345678</string>"
+        QTest::addColumn<QList<Lottery::BadField>>("bad");
+        const QByteArray good = "<key>1-1</key><string>12345678</string>"
                                 "<key>1-2</key><string> 87654321 </string><key>2-1</key><string>55556666</string>"
-                                "<key>2-2</key><string>123</string></dict></dict>";
-        QTest::newRow("good") << numberFile(good) << Lottery::FetchError::None;
+                                "<key>2-2</key><string>123</string>";
+        const auto period = [&](const QByteArray& more) {
+            return numberFile("<dict><key>115-1-2月</key><dict>" + good + more + "</dict></dict>");
+        };
+        const QList<Lottery::BadField> none;
+        QTest::newRow("good") << period({}) << Lottery::FetchError::None << none;
         QTest::newRow("other period") << numberFile("<dict><key>115-3-4月</key><dict/></dict>")
-                                      << Lottery::FetchError::NoPeriod;
-        QTest::newRow("array") << numberFile("<array/>") << Lottery::FetchError::NotADictionary;
-        QTest::newRow("garbage") << QByteArray("<html>404</html>") << Lottery::FetchError::NotADictionary;
-        QTest::newRow("period no dictionary")
-            << numberFile("<dict><key>115-1-2月</key><string>x</string></dict>") << Lottery::FetchError::BadNumbers;
-        QTest::newRow("letters") << numberFile("<dict><key>115-1-2月</key><dict><key>2-1</key>"
-                                               "<string>5555666A</string></dict></dict>")
-                                 << Lottery::FetchError::BadNumbers;
-        QTest::newRow("nine digits") << numberFile("<dict><key>115-1-2月</key><dict><key>1-1</key>"
-                                                   "<string>123456789</string></dict></dict>")
-                                     << Lottery::FetchError::BadNumbers;
-        QTest::newRow("three digits as 特獎") << numberFile("<dict><key>115-1-2月</key><dict><key>1-2</key>"
-                                                            "<string>123</string></dict></dict>")
-                                              << Lottery::FetchError::BadNumbers;
-        QTest::newRow("number as integer") << numberFile("<dict><key>115-1-2月</key><dict><key>2-1</key>"
-                                                         "<integer>55556666</integer></dict></dict>")
-                                           << Lottery::FetchError::BadNumbers;
+                                      << Lottery::FetchError::NoPeriod << none;
+        QTest::newRow("array") << numberFile("<array/>") << Lottery::FetchError::NotADictionary << none;
+        QTest::newRow("garbage") << QByteArray("<html>404</html>") << Lottery::FetchError::NotADictionary << none;
+        QTest::newRow("period no dictionary") << numberFile("<dict><key>115-1-2月</key><string>x</string></dict>")
+                                              << Lottery::FetchError::BadNumbers << none;
+        // One number no field takes is named; the others are read.
+        QTest::newRow("letters") << period("<key>2-3</key><string>5555666A</string>") << Lottery::FetchError::None
+                                 << QList<Lottery::BadField>{{7, QStringLiteral("5555666A")}};
+        QTest::newRow("nine digits") << period("<key>1-3</key><string>123456789</string>") << Lottery::FetchError::None
+                                     << QList<Lottery::BadField>{{2, QStringLiteral("123456789")}};
+        QTest::newRow("three digits as 特獎")
+            << period("<key>1-5</key><string>123</string>") << Lottery::FetchError::None
+            << QList<Lottery::BadField>{{4, QStringLiteral("123")}};
+        QTest::newRow("number as integer, two bad")
+            << period("<key>2-8</key><integer>55556666</integer><key>2-4</key><string>12</string>")
+            << Lottery::FetchError::None
+            << QList<Lottery::BadField>{{8, QStringLiteral("12")}, {12, QStringLiteral("55556666")}};
     }
     void winningNumberFile()
     {
         QFETCH(QByteArray, file);
         QFETCH(Lottery::FetchError, error);
+        QFETCH(QList<Lottery::BadField>, bad);
         const Lottery::Fetched fetched = Lottery::readWinningNumbers(file, QStringLiteral("115-1-2月"));
         QCOMPARE(fetched.error, error);
+        QCOMPARE(fetched.badFields, bad);
         if (error == Lottery::FetchError::None) {
             QCOMPARE(fetched.numbers.special[0], QStringLiteral("12345678"));
             QCOMPARE(fetched.numbers.special[1], QStringLiteral("87654321"));
-            QCOMPARE(fetched.numbers.special[2], QString());
             QCOMPARE(fetched.numbers.regular[1], QStringLiteral("123"));
             QCOMPARE(fetched.numbers.regular[7], QString());
+            for (const Lottery::BadField& field : bad)  // a bad number reaches no field
+                QCOMPARE(field.index < 5 ? fetched.numbers.special[size_t(field.index)]
+                                         : fetched.numbers.regular[size_t(field.index - 5)],
+                         QString());
         }
     }
 };

@@ -54,7 +54,8 @@ QByteArray threeRecords()
 const QByteArray kNumbers = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
                             "<key>115-9-10月</key><dict><key>1-1</key><string>12345678</string>"
                             "<key>2-1</key><string>55556666</string><key>2-2</key><string>123</string></dict>"
-                            "<key>115-7-8月</key><dict><key>1-1</key><string>1234567X</string></dict>"
+                            "<key>115-7-8月</key><dict><key>1-1</key><string>1234567X</string>"
+                            "<key>2-1</key><string>11112222</string></dict>"
                             "</dict></plist>";
 
 }  // namespace
@@ -364,13 +365,24 @@ private slots:
         QCOMPARE(f->settings->value(QStringLiteral("Text2_2")).toString(), QStringLiteral("123"));
         QCOMPARE(f->settings->value(QStringLiteral("Text1_5")).toString(), QString());
 
-        // A period with a number that is no number: nothing of it reaches the fields.
+        // A period with a number that is no number: that field stays empty, is marked and
+        // named; the other numbers arrive.
         auto* period = lottery.window()->findChild<QComboBox*>(QStringLiteral("monthScope"));
         period->setCurrentIndex(3);
         QTest::mouseClick(lottery.window()->findChild<QPushButton*>(QStringLiteral("downloadNumber")), Qt::LeftButton);
         QVERIFY(done.wait(20000));
-        QCOMPARE(f->dialogs.alerts.last().message, QStringLiteral("無法取得中獎號碼!"));
-        QCOMPARE(first->text(), QStringLiteral("12345678"));
+        QCOMPARE(f->dialogs.alerts.last().message, QStringLiteral("有 1 個中獎號碼無法使用"));
+        QVERIFY2(f->dialogs.alerts.last().informativeText.startsWith(
+                     QStringLiteral("「特別獎」收到的「1234567X」不是8 碼數字\n")),
+                 qPrintable(f->dialogs.alerts.last().informativeText));
+        QCOMPARE(first->text(), QString());
+        QVERIFY(first->property("badNumber").toBool());
+        QVERIFY(!first->toolTip().isEmpty());
+        QCOMPARE(lottery.window()->findChild<QLineEdit*>(QStringLiteral("Text2_1"))->text(),
+                 QStringLiteral("11112222"));
+        QVERIFY(!extra->property("badNumber").toBool());
+        QTest::keyClicks(first, QStringLiteral("1"));  // typing into it takes the mark away
+        QVERIFY(!first->property("badNumber").toBool());
 
         period->setCurrentIndex(0);
         QTest::mouseClick(lottery.window()->findChild<QPushButton*>(QStringLiteral("downloadNumber")), Qt::LeftButton);

@@ -137,40 +137,51 @@ private slots:
         QCOMPARE(row.payNum.value_or(QString()), QStringLiteral("AB12345678"));
     }
 
-    // Rows that can not become records are listed, marked "錯誤" and not ticked.
+    // Rows that can not become records are listed, marked "錯誤" with the reason, and not ticked.
     void rowChecks_data()
     {
         QTest::addColumn<Keys>("keys");
-        QTest::addColumn<bool>("valid");
-        QTest::newRow("as sent") << Keys{} << true;
-        QTest::newRow("integer amount") << Keys{{"Amount", "<integer>120</integer>"}} << true;
-        QTest::newRow("no notes, no invoice") << Keys{{"Note1", ""}, {"Note2", ""}, {"PayNum", ""}} << true;
-        QTest::newRow("a liability pays") << Keys{{"Account2", "<string>L-信用卡</string>"}} << true;
-        QTest::newRow("an asset receives") << Keys{{"Account1", "<string>A-銀行</string>"}} << true;
-        QTest::newRow("income pays") << Keys{{"Account2", "<string>I-薪資</string>"}} << false;
-        QTest::newRow("equity") << Keys{{"Account2", "<string>Equity</string>"}} << false;
-        QTest::newRow("same accounts") << Keys{{"Account1", "<string>A-現金</string>"}} << false;
-        QTest::newRow("no prefix") << Keys{{"Account1", "<string>交通</string>"}} << false;
-        QTest::newRow("unknown prefix") << Keys{{"Account1", "<string>X-交通</string>"}} << false;
-        QTest::newRow("prefix only") << Keys{{"Account2", "<string>A-</string>"}} << false;
-        QTest::newRow("no first account") << Keys{{"Account1", ""}} << false;
-        QTest::newRow("no second account") << Keys{{"Account2", ""}} << false;
-        QTest::newRow("no date") << Keys{{"Date", ""}} << false;
-        QTest::newRow("zero date") << Keys{{"Date", "<date>0000-00-00T00:00:00Z</date>"}} << false;
-        QTest::newRow("date as text") << Keys{{"Date", "<string>2026-12-05</string>"}} << false;
-        QTest::newRow("no amount") << Keys{{"Amount", ""}} << false;
-        QTest::newRow("amount as text") << Keys{{"Amount", "<string>120</string>"}} << false;
-        QTest::newRow("amount true") << Keys{{"Amount", "<true/>"}} << false;
+        QTest::addColumn<QString>("reason");
+        const QString ok;
+        QTest::newRow("as sent") << Keys{} << ok;
+        QTest::newRow("integer amount") << Keys{{"Amount", "<integer>120</integer>"}} << ok;
+        QTest::newRow("no notes, no invoice") << Keys{{"Note1", ""}, {"Note2", ""}, {"PayNum", ""}} << ok;
+        QTest::newRow("a liability pays") << Keys{{"Account2", "<string>L-信用卡</string>"}} << ok;
+        QTest::newRow("an asset receives") << Keys{{"Account1", "<string>A-銀行</string>"}} << ok;
+        QTest::newRow("income pays") << Keys{{"Account2", "<string>I-薪資</string>"}}
+                                     << QStringLiteral("科目2「I-薪資」不是資產或負債科目");
+        QTest::newRow("equity") << Keys{{"Account2", "<string>Equity</string>"}}
+                                << QStringLiteral("科目2「Equity」沒有類別（A-、L-、I-、E-）");
+        QTest::newRow("same accounts") << Keys{{"Account1", "<string>A-現金</string>"}}
+                                       << QStringLiteral("科目1與科目2相同");
+        QTest::newRow("no prefix") << Keys{{"Account1", "<string>交通</string>"}}
+                                   << QStringLiteral("科目1「交通」沒有類別（A-、L-、I-、E-）");
+        QTest::newRow("unknown prefix") << Keys{{"Account1", "<string>X-交通</string>"}}
+                                        << QStringLiteral("科目1「X-交通」沒有類別（A-、L-、I-、E-）");
+        QTest::newRow("prefix only") << Keys{{"Account2", "<string>A-</string>"}}
+                                     << QStringLiteral("科目2「A-」沒有名稱");
+        QTest::newRow("no first account") << Keys{{"Account1", ""}} << QStringLiteral("沒有科目1");
+        QTest::newRow("no second account") << Keys{{"Account2", ""}} << QStringLiteral("沒有科目2");
+        QTest::newRow("no date") << Keys{{"Date", ""}} << QStringLiteral("沒有日期");
+        QTest::newRow("zero date") << Keys{{"Date", "<date>0000-00-00T00:00:00Z</date>"}} << QStringLiteral("沒有日期");
+        QTest::newRow("date as text") << Keys{{"Date", "<string>2026-12-05</string>"}} << QStringLiteral("沒有日期");
+        QTest::newRow("no amount") << Keys{{"Amount", ""}} << QStringLiteral("金額不是數字");
+        QTest::newRow("amount as text") << Keys{{"Amount", "<string>120</string>"}} << QStringLiteral("金額不是數字");
+        QTest::newRow("amount true") << Keys{{"Amount", "<true/>"}} << QStringLiteral("金額不是數字");
+        QTest::newRow("first failure named")
+            << Keys{{"Date", ""}, {"Account1", "<string>交通</string>"}} << QStringLiteral("沒有日期");
     }
     void rowChecks()
     {
         QFETCH(Keys, keys);
-        QFETCH(bool, valid);
+        QFETCH(QString, reason);
         const WobReply::Download read = WobReply::readDownload(oneRow(keys));
         QCOMPARE(read.kind, WobReply::Kind::Records);
         QCOMPARE(read.rows.size(), 1);
+        const bool valid = reason.isEmpty();
         QCOMPARE(read.rows.first().state, valid ? DownRow::State::Valid : DownRow::State::Error);
         QCOMPARE(read.rows.first().selected, valid);
+        QCOMPARE(read.rows.first().reason, reason);
     }
 
     // Only real <date> elements of year 0 are read as the missing date; texts that merely

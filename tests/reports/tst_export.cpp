@@ -4,6 +4,10 @@
 #include "support/ledger_builder.h"
 
 #include <QBuffer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -208,6 +212,93 @@ private slots:
         QVERIFY(html.endsWith(QStringLiteral("<tr><td>2026/12/01</td><td>E-餐飲</td><td>-80</td><td>920</td>"
                                              "<td>A&amp;B</td><td>&lt;i&gt;</td></tr>\n"
                                              "</table></center></body></html>\n")));
+    }
+
+    // Texts a spreadsheet would run as formulas are written after a "'"; only the first
+    // character counts, and amounts are numbers, never texts.
+    void spreadsheetText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("plain") << QStringLiteral("午餐") << QStringLiteral("午餐");
+        QTest::newRow("empty") << QString() << QString();
+        for (const char* lead : {"=", "+", "-", "@"})
+            QTest::addRow("starts with %s", lead) << QString::fromLatin1(lead) + QStringLiteral("1+1")
+                                                  << u'\'' + QString::fromLatin1(lead) + QStringLiteral("1+1");
+        QTest::newRow("formula later") << QStringLiteral("a=b") << QStringLiteral("a=b");
+        QTest::newRow("leading space") << QStringLiteral(" =1") << QStringLiteral(" =1");
+    }
+    void spreadsheetText()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, written);
+        QCOMPARE(Export::spreadsheetText(text), written);
+    }
+
+    // The records of the scope by date (one day's as stored), after a byte-order mark and
+    // a header row, each line ending in CR LF.
+    void spreadsheet()
+    {
+        Book book;
+        book.decimals = true;
+        book.records = {makeRecord(noon(2026, 12, 10), QStringLiteral("E-餐飲"), QStringLiteral("A-現金"), 80.5,
+                                   QStringLiteral("=HYPERLINK(\"x\")"), QStringLiteral("一,\n二")),
+                        makeRecord(noon(2026, 11, 1), QStringLiteral("I-薪資"), QStringLiteral("A-現金"), 50000),
+                        makeRecord(noon(2026, 12, 10), QStringLiteral("E-餐飲"), QStringLiteral("L-信用卡"), 1200,
+                                   QStringLiteral("@晚餐"), QStringLiteral("-"))};
+        book.records[1].payNum = QStringLiteral("AB-12345678");
+        const QString expected = QStringLiteral(
+            "日期,科目1,科目2,金額,明細,備註,發票\r\n"
+            "2026/11/01,I-薪資,A-現金,50000.00,,,AB-12345678\r\n"
+            "2026/12/10,E-餐飲,A-現金,80.50,\"'=HYPERLINK(\"\"x\"\")\",\"一,\n二\",\r\n"
+            "2026/12/10,E-餐飲,L-信用卡,1200.00,'@晚餐,'-,\r\n");
+        QCOMPARE(book.ledger(Export::Format::Spreadsheet), expected);  // the reading drops the mark
+        const Export::Input input{Export::Kind::Ledger,
+                                  Export::Format::Spreadsheet,
+                                  book.records,
+                                  book.accounts,
+                                  nullptr,
+                                  nullptr,
+                                  QString(),
+                                  true,
+                                  kNow};
+        QVERIFY(Export::text(input).startsWith("\xEF\xBB\xBF\xE6\x97\xA5"));  // the mark, then "日"
+        // A scope keeps its records only, and no opening balances come first.
+        book.scopes = {fixedScope(QStringLiteral("十二月"), noon(2026, 12, 1), noon(2026, 12, 31))};
+        book.position = 2;
+        QCOMPARE(book.ledger(Export::Format::Spreadsheet).count(QStringLiteral("\r\n")), 3);
+
+        // Python's csv module reads the same rows and fields.
+        const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+        if (python.isEmpty())
+            QSKIP("python3 is not installed: the file is not checked against Python's csv module");
+        book.scopes.clear();
+        book.position = 0;
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("sheet.csv"));
+        QVERIFY(Export::writeFile(path, book.ledger(Export::Format::Spreadsheet).toUtf8()));
+        QProcess reader;
+        reader.start(python, {QStringLiteral("-c"),
+                              QStringLiteral("import csv, json, sys\n"
+                                             "with open(sys.argv[1], encoding='utf-8-sig', "
+                                             "newline='') as f:\n"
+                                             "    print(json.dumps(list(csv.reader(f))))\n"),
+                              path});
+        QVERIFY(reader.waitForFinished());
+        QVERIFY2(reader.exitCode() == 0, reader.readAllStandardError().constData());
+        const QJsonArray rows = QJsonDocument::fromJson(reader.readAllStandardOutput()).array();
+        QCOMPARE(rows.size(), 4);
+        const auto row = [&](int i) {
+            QStringList fields;
+            for (const QJsonValue& field : rows.at(i).toArray())
+                fields.append(field.toString());
+            return fields;
+        };
+        QCOMPARE(row(0), QStringLiteral("日期,科目1,科目2,金額,明細,備註,發票").split(u','));
+        QCOMPARE(row(2), (QStringList{QStringLiteral("2026/12/10"), QStringLiteral("E-餐飲"), QStringLiteral("A-現金"),
+                                      QStringLiteral("80.50"), QStringLiteral("'=HYPERLINK(\"x\")"),
+                                      QStringLiteral("一,\n二"), QString()}));
+        QCOMPARE(row(3).at(4), QStringLiteral("'@晚餐"));
     }
 
     void fileNames()

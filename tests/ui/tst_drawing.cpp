@@ -426,6 +426,13 @@ private slots:
         CellModel cell;
         cell.set(account, CellRole::Value);
         MyAccountCell2 accounts;
+        {
+            // The download list's cell shows every name that is not empty, as it came.
+            MyAccountCell2 asReceived;
+            asReceived.setShowsUntypedNames(true);
+            const QImage image = paintCell(asReceived, cell.index(), QRect(0, 0, 100, 17), QSize(100, 17), 1);
+            QCOMPARE(countPixels(image, QRectF(0, 0, 100, 17), isInk) > 0, !account.isEmpty());
+        }
         const QImage image = paintCell(accounts, cell.index(), QRect(0, 0, 100, 17), QSize(100, 17), 1);
         QCOMPARE(countPixels(image, QRectF(0, 0, 100, 17), isInk) > 0, drawn);
     }

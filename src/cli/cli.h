@@ -1,0 +1,93 @@
+#pragma once
+
+#include "ledger/ledger_folder.h"
+#include "online/down_rows.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QDateTime>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+// What every command of kelvaro-cli shares: how a command is described, how it reports
+// errors, the help texts and where a ledger named on the command line is.
+
+// The exit status of a wrong command line and of a command that failed; 0 is success.
+inline constexpr int kCliFailure = 2;
+
+// A command as it was called.
+struct CliCall {
+    const QCommandLineParser& parser;  // the command's options, parsed
+    QStringList arguments;  // what follows the command name apart from options: LEDGER first
+    QString ledgerFile;  // LEDGER as a path (a ledger's name resolved in the ledger folder)
+};
+
+// One command of the table in main.cpp.
+struct CliCommand {
+    QString name;
+    QString arguments;  // as the usage line names them: "LEDGER FILE"
+    QString summary;  // one line for the list of commands
+    QString description;  // what `kelvaro-cli help NAME` says before the options
+    QList<QCommandLineOption> options;
+    int minArguments = 1;  // positional arguments after the name, LEDGER included
+    int maxArguments = 1;
+    bool draws = false;  // draws pictures: needs the GUI library, off screen
+    std::function<int(const CliCall&)> run;
+};
+
+// An option that takes a value, as the help names it: --NAME VALUE.
+QCommandLineOption valued(const QString& name, const QString& value, const QString& description);
+// The date-scope options of the commands that show a scope, as the window's pop-up and
+// current/future selector choose it: --today, --scope and --future.
+QList<QCommandLineOption> scopeOptions();
+// --account FULLNAME.
+QCommandLineOption accountOption();
+
+// The date scope the scope options chose.
+struct CliScope {
+    int scope = 0;  // the position in the window's date-scope pop-up
+    QDateTime now = QDateTime::currentDateTime();
+    bool future = false;
+};
+// Reads the scope options given, or returns why one is wrong; `scope` keeps what was not given.
+QString readScope(const QCommandLineParser& parser, CliScope& scope);
+
+// "kelvaro-cli: MESSAGE" on standard error; returns kCliFailure.
+int cliFail(const QString& message);
+// The same, then where the help is: for a command line that is wrong.
+int cliUsageError(const QString& message);
+
+inline const QString kCliName = QStringLiteral("kelvaro-cli");
+
+// `kelvaro-cli --help`: the usage, the commands and the options every command takes.
+QString cliHelp(const QList<CliCommand>& commands);
+// `kelvaro-cli help NAME` and `kelvaro-cli NAME --help`.
+QString cliCommandHelp(const CliCommand& command);
+
+// The ledger folder the program uses, as its preferences set it.
+QString cliLedgerFolder();
+// LEDGER as given: an existing file, or the name of a ledger in the ledger folder ("我家帳本",
+// or "家/我家帳本" in a sub-folder; ".plist" may be left out). Nothing, and why in `error`,
+// when it is neither.
+std::optional<QString> resolveLedger(const QString& ledger, const QString& folder, QString* error);
+
+// One JSON object on a line of standard output.
+void printJson(const QJsonObject& object);
+// A row of the download list as the import prints it.
+QJsonObject downRowJson(const DownRow& row);
+
+// The ledger file named as the program names it: "<folder>/<name>.plist".
+struct LedgerPlace {
+    QString folder;
+    QString name;
+};
+std::optional<LedgerPlace> ledgerPlace(const QString& file);
+// Whether the program holds the folder or one that contains it (ledgers of sub-folders).
+bool heldByTheProgram(const QString& folder);
+// The ledger list keeps each ledger's record count as of its last save.
+void noteCount(const LedgerFolder& folder, const QString& name, qsizetype count);
