@@ -12,6 +12,7 @@
 #include "ledger/clock.h"
 #include "ledger/keys.h"
 #include "ledger/ledger_difference.h"
+#include "records/DueController.h"
 #include "records/InfoTab.h"
 #include "records/RecordListController.h"
 #include "shell/Dialogs.h"
@@ -19,6 +20,7 @@
 #include "ui/display_text.h"
 
 #include <QMenu>
+#include <QTimer>
 #include <QUndoStack>
 
 #include <cmath>
@@ -161,6 +163,7 @@ void MyController::reopenLedger()
     loadData();
     m_parts.settings->ledgerReplaced();
     showLoadedLedger(std::nullopt);
+    QTimer::singleShot(0, m_parts.due, &DueController::checkDue);
 }
 
 void MyController::Main_RestoreBackup()

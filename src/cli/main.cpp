@@ -14,6 +14,7 @@
 //                         [--search TEXT] [--today YYYY-MM-DD] [--scope K] [--future]
 //   kelvaro-cli chart LEDGER.plist --account FULLNAME [--style bar|pie|round] --png OUT.png [--size WxH]
 //                     [--today YYYY-MM-DD] [--scope K] [--future]
+//   kelvaro-cli due LEDGER.plist [--today YYYY-MM-DD] [--write]   (see due_command.h)
 //
 // export writes what the program's export commands write: without --account the ledger in
 // the date scope (csv and transfer both give the transfer CSV), with it the record list of
@@ -35,6 +36,7 @@
 // the pie of its type, or the round pie beside it.
 #include "accounts/balances.h"
 #include "cli/chart_command.h"
+#include "cli/due_command.h"
 #include "ledger/LedgerDocument.h"
 #include "ledger/folder_claim.h"
 #include "ledger/keys.h"
@@ -80,7 +82,8 @@ const char* const kUsage =
     "       kelvaro-cli statement LEDGER.plist [--income FULLNAME] [--expense FULLNAME] [--weekday 0-6]\n"
     "                             [--search TEXT] [--today YYYY-MM-DD] [--scope K] [--future]\n"
     "       kelvaro-cli chart LEDGER.plist --account FULLNAME [--style bar|pie|round] --png OUT.png\n"
-    "                         [--size WxH] [--today YYYY-MM-DD] [--scope K] [--future]\n";
+    "                         [--size WxH] [--today YYYY-MM-DD] [--scope K] [--future]\n"
+    "       kelvaro-cli due LEDGER.plist [--today YYYY-MM-DD] [--write]\n";
 
 int fail(const QString& message)
 {
@@ -756,6 +759,11 @@ int main(int argc, char* argv[])
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
+    if (arguments.size() >= 2 && arguments.at(1) == u"due") {
+        int argc1 = 1;
+        const QCoreApplication app(argc1, argv);
+        return runDue(arguments, heldByTheProgram);
+    }
     Options options;
     const QString problem = parse(arguments, options);
     if (!problem.isEmpty()) {

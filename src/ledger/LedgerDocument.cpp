@@ -753,3 +753,69 @@ void LedgerDocument::setAmountFormatSwitches(const std::array<qint64, 3>& switch
     m_ledger.amountFormat3 = switches[2];
     announce(AmountFormat);
 }
+
+const QList<Schedule>& LedgerDocument::schedules() const
+{
+    static const QList<Schedule> none;
+    return m_ledger.schedules ? *m_ledger.schedules : none;
+}
+
+int LedgerDocument::scheduleIndex(const QString& id) const
+{
+    const QList<Schedule>& list = schedules();
+    for (int i = 0; i < list.size(); ++i) {
+        if (list.at(i).id == id)
+            return i;
+    }
+    return -1;
+}
+
+void LedgerDocument::addSchedule(const Schedule& schedule)
+{
+    if (!m_ledger.schedules)
+        m_ledger.schedules.emplace();
+    m_ledger.schedules->append(schedule);
+    announce(Schedules);
+}
+
+bool LedgerDocument::changeSchedule(const Schedule& schedule)
+{
+    const int i = scheduleIndex(schedule.id);
+    if (i < 0)
+        return false;
+    (*m_ledger.schedules)[i] = schedule;
+    announce(Schedules);
+    return true;
+}
+
+bool LedgerDocument::removeSchedule(const QString& id)
+{
+    const int i = scheduleIndex(id);
+    if (i < 0)
+        return false;
+    m_ledger.schedules->removeAt(i);
+    // What other writers put between the schedules keeps its place among those left.
+    for (ForeignElement& foreign : m_ledger.foreignSchedules) {
+        if (foreign.position > i)
+            --foreign.position;
+    }
+    announce(Schedules);
+    return true;
+}
+
+QList<ScheduleProgress> LedgerDocument::setScheduleProgress(const QList<ScheduleProgress>& progress)
+{
+    QList<ScheduleProgress> before;
+    for (const ScheduleProgress& p : progress) {
+        const int i = scheduleIndex(p.id);
+        if (i < 0)
+            continue;
+        Schedule& schedule = (*m_ledger.schedules)[i];
+        before.append({p.id, schedule.handled, schedule.handledAfter});
+        schedule.handled = p.handled;
+        schedule.handledAfter = p.handledAfter;
+    }
+    if (!before.isEmpty())
+        announce(Schedules);
+    return before;
+}
