@@ -135,8 +135,10 @@ void MyController::createControllers()
     connect(c.records, &RecordListController::otherAccountRequested, this, &MyController::otherAccountRequested);
     connect(c.records, &RecordListController::deletePressed, c.form, &EntryFormController::deleteSelected);
     connect(c.records, &RecordListController::recurringRequested, c.recurring,
-            [this](int idx) { m_parts.recurring->makeRecurring(m_document->records().at(idx)); });
-    connect(c.form, &EntryFormController::recurringRequested, c.recurring, &RecurringController::makeRecurring);
+            [this](int idx) { m_parts.recurring->makeRecurring(m_document->records().at(idx), true); });
+    connect(c.form, &EntryFormController::recurringRequested, c.recurring,
+            [this](const Record& record) { m_parts.recurring->makeRecurring(record, false); });
+    connect(c.recurring, &RecurringController::scheduleSaved, c.due, &DueController::checkDue);
     connect(c.records, &RecordListController::infoChanged, &window->infoTab(), &InfoTab::showInfo);
     connect(&window->infoTab(), &InfoTab::noteEdited, m_document, &LedgerDocument::setNote);
     connect(c.form, &EntryFormController::shown, window, [window] { window->showTab(TabId::Edit); });

@@ -91,7 +91,7 @@ QVariant DueListModel::data(const QModelIndex& index, int role) const
     case Choice:
         return actionText(row.action);
     case Date:
-        return row.occurrence.date.toLocalTime().date().toString(QStringLiteral("yyyy/MM/dd ddd"));
+        return dayText(row.occurrence.date);
     case Item:
         return row.record.note1.isEmpty() ? row.record.note2 : row.record.note1;
     case Accounts:

@@ -126,9 +126,12 @@ void RecurringController::Recurring_Delete()
         m_document.removeSchedule(id);
 }
 
-void RecurringController::makeRecurring(const Record& record)
+void RecurringController::makeRecurring(const Record& record, bool inLedger)
 {
-    openEditor(scheduleFromRecord(record), true);
+    Schedule schedule = scheduleFromRecord(record);
+    if (inLedger)
+        markHandled(schedule, 0);
+    openEditor(schedule, true);
 }
 
 void RecurringController::openEditor(const Schedule& schedule, bool isNew)
@@ -188,21 +191,20 @@ Schedule RecurringController::editedSchedule() const
                  : editUi->Schedule_EndDate->isChecked()  ? ScheduleEnd::OnDate
                                                           : ScheduleEnd::Never;
     schedule.endCount = editUi->Schedule_Count->value();
-    schedule.endDate = QDateTime(editUi->Schedule_Until->date(), QTime(0, 0));
+    schedule.endDate = QDateTime(editUi->Schedule_Until->date(), QTime(12, 0));
     schedule.autoAdd = editUi->Schedule_AutoAdd->isChecked();
     // A new rhythm counts its occurrences from its first date again: what was handled of
     // the old one is not carried over to dates it never had.
     if (schedule.start != m_editing.start || schedule.unit != m_editing.unit || schedule.every != m_editing.every
         || schedule.lastDay != m_editing.lastDay || schedule.weekendRule != m_editing.weekendRule) {
-        const std::optional<Occurrence> next = nextOccurrence(m_editing);
+        // What was handled up to a day stays handled: the new rhythm's occurrences up to the
+        // day of the last one handled in turn (the record itself, for a record made recurring).
+        const int through = m_editing.handled > 0 ? dayNumber(occurrenceDate(m_editing, m_editing.handled - 1)) : 0;
         schedule.handled = 0;
         schedule.handledAfter.clear();
-        // Occurrences of the new rhythm before the old one's next date count as handled.
-        if (!m_editingNew && next) {
-            while (withinEnd(schedule, schedule.handled)
-                   && dayNumber(occurrenceDate(schedule, schedule.handled)) < next->day)
-                ++schedule.handled;
-        }
+        while (through > 0 && schedule.handled < 100000 && withinEnd(schedule, schedule.handled)
+               && dayNumber(occurrenceDate(schedule, schedule.handled)) <= through)
+            ++schedule.handled;
     }
     return schedule;
 }
@@ -222,7 +224,7 @@ void RecurringController::showNextDates()
         const std::optional<Occurrence> next = nextOccurrence(walk);
         if (!next)
             break;
-        dates.append(next->date.toLocalTime().date().toString(QStringLiteral("yyyy/MM/dd ddd")));
+        dates.append(dayText(next->date));
         markHandled(walk, next->index);
     }
     editUi->Schedule_NextDates->setText(dates.isEmpty() ? QStringLiteral("不會再加入記錄。")
@@ -243,4 +245,5 @@ void RecurringController::Schedule_Save()
         m_document.addSchedule(schedule);
     else
         m_document.changeSchedule(schedule);
+    emit scheduleSaved();
 }

@@ -34,8 +34,9 @@ public:
 
     // Shows the window up to date and in front.
     void Menu_Recurring();
-    // Opens the sheet for a new schedule with the record's fields and date.
-    void makeRecurring(const Record& record);
+    // Opens the sheet for a new schedule with the record's fields and date. A record already
+    // in the ledger is the schedule's first occurrence; one of the entry form is not yet.
+    void makeRecurring(const Record& record, bool inLedger);
     // Opens the sheet for the schedule of the selected row.
     void Recurring_Edit();
     void Recurring_Pause();
@@ -44,6 +45,10 @@ public:
 
     QWidget* window() const { return m_window; }
     QDialog* editWindow() const { return m_editWindow; }
+
+signals:
+    // A schedule was made or changed: what it makes may be due at once.
+    void scheduleSaved();
 
 private:
     void documentChanged(LedgerDocument::Changes changes);

@@ -38,8 +38,7 @@ ScheduleListModel::Row ScheduleListModel::rowFor(const Schedule& schedule, const
     const QString item = schedule.note1.isEmpty() ? schedule.note2 : schedule.note1;
     return {schedule,
             {item, accountsLabel(schedule.account1, schedule.account2), m_format.text(schedule.amount),
-             rhythmText(schedule),
-             next ? next->date.toLocalTime().date().toString(QStringLiteral("yyyy/MM/dd ddd")) : QString(), state}};
+             rhythmText(schedule), next ? dayText(next->date) : QString(), state}};
 }
 
 void ScheduleListModel::setSchedules(const QList<Schedule>& schedules, const QList<Account>& accounts)

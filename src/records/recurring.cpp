@@ -195,6 +195,14 @@ QString newScheduleId()
     return QUuid::createUuid().toString(QUuid::WithoutBraces);
 }
 
+QString dayText(const QDateTime& date)
+{
+    static const char16_t* const weekdays[] = {u"日", u"一", u"二", u"三", u"四", u"五", u"六"};
+    const QDate day = date.toLocalTime().date();
+    return day.toString(QStringLiteral("yyyy/MM/dd"))
+         + QStringLiteral(" (%1)").arg(QString::fromUtf16(weekdays[day.dayOfWeek() % 7]));
+}
+
 QString rhythmText(const Schedule& schedule)
 {
     const QString n = QString::number(schedule.every);

@@ -48,6 +48,9 @@ Schedule scheduleFromRecord(const Record& record);
 // A fresh identity for a new schedule.
 QString newScheduleId();
 
+// The local day of a date as the lists show it: "2026/10/05 (一)".
+QString dayText(const QDateTime& date);
+
 // "每 1 個月", "每 2 週", "每月月底", … with the weekend rule and the end.
 QString rhythmText(const Schedule& schedule);
 
