@@ -558,11 +558,26 @@ void LedgerDocument::deleteAccount(int row)
 
 std::optional<QString> LedgerDocument::renameAccount(int row, const QString& name)
 {
+    const QString before = row >= 0 && row < m_ledger.accounts.size() ? m_ledger.accounts.at(row).fullName()
+                                                                      : QString();
     std::optional<QString> refused = ::renameAccount(m_ledger.accounts, m_ledger.mainData, m_ledger.dateScope, row,
                                                      FileText::cleaned(name));
     if (!refused) {
         m_index = RecordIndex::build(m_ledger.mainData);
-        announce(Accounts | Records | Budgets);
+        // The recurring records go on making records for the account under its new name.
+        Changes what = Accounts | Records | Budgets;
+        const QString after = m_ledger.accounts.at(row).fullName();
+        if (m_ledger.schedules && after != before) {
+            for (Schedule& schedule : *m_ledger.schedules) {
+                for (QString* account : {&schedule.account1, &schedule.account2}) {
+                    if (*account == before) {
+                        *account = after;
+                        what |= Schedules;
+                    }
+                }
+            }
+        }
+        announce(what);
     }
     return refused;
 }

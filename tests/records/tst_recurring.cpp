@@ -1,6 +1,8 @@
+#include "ledger/LedgerDocument.h"
 #include "ledger/ledger_codec.h"
 #include "records/recurring.h"
 
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -267,6 +269,21 @@ private slots:
 
         Ledger plain;
         QVERIFY(!LedgerCodec::toVariant(plain).contains(u"Schedules"_s));
+    }
+
+    void schedulesFollowARenamedAccount()
+    {
+        LedgerDocument document;
+        Ledger ledger;
+        ledger.accounts = {account(u"E-房租"_s), account(u"A-銀行"_s)};
+        ledger.schedules = QList<Schedule>{makeSchedule(local(2024, 1, 1), RhythmUnit::Months)};
+        document.restoreUnsaved(ledger);
+        QSignalSpy changed(&document, &LedgerDocument::changed);
+        QVERIFY(!document.renameAccount(0, u"租金"_s));
+        QCOMPARE(document.schedules().at(0).account1, u"E-租金"_s);
+        QCOMPARE(document.schedules().at(0).account2, u"A-銀行"_s);
+        QVERIFY(changed.last().at(0).value<LedgerDocument::Changes>() & LedgerDocument::Schedules);
+        QCOMPARE(scheduleProblem(document.schedules().at(0), document.accounts()), ScheduleProblem::None);
     }
 
     // Local days as the statement has them, in a zone whose clocks skip midnight once a year
