@@ -426,7 +426,10 @@ QList<LedgerDocument::PlacedRecord> LedgerDocument::takeRecords(const QList<Reco
     if (!taken.isEmpty()) {
         m_ledger.mainData.resize(kept);
         m_ids.resize(kept);
-        if (taken.size() <= kKeysOneByOne) {
+        // The last records of the ledger (what was just appended) leave the keys from their
+        // end, which costs nothing however many they are.
+        const bool tail = taken.first().index == kept;
+        if (taken.size() <= kKeysOneByOne || tail) {
             for (auto it = taken.crbegin(); it != taken.crend(); ++it)
                 m_index.remove(it->index);
         } else {
@@ -469,7 +472,9 @@ void LedgerDocument::putRecords(const QList<PlacedRecord>& records, const QList<
         keepUntil(count);
         m_ledger.mainData = std::move(merged);
         m_ids = std::move(ids);
-        if (records.size() <= kKeysOneByOne) {
+        // Records that come back at the end are keyed there, one by one, as cheaply.
+        const bool tail = placedAt.first() == count - records.size();
+        if (records.size() <= kKeysOneByOne || tail) {
             for (qsizetype k = 0; k < records.size(); ++k)
                 m_index.insert(placedAt.at(k), records.at(k).record);
         } else {

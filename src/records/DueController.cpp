@@ -49,7 +49,9 @@ DueController::DueController(QWidget* parent, LedgerDocument& document, QUndoSta
     ui->Due_List->setModel(m_model);
     ui->Due_List->setSelectionMode(QAbstractItemView::ExtendedSelection);
     ui->Due_List->verticalHeader()->hide();
-    ui->Due_List->horizontalHeader()->setStretchLastSection(true);
+    // The item takes the room left; the other columns fit their texts.
+    ui->Due_List->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    ui->Due_List->horizontalHeader()->setSectionResizeMode(DueListModel::Item, QHeaderView::Stretch);
     connect(ui->Due_Add, &QPushButton::clicked, this, &DueController::Due_Add);
     connect(ui->Due_Skip, &QPushButton::clicked, this, &DueController::Due_Skip);
     connect(ui->Due_Postpone, &QPushButton::clicked, this, &DueController::Due_Postpone);

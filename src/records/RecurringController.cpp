@@ -23,7 +23,9 @@ RecurringController::RecurringController(QWidget* parent, LedgerDocument& docume
     ui->Recurring_List->setModel(m_model);
     ui->Recurring_List->setSelectionMode(QAbstractItemView::SingleSelection);
     ui->Recurring_List->verticalHeader()->hide();
-    ui->Recurring_List->horizontalHeader()->setStretchLastSection(true);
+    // The item takes the room left; the other columns fit their texts.
+    ui->Recurring_List->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    ui->Recurring_List->horizontalHeader()->setSectionResizeMode(ScheduleListModel::Item, QHeaderView::Stretch);
     connect(ui->Recurring_List->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &RecurringController::selectionChanged);
     connect(ui->Recurring_List, &QAbstractItemView::doubleClicked, this, &RecurringController::Recurring_Edit);

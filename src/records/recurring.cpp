@@ -217,12 +217,19 @@ QString rhythmText(const Schedule& schedule)
     case RhythmUnit::Months:
         text = schedule.every == 1 ? QStringLiteral("每月") : QStringLiteral("每 %1 個月").arg(n);
         text += schedule.lastDay ? QStringLiteral("月底")
-                                 : QStringLiteral("%1 日").arg(schedule.start.toLocalTime().date().day());
+                                 : QStringLiteral(" %1 日").arg(schedule.start.toLocalTime().date().day());
         break;
-    case RhythmUnit::Years:
+    case RhythmUnit::Years: {
+        const QDate first = schedule.start.toLocalTime().date();
         text = schedule.every == 1 ? QStringLiteral("每年") : QStringLiteral("每 %1 年").arg(n);
+        text += schedule.lastDay ? QStringLiteral(" %1 月底").arg(first.month())
+                                 : QStringLiteral(" %1 月 %2 日").arg(first.month()).arg(first.day());
         break;
     }
+    }
+    static const char16_t* const weekend[] = {u"", u"，遇週末延到週一", u"，遇週末提前到週五",
+                                              u"，遇週末移到最近的平日"};
+    text += QString::fromUtf16(weekend[std::clamp(schedule.weekendRule, 0, 3)]);
     switch (schedule.end) {
     case ScheduleEnd::AfterCount:
         text += QStringLiteral("，共 %1 次").arg(schedule.endCount);
