@@ -28,7 +28,10 @@ RecurringController::RecurringController(QWidget* parent, LedgerDocument& docume
     ui->Recurring_List->horizontalHeader()->setSectionResizeMode(ScheduleListModel::Item, QHeaderView::Stretch);
     connect(ui->Recurring_List->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &RecurringController::selectionChanged);
-    connect(ui->Recurring_List, &QAbstractItemView::doubleClicked, this, &RecurringController::Recurring_Edit);
+    connect(ui->Recurring_List, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+        if (const Schedule* schedule = m_model->scheduleAt(index.row()))
+            openEditor(*schedule, false);
+    });
     connect(ui->Recurring_Edit, &QPushButton::clicked, this, &RecurringController::Recurring_Edit);
     connect(ui->Recurring_Pause, &QPushButton::clicked, this, &RecurringController::Recurring_Pause);
     connect(ui->Recurring_Delete, &QPushButton::clicked, this, &RecurringController::Recurring_Delete);

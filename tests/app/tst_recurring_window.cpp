@@ -175,6 +175,62 @@ private slots:
         QCOMPARE(child<QTableView>(c.parts().due->window(), u"Due_List"_s)->model()->rowCount(), 1);
     }
 
+    // Editing keeps what was handled: a new rhythm starts after the last occurrence taken in.
+    void editedInTheWindow()
+    {
+        ControllerFixture f;
+        Schedule rent = monthly(u"rent"_s, u"房租"_s, u"E-房租"_s, noon(2026, 10, 5));
+        rent.handled = 3;  // October to December
+        f.defaultLedgerOverride = ledgerWith({rent});
+        MyController& c = f.start();
+        QTest::qWait(10);
+        QVERIFY(!c.parts().due->window()->isVisible());
+        trigger(c, "actionRecurring");
+        QWidget* window = c.parts().recurring->window();
+        auto* list = child<QTableView>(window, u"Recurring_List"_s);
+        const QPoint cell = list->visualRect(list->model()->index(0, 1)).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, cell);
+        QDialog* editor = c.parts().recurring->editWindow();
+        QVERIFY(editor->isVisible());
+        auto* amount = child<QLineEdit>(editor, u"Schedule_Amount"_s);
+        amount->selectAll();
+        QTest::keyClicks(amount, u"1200"_s);
+        auto* unit = child<QComboBox>(editor, u"Schedule_Unit"_s);
+        unit->setCurrentIndex(int(RhythmUnit::Weeks));
+        QCOMPARE(child<QLabel>(editor, u"Schedule_NextDates"_s)->text(),
+                 u"接下來：2026/12/07 (一)、2026/12/14 (一)、2026/12/21 (一)"_s);
+        click(editor, u"Schedule_Save"_s);
+        const Schedule& edited = scheduleOf(c, u"rent"_s);
+        QCOMPARE(edited.amount, 1200.0);
+        QCOMPARE(edited.unit, RhythmUnit::Weeks);
+        QCOMPARE(dayText(nextOccurrence(edited)->date), u"2026/12/07 (一)"_s);
+        QCOMPARE(column(list, 3), QStringList{u"每週"_s});
+        // Saved, it is checked at once: the weeks since the last rent ask.
+        QTRY_VERIFY(c.parts().due->window()->isVisible());
+        QCOMPARE(child<QTableView>(c.parts().due->window(), u"Due_List"_s)->model()->rowCount(), 2);
+    }
+
+    // A record the step added and the user locked since holds the undo back, schedules too.
+    void undoHeldBackByALockedRecord()
+    {
+        ControllerFixture f;
+        Schedule phone = monthly(u"phone"_s, u"電話費"_s, u"E-電話"_s, noon(2026, 12, 1));
+        phone.autoAdd = true;
+        f.defaultLedgerOverride = ledgerWith({phone});
+        MyController& c = f.start();
+        QTRY_COMPARE(c.document().records().size(), 1);
+        c.document().setLock({0}, true);
+        c.undoStack()->undo();
+        QCOMPARE(f.dialogs.alerts.last().message, u"無法復原「加入定期記錄」：記錄已鎖定。"_s);
+        QCOMPARE(c.document().records().size(), 1);
+        QCOMPARE(scheduleOf(c, u"phone"_s).handled, 1);
+        c.document().setLock({0}, false);
+        c.undoStack()->undo();
+        QCOMPARE(c.document().records().size(), 0);
+        QCOMPARE(scheduleOf(c, u"phone"_s).handled, 0);
+    }
+
     void madeFromTheRecordListAndTheEntryForm()
     {
         ControllerFixture f;
