@@ -21,7 +21,6 @@ QVariantMap toVariant(const NoteEntry& note);
 QVariantMap toVariant(const BudgetEntry& entry);
 QVariantMap toVariant(const LedgerListEntry& entry);
 QVariantMap toVariant(const InvoiceEntry& entry);
-QVariantMap toVariant(const Schedule& schedule);
 
 // Takes known keys out of a dictionary, each only when its value has the expected kind.
 // Whatever is left over becomes the struct's `extra`.
@@ -336,6 +335,8 @@ QVariantMap toVariant(const InvoiceEntry& entry)
     return out.take();
 }
 
+}  // namespace
+
 // The recurring records are kept in the ledger file itself, under the top-level key
 // "Schedules", rather than in a file beside it. The format lets a dictionary carry keys it
 // does not list and every reader keeps or ignores them, so other programs read the ledger
@@ -404,6 +405,8 @@ QVariantMap toVariant(const Schedule& schedule)
     out.put(Key::HandledAfter, after);
     return out.take();
 }
+
+namespace {
 
 template <size_t N>
 bool is(QByteArrayView key, const char (&name)[N])

@@ -1,5 +1,6 @@
 #include "ledger/LedgerDocument.h"
 #include "ledger/ledger_codec.h"
+#include "ledger/ledger_difference.h"
 #include "records/recurring.h"
 
 #include <QSignalSpy>
@@ -269,6 +270,18 @@ private slots:
 
         Ledger plain;
         QVERIFY(!LedgerCodec::toVariant(plain).contains(u"Schedules"_s));
+    }
+
+    // Unsaved changes of the schedules alone still count for the recovery copy.
+    void aChangedScheduleIsADifference()
+    {
+        Ledger before;
+        before.schedules = QList<Schedule>{makeSchedule(local(2024, 1, 1), RhythmUnit::Months)};
+        Ledger after = before;
+        QVERIFY(!compareLedgers(before, after).any());
+        markHandled((*after.schedules)[0], 0);
+        QVERIFY(compareLedgers(before, after).otherParts);
+        QCOMPARE(compareLedgers(before, after).records, 0);
     }
 
     void schedulesFollowARenamedAccount()
