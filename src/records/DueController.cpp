@@ -99,7 +99,8 @@ void DueController::documentChanged(LedgerDocument::Changes changes)
 void DueController::armTimer()
 {
     const QDateTime now = m_clock.now();
-    const QDateTime midnight(now.date().addDays(1), QTime(0, 0));
+    // The first moment of tomorrow, also where the clocks skip midnight.
+    const QDateTime midnight = now.date().addDays(1).startOfDay();
     const qint64 toMidnight = std::max<qint64>(now.msecsTo(midnight), 0);
     m_timer->start(int(std::min<qint64>(toMidnight + 10, 60'000)));
 }
