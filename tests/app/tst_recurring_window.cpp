@@ -2,16 +2,20 @@
 // entry form, listed in 定期記錄, and taken in when they come due, at start and at midnight.
 #include "app/MyController.h"
 #include "records/DueController.h"
+#include "records/DueListModel.h"
 #include "records/RecurringController.h"
+#include "records/ScheduleListModel.h"
 #include "records/recurring.h"
 #include "support/controller_fixture.h"
 #include "support/ledger_builder.h"
 
+#include <QAbstractItemModelTester>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTableView>
 #include <QTest>
@@ -229,6 +233,53 @@ private slots:
         c.undoStack()->undo();
         QCOMPARE(c.document().records().size(), 0);
         QCOMPARE(scheduleOf(c, u"phone"_s).handled, 0);
+    }
+
+    // Small changes of the schedules move rows one by one; the list is reset only for
+    // another ledger. Both lists run under the model tester.
+    void listsFollowChangesRowByRow()
+    {
+        const AmountFormat format;
+        ScheduleListModel schedules(format);
+        QAbstractItemModelTester scheduleTester(&schedules);
+        const QList<Account> accounts = ledgerWith({}).accounts;
+        const Schedule a = monthly(u"a"_s, u"房租"_s, u"E-房租"_s, noon(2026, 1, 5));
+        const Schedule b = monthly(u"b"_s, u"電話費"_s, u"E-電話"_s, noon(2026, 1, 6));
+        Schedule c = monthly(u"c"_s, u"保險"_s, u"E-保險"_s, noon(2026, 1, 7));
+        schedules.setSchedules({a, b}, accounts);
+        QSignalSpy resets(&schedules, &QAbstractItemModel::modelReset);
+        QSignalSpy inserts(&schedules, &QAbstractItemModel::rowsInserted);
+        QSignalSpy removals(&schedules, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy changes(&schedules, &QAbstractItemModel::dataChanged);
+        schedules.setSchedules({a, c, b}, accounts);
+        QCOMPARE(inserts.size(), 1);
+        QCOMPARE(inserts.first().at(1).toInt(), 1);
+        c.amount = 2400;
+        schedules.setSchedules({a, c, b}, accounts);
+        QCOMPARE(changes.size(), 1);
+        QCOMPARE(changes.first().at(0).toModelIndex().row(), 1);
+        schedules.setSchedules({c, b}, accounts);
+        QCOMPARE(removals.size(), 1);
+        QCOMPARE(removals.first().at(1).toInt(), 0);
+        QCOMPARE(resets.size(), 0);
+        QCOMPARE(schedules.idAt(0), u"c"_s);
+        schedules.setSchedules({b, a}, accounts);  // another ledger
+        QCOMPARE(resets.size(), 1);
+
+        DueListModel due(format);
+        QAbstractItemModelTester dueTester(&due);
+        const auto row = [](const Schedule& s, int index) {
+            const Occurrence o{index, occurrenceDate(s, index), dayNumber(occurrenceDate(s, index))};
+            return DueListModel::Row{s.id, o, occurrenceRecord(s, o)};
+        };
+        due.setDue({row(a, 0), row(a, 1)});
+        due.setAction({1}, DueListModel::Action::Skip);
+        QSignalSpy dueResets(&due, &QAbstractItemModel::modelReset);
+        due.setDue({row(a, 1), row(b, 0)});  // the first went, one came; the choice stays
+        QCOMPARE(due.rowCount(), 2);
+        QCOMPARE(due.rows().at(0).action, DueListModel::Action::Skip);
+        QCOMPARE(due.rows().at(1).scheduleId, u"b"_s);
+        QCOMPARE(dueResets.size(), 0);
     }
 
     void madeFromTheRecordListAndTheEntryForm()
