@@ -5,6 +5,7 @@ class ChartController;
 class DateScopeController;
 class DeleteByDateController;
 class DownloadController;
+class DueController;
 class EntryFormController;
 class ExportController;
 class IES2Controller;
@@ -16,6 +17,7 @@ class LockController;
 class PayNumberController;
 class PreferencesPanel;
 class RecordListController;
+class RecurringController;
 class SettingsPanel;
 class StatementController;
 class TrendController;
@@ -36,6 +38,8 @@ struct MainControllers {
     DownloadController* download = nullptr;
     ExportController* exporter = nullptr;
     JournalController* journal = nullptr;
+    RecurringController* recurring = nullptr;
+    DueController* due = nullptr;
     StatementController* statement = nullptr;
     ChartController* chart = nullptr;
     IES2Controller* statementWindow = nullptr;  // created on first use

@@ -52,6 +52,7 @@ constexpr std::pair<const char16_t*, const char16_t*> kActionMenu[] = {
     {u"Menu_Export", u""},
     {u"actionDeleteByDate", u"依日期刪除記錄…"},
     {u"actionJournal", u"所有記錄…"},
+    {u"actionRecurring", u"定期記錄…"},
     {u"actionOpenIES2", u"收支表視窗…"},
     {u"actionOpenTrend", u"趨勢視窗…"},
     {u"actionPayNumber1", u"統一發票對獎…"},

@@ -16,6 +16,7 @@
 #include "records/EntryFormController.h"
 #include "records/JournalController.h"
 #include "records/RecordListController.h"
+#include "records/RecurringController.h"
 #include "reports/ExportController.h"
 #include "reports/IES2Controller.h"
 #include "reports/TrendController.h"
@@ -73,6 +74,7 @@ void MyController::connectActions()
     connect(on(u"actionDeleteByDate"), &QAction::triggered, m_parts.deleteByDate,
             &DeleteByDateController::Menu_OpenDel);
     connect(on(u"actionJournal"), &QAction::triggered, m_parts.journal, &JournalController::Menu_Journal);
+    connect(on(u"actionRecurring"), &QAction::triggered, m_parts.recurring, &RecurringController::Menu_Recurring);
     connect(on(u"actionImport"), &QAction::triggered, m_parts.download, &DownloadController::MainDown_Import);
 
     // The exports take the record list as it shows now.

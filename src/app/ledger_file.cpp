@@ -12,6 +12,7 @@
 #include "ledger/clock.h"
 #include "ledger/keys.h"
 #include "ledger/ledger_difference.h"
+#include "records/DueController.h"
 #include "records/InfoTab.h"
 #include "records/RecordListController.h"
 #include "shell/Dialogs.h"
@@ -19,6 +20,7 @@
 #include "ui/display_text.h"
 
 #include <QMenu>
+#include <QTimer>
 #include <QUndoStack>
 
 #include <cmath>
@@ -77,11 +79,11 @@ void MyController::offerRecovery(RecoveryCopy::Contents copy)
     const QString written = copy.origin.written.toLocalTime().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
     QString what;
     if (difference.records == 0)
-        what = QStringLiteral("記錄與帳本檔案相同，但科目、日期範圍、預算或帳本備註有更動。");
+        what = QStringLiteral("記錄與帳本檔案相同，但科目、日期範圍、預算、定期記錄或帳本備註有更動。");
     else if (!difference.otherParts)
         what = QStringLiteral("與帳本檔案相比，有 %1 筆記錄不同。").arg(difference.records);
     else
-        what = QStringLiteral("與帳本檔案相比，有 %1 筆記錄不同，科目、日期範圍、預算或帳本備註也有更動。")
+        what = QStringLiteral("與帳本檔案相比，有 %1 筆記錄不同，科目、日期範圍、預算、定期記錄或帳本備註也有更動。")
                    .arg(difference.records);
     const QStringList buttons{QStringLiteral("還原未儲存的變更"), QStringLiteral("捨棄")};
     // Esc keeps the changes: restoring writes nothing until the ledger is saved.
@@ -161,6 +163,7 @@ void MyController::reopenLedger()
     loadData();
     m_parts.settings->ledgerReplaced();
     showLoadedLedger(std::nullopt);
+    QTimer::singleShot(0, m_parts.due, &DueController::checkDue);
 }
 
 void MyController::Main_RestoreBackup()

@@ -20,11 +20,13 @@
 #include "online/WebLinksController.h"
 #include "online/WobController.h"
 #include "records/DeleteByDateController.h"
+#include "records/DueController.h"
 #include "records/EntryFormController.h"
 #include "records/InfoTab.h"
 #include "records/JournalController.h"
 #include "records/RecordListController.h"
 #include "records/RecordListPane.h"
+#include "records/RecurringController.h"
 #include "reports/ChartController.h"
 #include "reports/ExportController.h"
 #include "reports/StatementController.h"
@@ -37,6 +39,8 @@
 #include <QDialog>
 #include <QFileInfo>
 #include <QSettings>
+#include <QSplitter>
+#include <QTimer>
 #include <QUndoStack>
 
 void MyController::init()
@@ -110,6 +114,8 @@ void MyController::createControllers()
                                           m_amountFormat, clock, this);
     c.chart = new ChartController(window->chartPane(), window, *m_document, *m_view, m_amountFormat, dialogs, this);
     c.journal = new JournalController(window, *m_document, *m_view, m_amountFormat, this);
+    c.recurring = new RecurringController(window, *m_document, m_amountFormat, dialogs, clock, this);
+    c.due = new DueController(window, *m_document, *m_undo, *this, m_amountFormat, clock, this);
     createOnlineControllers();
 
     // What one pane's change means for the others goes through the rebuild path.
@@ -128,6 +134,11 @@ void MyController::createControllers()
     connect(c.records, &RecordListController::searchResultChosen, this, &MyController::searchResultChosen);
     connect(c.records, &RecordListController::otherAccountRequested, this, &MyController::otherAccountRequested);
     connect(c.records, &RecordListController::deletePressed, c.form, &EntryFormController::deleteSelected);
+    connect(c.records, &RecordListController::recurringRequested, c.recurring,
+            [this](int idx) { m_parts.recurring->makeRecurring(m_document->records().at(idx), true); });
+    connect(c.form, &EntryFormController::recurringRequested, c.recurring,
+            [this](const Record& record) { m_parts.recurring->makeRecurring(record, false); });
+    connect(c.recurring, &RecurringController::scheduleSaved, c.due, &DueController::checkDue);
     connect(c.records, &RecordListController::infoChanged, &window->infoTab(), &InfoTab::showInfo);
     connect(&window->infoTab(), &InfoTab::noteEdited, m_document, &LedgerDocument::setNote);
     connect(c.form, &EntryFormController::shown, window, [window] { window->showTab(TabId::Edit); });
@@ -244,6 +255,8 @@ void MyController::openingSequence()
     if (m_services.settings->contains(PrefKey::DateScope))
         position = m_services.settings->value(PrefKey::DateScope).toInt();
     showLoadedLedger(position);
+    // Once the window is up: what came due while the program was not running.
+    QTimer::singleShot(0, m_parts.due, &DueController::checkDue);
 }
 
 void MyController::showMainWindow()

@@ -9,6 +9,7 @@
 // wrong and where the help is, on standard error, with exit status 2; so does a command
 // that cannot do its work. Results are JSON on standard output.
 #include "cli/cli.h"
+#include "cli/due_command.h"
 #include "cli/import_command.h"
 #include "cli/ledger_commands.h"
 #include "cli/trend_command.h"
@@ -29,6 +30,7 @@ const QList<CliCommand>& commands()
         QList<CliCommand> all = ledgerCommands();
         all.append(importCommand());
         all.append(trendCommand());
+        all.append(dueCommand());
         return all;
     }();
     return table;

@@ -438,7 +438,10 @@ QList<LedgerDocument::PlacedRecord> LedgerDocument::takeRecords(const QList<Reco
     if (!taken.isEmpty()) {
         m_ledger.mainData.resize(kept);
         m_ids.resize(kept);
-        if (taken.size() <= kKeysOneByOne) {
+        // The last records of the ledger (what was just appended) leave the keys from their
+        // end, which costs nothing however many they are.
+        const bool tail = taken.first().index == kept;
+        if (taken.size() <= kKeysOneByOne || tail) {
             for (auto it = taken.crbegin(); it != taken.crend(); ++it)
                 m_index.remove(it->index);
         } else {
@@ -481,7 +484,9 @@ void LedgerDocument::putRecords(const QList<PlacedRecord>& records, const QList<
         keepUntil(count);
         m_ledger.mainData = std::move(merged);
         m_ids = std::move(ids);
-        if (records.size() <= kKeysOneByOne) {
+        // Records that come back at the end are keyed there, one by one, as cheaply.
+        const bool tail = placedAt.first() == count - records.size();
+        if (records.size() <= kKeysOneByOne || tail) {
             for (qsizetype k = 0; k < records.size(); ++k)
                 m_index.insert(placedAt.at(k), records.at(k).record);
         } else {
@@ -570,11 +575,26 @@ void LedgerDocument::deleteAccount(int row)
 
 std::optional<QString> LedgerDocument::renameAccount(int row, const QString& name)
 {
+    const QString before = row >= 0 && row < m_ledger.accounts.size() ? m_ledger.accounts.at(row).fullName()
+                                                                      : QString();
     std::optional<QString> refused = ::renameAccount(m_ledger.accounts, m_ledger.mainData, m_ledger.dateScope, row,
                                                      FileText::cleaned(name));
     if (!refused) {
         m_index = RecordIndex::build(m_ledger.mainData);
-        announce(Accounts | Records | Budgets);
+        // The recurring records go on making records for the account under its new name.
+        Changes what = Accounts | Records | Budgets;
+        const QString after = m_ledger.accounts.at(row).fullName();
+        if (m_ledger.schedules && after != before) {
+            for (Schedule& schedule : *m_ledger.schedules) {
+                for (QString* account : {&schedule.account1, &schedule.account2}) {
+                    if (*account == before) {
+                        *account = after;
+                        what |= Schedules;
+                    }
+                }
+            }
+        }
+        announce(what);
     }
     return refused;
 }
@@ -764,4 +784,70 @@ void LedgerDocument::setAmountFormatSwitches(const std::array<qint64, 3>& switch
     m_ledger.amountFormat2 = switches[1];
     m_ledger.amountFormat3 = switches[2];
     announce(AmountFormat);
+}
+
+const QList<Schedule>& LedgerDocument::schedules() const
+{
+    static const QList<Schedule> none;
+    return m_ledger.schedules ? *m_ledger.schedules : none;
+}
+
+int LedgerDocument::scheduleIndex(const QString& id) const
+{
+    const QList<Schedule>& list = schedules();
+    for (int i = 0; i < list.size(); ++i) {
+        if (list.at(i).id == id)
+            return i;
+    }
+    return -1;
+}
+
+void LedgerDocument::addSchedule(const Schedule& schedule)
+{
+    if (!m_ledger.schedules)
+        m_ledger.schedules.emplace();
+    m_ledger.schedules->append(schedule);
+    announce(Schedules);
+}
+
+bool LedgerDocument::changeSchedule(const Schedule& schedule)
+{
+    const int i = scheduleIndex(schedule.id);
+    if (i < 0)
+        return false;
+    (*m_ledger.schedules)[i] = schedule;
+    announce(Schedules);
+    return true;
+}
+
+bool LedgerDocument::removeSchedule(const QString& id)
+{
+    const int i = scheduleIndex(id);
+    if (i < 0)
+        return false;
+    m_ledger.schedules->removeAt(i);
+    // What other writers put between the schedules keeps its place among those left.
+    for (ForeignElement& foreign : m_ledger.foreignSchedules) {
+        if (foreign.position > i)
+            --foreign.position;
+    }
+    announce(Schedules);
+    return true;
+}
+
+QList<ScheduleProgress> LedgerDocument::setScheduleProgress(const QList<ScheduleProgress>& progress)
+{
+    QList<ScheduleProgress> before;
+    for (const ScheduleProgress& p : progress) {
+        const int i = scheduleIndex(p.id);
+        if (i < 0)
+            continue;
+        Schedule& schedule = (*m_ledger.schedules)[i];
+        before.append({p.id, schedule.handled, schedule.handledAfter});
+        schedule.handled = p.handled;
+        schedule.handledAfter = p.handledAfter;
+    }
+    if (!before.isEmpty())
+        announce(Schedules);
+    return before;
 }

@@ -41,7 +41,8 @@ public:
         Note = 1 << 8,  // the ledger's note
         Loaded = 1 << 9,  // a whole ledger was loaded
         RecordOrder = 1 << 10,  // records of one day traded places; no amount changed
-        Everything = (1 << 11) - 1,
+        Schedules = 1 << 11,  // the recurring records: added, changed, removed or moved on
+        Everything = (1 << 12) - 1,
     };
     Q_DECLARE_FLAGS(Changes, Change)
 
@@ -188,6 +189,17 @@ public:
     // After a change of the system's time zone: every record takes its day in the new
     // zone. Nothing is edited by it.
     void refreshDays();
+
+    // Recurring records, found by their identity. Each operation is one change.
+    const QList<Schedule>& schedules() const;
+    int scheduleIndex(const QString& id) const;
+    void addSchedule(const Schedule& schedule);
+    // False when no schedule has that identity any more.
+    bool changeSchedule(const Schedule& schedule);
+    bool removeSchedule(const QString& id);
+    // Sets how far these schedules have come and returns how far they had come; schedules
+    // that are gone are left out.
+    QList<ScheduleProgress> setScheduleProgress(const QList<ScheduleProgress>& progress);
 
     void setNote(const QString& note);
     void setAmountFormatSwitches(const std::array<qint64, 3>& switches);

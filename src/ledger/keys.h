@@ -44,6 +44,21 @@ inline const QString Budget = QStringLiteral("Budget");
 inline const QString Account = QStringLiteral("Account");
 
 inline const QString Count = QStringLiteral("Count");
+
+inline const QString Schedules = QStringLiteral("Schedules");
+inline const QString Id = QStringLiteral("ID");
+inline const QString Start = QStringLiteral("Start");
+inline const QString Unit = QStringLiteral("Unit");
+inline const QString Every = QStringLiteral("Every");
+inline const QString LastDay = QStringLiteral("LastDay");
+inline const QString Weekend = QStringLiteral("Weekend");
+inline const QString End = QStringLiteral("End");
+inline const QString EndCount = QStringLiteral("EndCount");
+inline const QString EndDate = QStringLiteral("EndDate");
+inline const QString AutoAdd = QStringLiteral("AutoAdd");
+inline const QString Paused = QStringLiteral("Paused");
+inline const QString Handled = QStringLiteral("Handled");
+inline const QString HandledAfter = QStringLiteral("HandledAfter");
 }  // namespace Key
 
 // File names inside the ledger folder.

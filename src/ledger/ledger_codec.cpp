@@ -5,6 +5,7 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -349,6 +350,79 @@ QVariantMap toVariant(const InvoiceEntry& entry)
     return out.take();
 }
 
+}  // namespace
+
+// The recurring records are kept in the ledger file itself, under the top-level key
+// "Schedules", rather than in a file beside it. The format lets a dictionary carry keys it
+// does not list and every reader keeps or ignores them, so other programs read the ledger
+// as before. In the same file, the schedules go wherever the ledger goes (copies, renames,
+// the trash, backups, restores, recovery copies, conflict checks, sync tools) without any
+// of those knowing about them, and a save writes the records a schedule added together
+// with the schedule's progress: no crash between two files can add an occurrence twice.
+Schedule scheduleFromVariant(const QVariant& value)
+{
+    Fields f(value);
+    Schedule schedule;
+    schedule.id = f.string(Key::Id).value_or(QString());
+    schedule.account1 = f.string(Key::Account1).value_or(QString());
+    schedule.account2 = f.string(Key::Account2).value_or(QString());
+    schedule.amount = f.real(Key::Amount).value_or(0);
+    schedule.note1 = f.string(Key::Note1).value_or(QString());
+    schedule.note2 = f.string(Key::Note2).value_or(QString());
+    schedule.color = f.integer(Key::Color).value_or(0);
+    schedule.start = f.date(Key::Start).value_or(QDateTime());
+    schedule.unit = RhythmUnit(std::clamp<qint64>(f.integer(Key::Unit, true).value_or(2), 0, 3));
+    schedule.every = int(std::clamp<qint64>(f.integer(Key::Every, true).value_or(1), 1, 999));
+    schedule.lastDay = f.flag(Key::LastDay).isOn();
+    schedule.weekendRule = int(std::clamp<qint64>(f.integer(Key::Weekend, true).value_or(0), 0, 3));
+    schedule.end = ScheduleEnd(std::clamp<qint64>(f.integer(Key::End, true).value_or(0), 0, 2));
+    schedule.endCount = int(std::clamp<qint64>(f.integer(Key::EndCount, true).value_or(1), 1, 99999));
+    schedule.endDate = f.date(Key::EndDate).value_or(QDateTime());
+    schedule.autoAdd = f.flag(Key::AutoAdd).isOn();
+    schedule.paused = f.flag(Key::Paused).isOn();
+    schedule.handled = int(std::clamp<qint64>(f.integer(Key::Handled, true).value_or(0), 0, 1 << 30));
+    if (const auto after = f.list(Key::HandledAfter)) {
+        for (const QVariant& index : *after) {
+            if (index.typeId() == QMetaType::LongLong || index.typeId() == QMetaType::Int)
+                schedule.handledAfter.append(int(index.toLongLong()));
+        }
+    }
+    schedule.extra = f.rest();
+    return schedule;
+}
+
+QVariantMap toVariant(const Schedule& schedule)
+{
+    Out out(schedule.extra);
+    out.put(Key::Id, schedule.id);
+    out.put(Key::Account1, schedule.account1);
+    out.put(Key::Account2, schedule.account2);
+    out.put(Key::Amount, schedule.amount);
+    out.put(Key::Note1, schedule.note1);
+    out.put(Key::Note2, schedule.note2);
+    out.put(Key::Color, schedule.color);
+    if (schedule.start.isValid())
+        out.put(Key::Start, schedule.start);
+    out.put(Key::Unit, qint64(schedule.unit));
+    out.put(Key::Every, qint64(schedule.every));
+    out.put(Key::LastDay, schedule.lastDay);
+    out.put(Key::Weekend, qint64(schedule.weekendRule));
+    out.put(Key::End, qint64(schedule.end));
+    out.put(Key::EndCount, qint64(schedule.endCount));
+    if (schedule.endDate.isValid())
+        out.put(Key::EndDate, schedule.endDate);
+    out.put(Key::AutoAdd, schedule.autoAdd);
+    out.put(Key::Paused, schedule.paused);
+    out.put(Key::Handled, qint64(schedule.handled));
+    QVariantList after;
+    for (const int index : schedule.handledAfter)
+        after.append(qint64(index));
+    out.put(Key::HandledAfter, after);
+    return out.take();
+}
+
+namespace {
+
 template <size_t N>
 bool is(QByteArrayView key, const char (&name)[N])
 {
@@ -662,6 +736,8 @@ Ledger ledgerFromVariant(const QVariant& value)
     ledger.amountFormat1 = f.switchValue(Key::AmountFormat1).value_or(0);
     ledger.amountFormat2 = f.switchValue(Key::AmountFormat2).value_or(1);
     ledger.amountFormat3 = f.switchValue(Key::AmountFormat3).value_or(1);
+    if (const auto schedules = f.list(Key::Schedules))
+        ledger.schedules = readStructures<Schedule>(schedules, scheduleFromVariant, &ledger.foreignSchedules);
     ledger.extra = f.rest();
     return ledger;
 }
@@ -676,6 +752,8 @@ QVariantMap toVariant(const Ledger& ledger)
     out.putSwitch(Key::AmountFormat1, ledger.amountFormat1, 0);
     out.putSwitch(Key::AmountFormat2, ledger.amountFormat2, 1);
     out.putSwitch(Key::AmountFormat3, ledger.amountFormat3, 1);
+    if (ledger.schedules)
+        out.put(Key::Schedules, writeStructures(*ledger.schedules, ledger.foreignSchedules));
     return out.take();
 }
 

@@ -25,6 +25,9 @@ QVariantMap toVariant(const Account& account);
 DateScope dateScopeFromVariant(const QVariant& value);
 QVariantMap toVariant(const DateScope& scope);
 
+Schedule scheduleFromVariant(const QVariant& value);
+QVariantMap toVariant(const Schedule& schedule);
+
 // Reads a ledger file; records are converted while the file is read, so a large ledger is
 // never held twice. Nothing, with the reason, when the file does not hold a ledger.
 struct FileResult {

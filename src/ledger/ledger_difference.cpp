@@ -70,6 +70,8 @@ LedgerDifference compareLedgers(const Ledger& a, const Ledger& b)
     difference.records = differingRecords(a.mainData, b.mainData);
     difference.otherParts = a.note != b.note || a.amountFormat1 != b.amountFormat1 || a.amountFormat2 != b.amountFormat2
                          || a.amountFormat3 != b.amountFormat3 || a.extra != b.extra
-                         || !sameAsWritten(a.accounts, b.accounts) || !sameAsWritten(a.dateScope, b.dateScope);
+                         || !sameAsWritten(a.accounts, b.accounts) || !sameAsWritten(a.dateScope, b.dateScope)
+                         || !sameAsWritten(a.schedules.value_or(QList<Schedule>()),
+                                           b.schedules.value_or(QList<Schedule>()));
     return difference;
 }

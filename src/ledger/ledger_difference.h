@@ -7,7 +7,7 @@ struct LedgerDifference {
     // Records that are in one version and not in the other, whatever their place; a
     // changed record counts once, and so does a record added or removed.
     qsizetype records = 0;
-    // Accounts, date scopes, budgets, the note or the amount format differ.
+    // Accounts, date scopes, budgets, the note, the amount format or the recurring records differ.
     bool otherParts = false;
 
     bool any() const { return records > 0 || otherParts; }

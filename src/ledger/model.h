@@ -1,6 +1,7 @@
 #pragma once
 
 #include "flag.h"
+#include "schedule.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -149,6 +150,9 @@ struct Ledger {
     QList<ForeignElement> foreignAccounts;
     QList<ForeignElement> foreignRecords;
     QList<ForeignElement> foreignScopes;
+    // The recurring records, under a key of their own; none when the file has no such key.
+    std::optional<QList<Schedule>> schedules;
+    QList<ForeignElement> foreignSchedules;
 };
 
 struct LedgerListEntry {

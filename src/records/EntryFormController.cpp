@@ -61,6 +61,8 @@ EntryFormController::EntryFormController(EntryFormPane& pane, QWidget* window, L
     connect(ui.MainEdit_Type1, &QComboBox::activated, this, &EntryFormController::chooseType);
     connect(ui.MainEdit_Type2, &QComboBox::activated, this, &EntryFormController::chooseType);
     connect(ui.MainEdit_Installments, &QCheckBox::toggled, this, &EntryFormController::MainEdit_Installments);
+    connect(ui.MainEdit_Recurring, &QPushButton::clicked, this,
+            [this] { emit recurringRequested(newRecordFromForm(readEntryForm())); });
 
     // Tab walks the fields in one order whatever kind of record is typed (the .ui's tab
     // stops); the day buttons and the swap button stay out of it and answer these keys

@@ -90,6 +90,8 @@ public:
     void showEntryFormForNewRecord();
 
 signals:
+    // "定期…": a schedule made from the record the form holds.
+    void recurringRequested(const Record& record);
     // The form wants to be in front (its tab chosen).
     void shown();
     // "編輯清單" of the line-item menu: the note lists of this account are to be edited.

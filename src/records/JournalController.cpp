@@ -122,7 +122,8 @@ void JournalController::documentChanged(LedgerDocument::Changes changes)
     using Change = LedgerDocument::Change;
     // What leaves every row where it is: the rows read these as they are drawn.
     const LedgerDocument::Changes keepsRows = Change::RecordMarks | Change::AmountFormat | Change::Note
-                                            | Change::AccountState | Change::Budgets | Change::AccountValues;
+                                            | Change::AccountState | Change::Budgets | Change::AccountValues
+                                            | Change::Schedules;
     if (!(changes & ~keepsRows) && !((changes & Change::RecordMarks) && sortsByMarks())) {
         ui->TableView_Journal->viewport()->update();
         return;

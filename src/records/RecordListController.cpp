@@ -40,6 +40,7 @@ enum Tag {
     MoveDown = 95,
     SearchNote1 = 70,
     SearchNote2 = 71,
+    MakeRecurring = 60,
 };
 
 struct ContextItem {
@@ -50,6 +51,7 @@ constexpr ContextItem kRecordContextMenu[] = {
     {u"切換科目", SwitchAccount},
     {u"", -1},
     {u"複製", Duplicate},
+    {u"設為定期記錄…", MakeRecurring},
     {u"", -1},
     {u"打上星號", Star},
     {u"取消星號", Unstar},
@@ -461,6 +463,9 @@ void RecordListController::singleRecordAction(int tag, int r)
     switch (tag) {
     case SwitchAccount:
         emit otherAccountRequested(m_chosenAccount == record.account1 ? record.account2 : record.account1, idx);
+        return;
+    case MakeRecurring:
+        emit recurringRequested(idx);
         return;
     case SearchNote1:
     case SearchNote2:

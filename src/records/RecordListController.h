@@ -87,6 +87,8 @@ signals:
     void searchChanged();
     // "切換科目": show the record under its other account.
     void otherAccountRequested(const QString& account, int idx);
+    // "設為定期記錄…": a schedule made from the record MainData[idx].
+    void recurringRequested(int idx);
     // The Delete key was pressed in the record list.
     void deletePressed();
     // The facts of the chosen account's records, for the 資訊 tab.

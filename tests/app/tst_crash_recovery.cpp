@@ -179,7 +179,7 @@ private slots:
         QCOMPARE(f.dialogs.alerts.size(), 1);
         QCOMPARE(f.dialogs.alerts.constFirst().informativeText,
                  QStringLiteral("上次執行沒有正常結束，在 2026/12/18 18:30:00 留下了未儲存變更的復原複本。"
-                                "與帳本檔案相比，有 2 筆記錄不同，科目、日期範圍、預算或帳本備註也有更動。"
+                                "與帳本檔案相比，有 2 筆記錄不同，科目、日期範圍、預算、定期記錄或帳本備註也有更動。"
                                 "還原後，變更要儲存才會寫入帳本；捨棄則刪除這份複本。"));
         QVERIFY(!QFile::exists(copyFile));
         QCOMPARE(c.document().records().size(), 12);

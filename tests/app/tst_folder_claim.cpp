@@ -91,6 +91,42 @@ private slots:
         QVERIFY2(code == 0, qPrintable(error));
         QVERIFY(contents(ledger).contains("E-餐飲"));
     }
+
+    void dueWriteRefusedWhileTheProgramRuns()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("Kelvaro"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString ledger = folder + QStringLiteral("/帳本.plist");
+        write(ledger, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+                      "<key>Accounts</key><array>"
+                      "<dict><key>Type</key><string>E-</string><key>Name</key><string>房租</string></dict>"
+                      "<dict><key>Type</key><string>A-</string><key>Name</key><string>銀行</string></dict></array>\n"
+                      "<key>Schedules</key><array><dict><key>ID</key><string>rent</string>"
+                      "<key>Account1</key><string>E-房租</string><key>Account2</key><string>A-銀行</string>"
+                      "<key>Amount</key><real>18000</real><key>Start</key><date>2026-11-05T04:00:00Z</date>"
+                      "<key>AutoAdd</key><true/></dict></array>\n</dict>\n</plist>\n");
+        const QByteArray before = contents(ledger);
+        const auto run = [&] {
+            QProcess cli;
+            cli.start(QStringLiteral(KELVARO_CLI), {QStringLiteral("due"), ledger, QStringLiteral("--today"),
+                                                    QStringLiteral("2026-12-18"), QStringLiteral("--write")});
+            cli.waitForFinished(30000);
+            return std::pair(cli.exitCode(), QString::fromUtf8(cli.readAllStandardError()));
+        };
+        {
+            SingleInstance program(folder);
+            QVERIFY(program.claim());
+            const auto [code, error] = run();
+            QCOMPARE(code, 2);
+            QVERIFY2(error.contains(QStringLiteral("close it first")), qPrintable(error));
+            QCOMPARE(contents(ledger), before);
+        }
+        const auto [code, error] = run();
+        QVERIFY2(code == 0, qPrintable(error));
+        // The two occurrences to 18 December beside the schedule itself.
+        QCOMPARE(contents(ledger).count("<string>E-房租</string>"), 2 + 1);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestFolderClaim)

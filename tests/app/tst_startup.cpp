@@ -103,18 +103,19 @@ private slots:
         // The ledger menu after the fixed items offers every other ledger.
         QMenu* menu = f.widget<QToolButton>(QStringLiteral("Main_Action"))->menu();
         const QList<QAction*> actions = menu->actions();
-        QCOMPARE(actions.size(), 12 + 2);
+        QCOMPARE(actions.size(), 13 + 2);
         QCOMPARE(actions.at(4)->text(), QStringLiteral("從備份還原…"));
         QCOMPARE(actions.at(8)->text(), QStringLiteral("所有記錄…"));
-        QCOMPARE(actions.at(10)->text(), QStringLiteral("趨勢視窗…"));
-        QVERIFY(actions.at(12)->isSeparator());
-        QCOMPARE(actions.at(13)->text(), QStringLiteral("Sample"));
+        QCOMPARE(actions.at(9)->text(), QStringLiteral("定期記錄…"));
+        QCOMPARE(actions.at(11)->text(), QStringLiteral("趨勢視窗…"));
+        QVERIFY(actions.at(13)->isSeparator());
+        QCOMPARE(actions.at(14)->text(), QStringLiteral("Sample"));
 
         auto* context = c.mainWindow()->findChild<QMenu*>(QStringLiteral("recordContextMenu"));
         QStringList tags;
         for (QAction* action : context->actions())
             tags.append(action->isSeparator() ? QStringLiteral("-") : action->data().toString());
-        QCOMPARE(tags.join(u' '), QStringLiteral("99 - 80 - 90 91 - 92 93 - 94 95 - 70 71 - 0 1 2 3 4 5 6"));
+        QCOMPARE(tags.join(u' '), QStringLiteral("99 - 80 60 - 90 91 - 92 93 - 94 95 - 70 71 - 0 1 2 3 4 5 6"));
     }
 
     void restoresStoredWindowState_data()
