@@ -32,13 +32,15 @@ QString stateText(DownRow::State state)
         return QStringLiteral("錯誤");
     case DownRow::State::Added:
         return QStringLiteral("已加入");
+    case DownRow::State::Duplicate:
+        return QStringLiteral("重複");
     }
     return {};
 }
 
 bool isValidCsvRow(const DownRow& row)
 {
-    return !row.amountUnreadable && isAccountName(row.account1)
+    return !row.amountUnreadable && row.problem.isEmpty() && isAccountName(row.account1)
         && (paysOrReceives(row.account2) || row.isOpeningBalance()) && row.account1 != row.account2;
 }
 

@@ -19,6 +19,7 @@ struct DownRow {
         Valid,  // not yet added
         Error,  // can not be added, ticked or not ("錯誤")
         Added,  // added by an earlier add ("已加入")
+        Duplicate,  // like a record of the ledger; can be ticked and added ("重複")
     };
 
     QDateTime date;
@@ -33,18 +34,21 @@ struct DownRow {
     // The amount field held something that is no amount ("abc", "nan", "1e999"); the row
     // can not be added.
     bool amountUnreadable = false;
+    // Why the row can not be added, for the user ("日期「…」無法辨識"); empty when it can.
+    QString problem;
 
     bool isOpeningBalance() const { return account2 == kEquityAccount; }
     // "Note": the line item, a line break, the remark.
     QString note() const { return note1 + u'\n' + note2; }
 };
 
-// "", "錯誤" or "已加入": the list's "State" column.
+// "", "錯誤", "已加入" or "重複": the list's "State" column.
 QString stateText(DownRow::State state);
 
 // The checks of rows read from a CSV file: a valid row names a first account of a known
 // type and, as its second, an asset or liability account other than the first, or
-// "Equity", and has a readable amount. An account name needs a name after its prefix.
+// "Equity", and has a readable amount and no problem. An account name needs a name after
+// its prefix.
 // Valid rows are ticked and lose their state; the others get "錯誤", unticked.
 bool isValidCsvRow(const DownRow& row);
 void checkCsvRows(QList<DownRow>& rows);
