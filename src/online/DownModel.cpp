@@ -68,6 +68,9 @@ QVariant DownModel::data(const QModelIndex& index, int role) const
             return row.note();
         break;
     case State:
+        // A row that can not be added says why.
+        if ((role == Qt::DisplayRole || role == Qt::ToolTipRole) && !row.problem.isEmpty())
+            return QString(stateText(row.state) + QStringLiteral("：") + row.problem);
         if (role == Qt::DisplayRole || role == RawRole)
             return stateText(row.state);
         if (role == Qt::ForegroundRole && row.state == DownRow::State::Error)

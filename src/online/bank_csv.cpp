@@ -695,6 +695,8 @@ Rows readRows(const Input& input)
         row.account1 = otherAccount(layout, row.note1, row.note2);
         if (row.account1.isEmpty())
             problems.append(QStringLiteral("沒有符合的規則，也沒有預設科目"));
+        else if (row.account1 == row.account2)
+            problems.append(QStringLiteral("兩個科目都是「%1」").arg(row.account1));
         if (change) {
             if (const std::optional<double> amount = recordAmount(row.account1, row.account2, *change)) {
                 row.amount = *amount;
@@ -748,11 +750,9 @@ bool isTransferCsv(QByteArrayView bytes)
 {
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes = bytes.sliced(3);
-    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    const QString text = utf8.decode(bytes.first(std::min<qsizetype>(bytes.size(), 64 * 1024)));
-    // A cut in the middle of a character is no reason to refuse.
-    if (utf8.hasError() && bytes.size() <= 64 * 1024)
-        return false;
+    // The layout, whatever the encoding: a file of the ledger's layout in another encoding
+    // is refused by the plain import, which names the line.
+    const QString text = QString::fromUtf8(bytes.first(std::min<qsizetype>(bytes.size(), 64 * 1024)));
     const QList<QStringList> lines = splitLines(text, u',', kSampleLines);
     for (const QStringList& fields : lines) {
         if (fields.isEmpty() || !CsvImport::parseDate(fields.at(0)).isValid())

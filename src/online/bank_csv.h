@@ -151,8 +151,9 @@ Rows readRows(const Input& input);
 // invoice number of one, is marked "重複" and not ticked. A row with a problem is "錯誤".
 void checkRows(QList<DownRow>& rows, const QList<Record>& existing);
 
-// Whether the text is the transfer CSV that the ledger exports write (and CsvImport reads):
-// its first line that starts with a date names two accounts after it.
+// Whether the file is laid out as the transfer CSV that the ledger exports write (and
+// CsvImport reads), in whatever encoding: its first line that starts with a date names two
+// accounts after it.
 bool isTransferCsv(QByteArrayView bytes);
 
 // Remembered layouts, newest first, as one text for the preferences.

@@ -462,6 +462,9 @@ private slots:
         QTest::newRow("empty") << QByteArray() << true;
         QTest::newRow("bank") << fixture(QStringLiteral("bank-utf8-bom.csv")) << false;
         QTest::newRow("Big5") << fixture(QStringLiteral("passbook-big5-roc.csv")) << false;
+        // The plain import then says which line is not UTF-8.
+        QTest::newRow("own layout in Big5")
+            << QByteArray("2026/12/05,E-\xA5\xE6\xB3\x71,A-\xB2\x7B\xAA\xF7,120,,,\n") << true;
         QTest::newRow("date, then no accounts") << QByteArray("2026/12/01,全聯,100\n") << false;
     }
     void transferCsv()
