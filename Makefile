@@ -8,7 +8,7 @@ PREFIX ?= /usr/local
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps configure build run test bench install package fuzz clean
+.PHONY: all deps configure build run test bench install package fuzz fuzz-bank-csv clean
 
 all: build
 
@@ -51,6 +51,17 @@ fuzz:
 	cp fuzz/corpus/plist/* $(FUZZ_BUILD)/corpus/
 	TZ=Asia/Taipei $(FUZZ_BUILD)/fuzz/plist_fuzzer -max_total_time=$(FUZZ_SECONDS) -timeout=10 \
 	  -dict=fuzz/plist.dict -artifact_prefix=$(FUZZ_BUILD)/findings/ $(FUZZ_BUILD)/corpus
+
+# The bank-file reader of the import assistant, the same way, on fuzz/corpus/bank_csv.
+fuzz-bank-csv:
+	bash scripts/install-deps.sh fuzz
+	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DKELVARO_FUZZ=ON -DBUILD_TESTING=OFF -DKELVARO_BENCH=OFF
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target bank_csv_fuzzer
+	mkdir -p $(FUZZ_BUILD)/corpus-bank-csv $(FUZZ_BUILD)/findings
+	cp fuzz/corpus/bank_csv/* $(FUZZ_BUILD)/corpus-bank-csv/
+	TZ=Asia/Taipei $(FUZZ_BUILD)/fuzz/bank_csv_fuzzer -max_total_time=$(FUZZ_SECONDS) -timeout=10 \
+	  -artifact_prefix=$(FUZZ_BUILD)/findings/ $(FUZZ_BUILD)/corpus-bank-csv
 
 clean:
 	rm -rf $(BUILD)
