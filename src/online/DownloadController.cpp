@@ -1,11 +1,13 @@
 #include "DownloadController.h"
 
+#include "accounts/balances.h"
 #include "ledger/LedgerDocument.h"
 #include "online/CsvAssistant.h"
 #include "online/DownModel.h"
 #include "online/DownloadPage.h"
 #include "online/bank_csv.h"
 #include "online/csv_import.h"
+#include "records/RecordCommands.h"
 #include "shell/Dialogs.h"
 #include "shell/ErrorText.h"
 #include "shell/Preferences.h"
@@ -224,7 +226,13 @@ void DownloadController::MainDown_Add()
         return;
     QList<DownRow> rows = Down();
     DownAddition addition = addDownRows(m_document.accounts(), rows);
-    m_document.appendRecords(std::move(addition.records), std::move(addition.accounts));
+    if (m_recordView) {
+        addUndoably(std::move(addition));
+    } else {
+        m_document.appendRecords(std::move(addition.records), std::move(addition.accounts));
+        // Undo steps name records by identity; they could not undo the added ones.
+        m_undo.clear();
+    }
     m_model->setRows(std::move(rows));
     m_document.setEdited(true);
     m_dialogs.alert(m_window,
@@ -234,6 +242,30 @@ void DownloadController::MainDown_Add()
                      .buttons = {kOk},
                      .kind = Dialogs::Alert::Kind::Information});
     emit recordsAdded();
-    // Undo steps name records by identity; they could not undo the added ones.
-    m_undo.clear();
+}
+
+void DownloadController::addUndoably(DownAddition addition)
+{
+    // New accounts come first, on their own: an undo leaves them, empty. They move the rows
+    // of the accounts after them, which earlier steps name their initial amounts by.
+    QList<Account> chart = addition.accounts;
+    const QList<Account>& before = m_document.accounts();
+    for (Account& account : chart) {
+        const int was = accountIndex(before, account.fullName());
+        account.amount = was >= 0 ? before.at(was).amount : std::optional<double>(0.0);
+    }
+    if (addition.accountsChanged) {
+        m_document.appendRecords({}, chart);
+        m_undo.clear();
+    }
+    // The records and the initial amounts are one step.
+    MassChangeCommand::Change change;
+    change.added = std::move(addition.records);
+    for (qsizetype row = 0; row < chart.size(); ++row) {
+        if (chart.at(row).amount != addition.accounts.at(row).amount)
+            change.amounts.append({int(row), addition.accounts.at(row).amount});
+    }
+    if (change.added.isEmpty() && change.amounts.isEmpty())
+        return;
+    m_undo.push(new MassChangeCommand(m_document, *m_recordView, QStringLiteral("加入帳本"), std::move(change)));
 }

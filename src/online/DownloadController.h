@@ -15,6 +15,7 @@ class QSettings;
 class QTableView;
 class QUndoStack;
 class QWidget;
+class RecordEditView;
 class ViewState;
 
 // The download page: the download list `Down` with its check boxes, reading a CSV file
@@ -29,6 +30,10 @@ public:
     DownloadController(DownloadPage& page, QWidget* window, LedgerDocument& document, const ViewState& view,
                        const AmountFormat& format, Dialogs& dialogs, QUndoStack& undo, QSettings* settings = nullptr,
                        QObject* parent = nullptr);
+
+    // What shows the records that 加入帳本 adds and its undo takes out again. Without it,
+    // adding cannot be undone and clears the undo history.
+    void setRecordEditView(RecordEditView* view) { m_recordView = view; }
 
     const QList<DownRow>& Down() const;
     // Puts checked rows (of a download, say) in place of the list.
@@ -60,6 +65,7 @@ private:
     bool importOwnLayout(const QString& path);  // false when the file could not be read
     void importWithAssistant(const QString& path);
     void cannotImport(const QString& path, const QString& reason);
+    void addUndoably(DownAddition addition);
 
     QTableView* m_list;
     QPushButton* m_add;
@@ -69,6 +75,7 @@ private:
     Dialogs& m_dialogs;
     QUndoStack& m_undo;
     QSettings* m_settings;
+    RecordEditView* m_recordView = nullptr;
     const AmountFormat& m_format;
     DownModel* m_model;
 };

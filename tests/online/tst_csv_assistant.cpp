@@ -197,6 +197,8 @@ private slots:
         click(button(QStringLiteral("MainDown_Add")));
         QCOMPARE(f->dialogs.alerts.last().informativeText, QStringLiteral("成功加入 3 筆記錄， 1 筆未加入"));
         QCOMPARE(c.document().records().size(), 3);
+        QCOMPARE(c.undoStack()->count(), 1);
+        QCOMPARE(c.undoStack()->undoText(), QStringLiteral("加入帳本"));
 
         // Next month's statement with the same header: the layout and rules come back.
         const QString again = writeFile(QStringLiteral("bank-again.csv"), kBankFile);
@@ -215,6 +217,7 @@ private slots:
         }
         click(button(QStringLiteral("MainDown_Add")));
         QCOMPARE(c.document().records().size(), 3);
+        QCOMPARE(c.undoStack()->count(), 1);  // adding nothing is no step
     }
 
     // A Big5 file read as UTF-8 says which line is wrong and imports nothing; Big5 reads it.
