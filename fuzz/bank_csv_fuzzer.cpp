@@ -26,7 +26,7 @@ void check(bool holds, const char* what, const QString& detail = {})
 QString written(QDate date, DateFormat format)
 {
     const auto two = [](int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); };
-    const QString y = QString::number(date.year());
+    const QString y = QStringLiteral("%1").arg(date.year(), 4, 10, QLatin1Char('0'));
     switch (format) {
     case DateFormat::YmdSlash:
         return y + u'/' + two(date.month()) + u'/' + two(date.day());

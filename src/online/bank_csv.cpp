@@ -460,7 +460,8 @@ std::optional<QDate> parseDate(QStringView raw, DateFormat format)
             date = QDate(v[2], v[0], v[1]);
         break;
     }
-    if (!date.isValid())
+    // A four-digit year starting with 0 is no year a bank writes.
+    if (!date.isValid() || date.year() < 1000)
         return std::nullopt;
     return date;
 }

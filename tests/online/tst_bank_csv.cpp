@@ -226,6 +226,8 @@ private slots:
         QTest::newRow("yyyy-MM-dd") << QStringLiteral("2024-12-31") << DateFormat::YmdDash << QDate(2024, 12, 31);
         QTest::newRow("dashes are not slashes") << QStringLiteral("2024-12-31") << DateFormat::YmdSlash << QDate();
         QTest::newRow("yyyyMMdd") << QStringLiteral("20240229") << DateFormat::YmdCompact << QDate(2024, 2, 29);
+        QTest::newRow("yyyyMMdd, year 0012") << QStringLiteral("00120123") << DateFormat::YmdCompact << QDate();
+        QTest::newRow("yyyy/MM/dd, year 0999") << QStringLiteral("0999/01/01") << DateFormat::YmdSlash << QDate();
         QTest::newRow("yyyyMMdd, seven digits") << QStringLiteral("2024021") << DateFormat::YmdCompact << QDate();
         QTest::newRow("ROC") << QStringLiteral("113/02/29") << DateFormat::RocSlash << QDate(2024, 2, 29);
         QTest::newRow("ROC two-digit year") << QStringLiteral("99/1/1") << DateFormat::RocSlash << QDate(2010, 1, 1);
