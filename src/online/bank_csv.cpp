@@ -707,8 +707,12 @@ Rows readRows(const Input& input)
                     std::swap(row.account1, row.account2);
                     row.amount = -row.amount;
                 }
-            } else if (!row.account1.isEmpty())
-                problems.append(QStringLiteral("「%1」與「%2」之間不能記帳").arg(row.account1, row.account2));
+            } else {
+                // No amount to show: between these accounts the change means none.
+                row.amountUnreadable = true;
+                if (!row.account1.isEmpty())
+                    problems.append(QStringLiteral("「%1」與「%2」之間不能記帳").arg(row.account1, row.account2));
+            }
         } else {
             row.amountUnreadable = true;
         }

@@ -355,7 +355,7 @@ private slots:
         Layout layout = guessed(fixture(QStringLiteral("semicolon-roc-dot.csv")));
         layout.account = QStringLiteral("A-現金");
         const QStringList rows = readAll(fixture(QStringLiteral("semicolon-roc-dot.csv")), layout);
-        QCOMPARE(rows.first(), QStringLiteral("2024/06/01||A-現金|0|全聯|||沒有符合的規則，也沒有預設科目"));
+        QCOMPARE(rows.first(), QStringLiteral("2024/06/01||A-現金||全聯|||沒有符合的規則，也沒有預設科目"));
     }
 
     // A row like a record of the ledger is marked 重複 and not ticked; a tick adds it all the same.
