@@ -180,6 +180,21 @@ private slots:
             QCOMPARE(previewCell(assistant, 3, 0), QStringLiteral("5"));
             QCOMPARE(previewCell(assistant, 3, 8), QStringLiteral("日期「合計」無法辨識"));
             QCOMPARE(summary(assistant), QStringLiteral("共 4 列：3 列可加入，0 列重複，1 列無法匯入。"));
+
+            // A rule tried and taken back: the withdrawal becomes a transfer, then not again.
+            addRule(assistant, QStringLiteral("跨行"), QStringLiteral("A-現金"));
+            QCOMPARE(previewCell(assistant, 2, 2), QStringLiteral("A-現金"));
+            click(assistant.findChild<QPushButton*>(QStringLiteral("CsvAssistant_RemoveRule")));
+            QCOMPARE(previewCell(assistant, 2, 2), QStringLiteral("E-雜項"));
+            QCOMPARE(assistant.layout().rules.size(), 2);
+
+            // Without a date column nothing can be imported.
+            auto* dateRole = assistant.findChild<QComboBox*>(QStringLiteral("CsvAssistant_Role1"));
+            dateRole->setCurrentIndex(0);
+            QVERIFY(!importButton(assistant)->isEnabled());
+            QVERIFY(summary(assistant).contains(QStringLiteral("日期欄")));
+            dateRole->setCurrentIndex(1);
+            QVERIFY(importButton(assistant)->isEnabled());
             click(importButton(assistant));
         });
         QVERIFY(opened);
