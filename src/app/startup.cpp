@@ -108,7 +108,8 @@ void MyController::createControllers()
          [this](const QString& name) { openLedgerRenamed(name); }, [this] { rebuildLedgerMenu(); }},
         this);
     c.download = new DownloadController(window->downloadPage(), window, *m_document, *m_view, m_amountFormat, dialogs,
-                                        *m_undo, this);
+                                        *m_undo, m_services.settings, this);
+    c.download->setRecordEditView(this);
     c.exporter = new ExportController(window, *m_document, dialogs, clock, this);
     c.statement = new StatementController(window->statementTab(), window->statementTable(), *m_document, *m_view,
                                           m_amountFormat, clock, this);

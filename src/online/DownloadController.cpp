@@ -1,18 +1,24 @@
 #include "DownloadController.h"
 
+#include "accounts/balances.h"
 #include "ledger/LedgerDocument.h"
+#include "online/CsvAssistant.h"
 #include "online/DownModel.h"
 #include "online/DownloadPage.h"
+#include "online/bank_csv.h"
 #include "online/bank_file.h"
 #include "online/csv_import.h"
+#include "records/RecordCommands.h"
 #include "shell/Dialogs.h"
 #include "shell/ErrorText.h"
+#include "shell/Preferences.h"
 #include "shell/ViewState.h"
 #include "ui/MyAccountCell2.h"
 #include "ui/record_cells.h"
 #include "ui_DownloadPage.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QUndoStack>
@@ -20,6 +26,9 @@
 #include <algorithm>
 
 namespace {
+
+// Whether a file is in the ledger's own layout shows in its first lines.
+constexpr qint64 kLayoutCheckBytes = 64 * 1024;
 
 // An import that takes longer than this shows how far it is.
 constexpr qint64 kProgressAfterMs = 500;
@@ -37,9 +46,10 @@ const QString kImportFilter = QStringLiteral("可匯入的檔案 (*.csv *.CSV *.
 
 DownloadController::DownloadController(DownloadPage& page, QWidget* window, LedgerDocument& document,
                                        const ViewState& view, const AmountFormat& format, Dialogs& dialogs,
-                                       QUndoStack& undo, QObject* parent)
+                                       QUndoStack& undo, QSettings* settings, QObject* parent)
     : QObject(parent), m_list(page.ui().TableView_Down), m_add(page.ui().MainDown_Add),
-      m_progress(page.ui().MainDown_Running), m_window(window), m_document(document), m_dialogs(dialogs), m_undo(undo)
+      m_progress(page.ui().MainDown_Running), m_window(window), m_document(document), m_dialogs(dialogs), m_undo(undo),
+      m_settings(settings), m_format(format)
 {
     const Ui::DownloadPage& ui = page.ui();
     m_model = new DownModel(&format, this);
@@ -63,6 +73,7 @@ DownloadController::DownloadController(DownloadPage& page, QWidget* window, Ledg
 
     connect(ui.MainDown_Add, &QPushButton::clicked, this, &DownloadController::MainDown_Add);
     connect(ui.MainDown_Import, &QPushButton::clicked, this, &DownloadController::MainDown_Import);
+    connect(ui.MainDown_ImportAssistant, &QPushButton::clicked, this, &DownloadController::MainDown_ImportAssistant);
     connect(ui.MainDown_SelAll, &QPushButton::clicked, this, &DownloadController::MainDown_SelAll);
     connect(ui.MainDown_SelAllCancel, &QPushButton::clicked, this, &DownloadController::MainDown_SelAllCancel);
     connect(&view, &ViewState::downloadRowsHanded, this,
@@ -111,55 +122,119 @@ void DownloadController::MainDown_SelAllCancel()
     m_model->rebuildRows([](QList<DownRow>& rows) { selectAllRows(rows, false); });
 }
 
-void DownloadController::MainDown_Import()
+QString DownloadController::chooseCsvFile()
 {
     emit showRequested();
-    const QString path = m_dialogs.openFile(m_window, QStringLiteral("匯入 CSV、QIF 或 OFX 檔案"), kImportFilter);
+    return m_dialogs.openFile(m_window, QStringLiteral("匯入 CSV、QIF 或 OFX 檔案"), kImportFilter);
+}
+
+void DownloadController::MainDown_Import()
+{
+    const QString path = chooseCsvFile();
     if (!path.isEmpty() && BankFile::formatOf(path) != BankFile::Format::Csv) {
-        BankFile::Result read = BankFile::readFile(path, m_document.accounts(), m_document.records());
-        if (!read) {
-            qWarning("%s: %s", qUtf8Printable(path), qUtf8Printable(read.detail));
-            m_dialogs.alert(m_window,
-                            {QStringLiteral("檔案「%1」無法匯入。").arg(QFileInfo(path).fileName()),
-                             ErrorText::describe(read.error, read.line) + QStringLiteral("下載列表與帳本都沒有更動。"),
-                             {kOk}});
+        if (!importBankFile(path))
             return;
-        }
-        setRows(std::move(read.rows));
     } else if (!path.isEmpty()) {
-        // A long import shows how far it is, without handling any other event meanwhile.
-        // The indicator may be spinning for a download already; then it is left to it.
-        QElapsedTimer clock;
-        clock.start();
-        bool shown = false;
-        const CsvImport::Progress progress = [this, &clock, &shown](qint64 done, qint64 total) {
-            if (clock.elapsed() < kProgressAfterMs || total <= 0 || (!shown && !m_progress->isHidden()))
-                return;
-            if (!shown) {
-                m_progress->setRange(0, kProgressSteps);
-                m_progress->show();
-                shown = true;
-            }
-            m_progress->setValue(int(done * kProgressSteps / total));
-            m_progress->repaint();
-        };
-        CsvImport::Result read = CsvImport::readFile(path, progress);
-        if (shown) {
-            m_progress->hide();
-            m_progress->setRange(0, 0);  // back to the spinning indicator of a download
-        }
-        if (!read) {
-            // The list keeps what it showed.
-            qWarning("%s: %s", qUtf8Printable(path), qUtf8Printable(read.detail));
-            m_dialogs.alert(m_window,
-                            {QStringLiteral("檔案「%1」無法匯入。").arg(QFileInfo(path).fileName()),
-                             ErrorText::describe(read.error, read.line) + QStringLiteral("下載列表與帳本都沒有更動。"),
-                             {kOk}});
+        QFile file(path);
+        // A file that cannot be opened is reported by the plain import.
+        if (file.open(QIODevice::ReadOnly) && !BankCsv::isTransferCsv(file.read(kLayoutCheckBytes))) {
+            importWithAssistant(path);
             return;
         }
-        setRows(std::move(read.rows));
+        if (!importOwnLayout(path))
+            return;
     }
     setAddEnabled(true);
+}
+
+void DownloadController::MainDown_ImportAssistant()
+{
+    const QString path = chooseCsvFile();
+    if (path.isEmpty())
+        return;
+    // The columns of a QIF or OFX file need no assistant.
+    if (BankFile::formatOf(path) != BankFile::Format::Csv) {
+        if (importBankFile(path))
+            setAddEnabled(true);
+        return;
+    }
+    importWithAssistant(path);
+}
+
+bool DownloadController::importBankFile(const QString& path)
+{
+    BankFile::Result read = BankFile::readFile(path, m_document.accounts(), m_document.records());
+    if (!read) {
+        qWarning("%s: %s", qUtf8Printable(path), qUtf8Printable(read.detail));
+        cannotImport(path, ErrorText::describe(read.error, read.line));
+        return false;
+    }
+    setRows(std::move(read.rows));
+    return true;
+}
+
+bool DownloadController::importOwnLayout(const QString& path)
+{
+    // A long import shows how far it is, without handling any other event meanwhile.
+    // The indicator may be spinning for a download already; then it is left to it.
+    QElapsedTimer clock;
+    clock.start();
+    bool shown = false;
+    const CsvImport::Progress progress = [this, &clock, &shown](qint64 done, qint64 total) {
+        if (clock.elapsed() < kProgressAfterMs || total <= 0 || (!shown && !m_progress->isHidden()))
+            return;
+        if (!shown) {
+            m_progress->setRange(0, kProgressSteps);
+            m_progress->show();
+            shown = true;
+        }
+        m_progress->setValue(int(done * kProgressSteps / total));
+        m_progress->repaint();
+    };
+    CsvImport::Result read = CsvImport::readFile(path, progress);
+    if (shown) {
+        m_progress->hide();
+        m_progress->setRange(0, 0);  // back to the spinning indicator of a download
+    }
+    if (!read) {
+        qWarning("%s: %s", qUtf8Printable(path), qUtf8Printable(read.detail));
+        cannotImport(path, ErrorText::describe(read.error, read.line));
+        return false;
+    }
+    setRows(std::move(read.rows));
+    return true;
+}
+
+void DownloadController::importWithAssistant(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        cannotImport(path, ErrorText::describe(CsvImport::Error::CannotOpen));
+        return;
+    }
+    if (file.size() > CsvImport::kMaxFileSize) {
+        cannotImport(path, ErrorText::describe(CsvImport::Error::TooLarge));
+        return;
+    }
+    const QList<BankCsv::Layout> remembered = m_settings ? loadCsvLayouts(*m_settings) : QList<BankCsv::Layout>();
+    CsvAssistant assistant(m_window, {QFileInfo(path).fileName(), file.readAll(), m_document.accounts(),
+                                      &m_document.records(), remembered, &m_format});
+    // Cancelled, the list keeps what it showed.
+    if (assistant.exec() != QDialog::Accepted)
+        return;
+    BankCsv::Rows read = assistant.rows();
+    if (m_settings)
+        storeCsvLayouts(*m_settings, BankCsv::remember(remembered, assistant.layout()));
+    setRows(std::move(read.rows));
+    setAddEnabled(true);
+}
+
+void DownloadController::cannotImport(const QString& path, const QString& reason)
+{
+    // The list keeps what it showed.
+    m_dialogs.alert(m_window, {QStringLiteral("檔案「%1」無法匯入。").arg(QFileInfo(path).fileName()),
+                               reason + QStringLiteral("下載列表與帳本都沒有更動。"),
+                               {kOk}});
 }
 
 bool DownloadController::keepBackupFirst()
@@ -186,7 +261,13 @@ void DownloadController::MainDown_Add()
         return;
     QList<DownRow> rows = Down();
     DownAddition addition = addDownRows(m_document.accounts(), rows);
-    m_document.appendRecords(std::move(addition.records), std::move(addition.accounts));
+    if (m_recordView) {
+        addUndoably(std::move(addition));
+    } else {
+        m_document.appendRecords(std::move(addition.records), std::move(addition.accounts));
+        // Undo steps name records by identity; they could not undo the added ones.
+        m_undo.clear();
+    }
     m_model->setRows(std::move(rows));
     m_document.setEdited(true);
     m_dialogs.alert(m_window,
@@ -196,6 +277,30 @@ void DownloadController::MainDown_Add()
                      .buttons = {kOk},
                      .kind = Dialogs::Alert::Kind::Information});
     emit recordsAdded();
-    // Undo steps name records by identity; they could not undo the added ones.
-    m_undo.clear();
+}
+
+void DownloadController::addUndoably(DownAddition addition)
+{
+    // New accounts come first, on their own: an undo leaves them, empty. They move the rows
+    // of the accounts after them, which earlier steps name their initial amounts by.
+    QList<Account> chart = addition.accounts;
+    const QList<Account>& before = m_document.accounts();
+    for (Account& account : chart) {
+        const int was = accountIndex(before, account.fullName());
+        account.amount = was >= 0 ? before.at(was).amount : std::optional<double>(0.0);
+    }
+    if (addition.accountsChanged) {
+        m_document.appendRecords({}, chart);
+        m_undo.clear();
+    }
+    // The records and the initial amounts are one step.
+    MassChangeCommand::Change change;
+    change.added = std::move(addition.records);
+    for (qsizetype row = 0; row < chart.size(); ++row) {
+        if (chart.at(row).amount != addition.accounts.at(row).amount)
+            change.amounts.append({int(row), addition.accounts.at(row).amount});
+    }
+    if (change.added.isEmpty() && change.amounts.isEmpty())
+        return;
+    m_undo.push(new MassChangeCommand(m_document, *m_recordView, QStringLiteral("加入帳本"), std::move(change)));
 }

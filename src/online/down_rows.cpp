@@ -19,6 +19,8 @@ bool paysOrReceives(const QString& fullName)
 // The first check the row fails; `equity` lets "Equity" be the second account.
 QString problemOf(const DownRow& row, bool needsDate, bool equity)
 {
+    if (!row.problem.isEmpty())
+        return row.problem;
     if (needsDate && !row.date.isValid())
         return QStringLiteral("沒有日期");
     if (row.amountUnreadable)

@@ -40,6 +40,9 @@ struct DownRow {
     QString fitId;
     // Why a row marked "錯誤" can not be added, in words for the list; "" for the others.
     QString reason;
+    // What the file's reader found wrong with the row ("日期「…」無法辨識"); the row's
+    // checks give it as the reason before any of their own.
+    QString problem;
 
     bool isOpeningBalance() const { return account2 == kEquityAccount; }
     // "Note": the line item, a line break, the remark.
@@ -51,7 +54,8 @@ QString stateText(DownRow::State state);
 
 // The checks of rows read from a CSV file: a valid row names a first account of a known
 // type and, as its second, an asset or liability account other than the first, or
-// "Equity", and has a readable amount. An account name needs a name after its prefix.
+// "Equity", and has a readable amount and no problem. An account name needs a name after
+// its prefix.
 // Valid rows are ticked and lose their state; the others get "錯誤", unticked.
 bool isValidCsvRow(const DownRow& row);
 void checkCsvRows(QList<DownRow>& rows);

@@ -1,6 +1,7 @@
 #include "ErrorText.h"
 
 #include "ledger/ledger_list.h"
+#include "online/bank_csv.h"
 #include "online/bank_file.h"
 #include "online/csv_import.h"
 
@@ -97,6 +98,26 @@ QString describe(BankFile::Error error, int line)
         return QStringLiteral("對帳單的結構無法解讀%1，有交易不在任何帳戶的對帳單之中。").arg(at(line));
     case Error::Refused:
         return QStringLiteral("對帳單中銀行回報了錯誤，沒有交易可以匯入。");
+    }
+    return QStringLiteral("檔案無法讀取。");
+}
+
+QString describe(BankCsv::Error error, int line)
+{
+    using BankCsv::Error;
+    switch (error) {
+    case Error::None:
+        return {};
+    case Error::TooLarge:
+        return QStringLiteral("檔案太大，無法當作記錄匯入。");
+    case Error::NulByte:
+        return QStringLiteral("檔案含有二進位資料%1，不是文字檔。").arg(at(line));
+    case Error::LineTooLong:
+        return QStringLiteral("檔案中有一行過長%1，無法當作記錄匯入。").arg(at(line));
+    case Error::NotUtf8:
+        return QStringLiteral("檔案不是 UTF-8 文字%1，請換一種文字編碼。").arg(at(line));
+    case Error::NotBig5:
+        return QStringLiteral("檔案不是 Big5 文字%1，請換一種文字編碼。").arg(at(line));
     }
     return QStringLiteral("檔案無法讀取。");
 }

@@ -6,6 +6,9 @@
 
 #include <QString>
 
+namespace BankCsv {
+enum class Error;
+}
 namespace CsvImport {
 enum class Error;
 }
@@ -28,6 +31,8 @@ QString describe(LedgerError error, int line = 0);
 
 // Why a CSV file could not be imported. Empty for None.
 QString describe(CsvImport::Error error, int line = 0);
+// Why a bank's CSV file cannot be read in the chosen encoding. Empty for None.
+QString describe(BankCsv::Error error, int line = 0);
 
 // Why a QIF, OFX or QFX file could not be imported. Empty for None.
 QString describe(BankFile::Error error, int line = 0);

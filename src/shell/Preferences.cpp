@@ -1,5 +1,7 @@
 #include "Preferences.h"
 
+#include "online/bank_csv.h"
+
 #include <QSettings>
 
 namespace {
@@ -46,4 +48,14 @@ void Preferences::store(QSettings& settings) const
         settings.remove(PrefKey::Dropbox);
     else
         settings.setValue(PrefKey::Dropbox, dropbox);
+}
+
+QList<BankCsv::Layout> loadCsvLayouts(const QSettings& settings)
+{
+    return BankCsv::layoutsFromText(settings.value(PrefKey::CsvLayouts).toString());
+}
+
+void storeCsvLayouts(QSettings& settings, const QList<BankCsv::Layout>& layouts)
+{
+    settings.setValue(PrefKey::CsvLayouts, BankCsv::layoutsToText(layouts));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 // Keys of the preferences store.
@@ -28,6 +29,8 @@ inline const QString LastFolder = QStringLiteral("Last Folder");
 // The maker's web site and community page.
 inline const QString WebSite = QStringLiteral("Web Site");
 inline const QString CommunityPage = QStringLiteral("Community Page");
+// The layouts of bank files the import assistant was told, by their header lines.
+inline const QString CsvLayouts = QStringLiteral("CSV Import Layouts");
 }  // namespace PrefKey
 
 // Identifiers of the right pane's tabs.
@@ -42,6 +45,9 @@ inline const QString Down = QStringLiteral("down");
 inline const QString kDefaultLedgerName = QStringLiteral("新帳本");
 
 class QSettings;
+namespace BankCsv {
+struct Layout;
+}
 
 // The user's preferences, read from the preferences store in one place and handed to
 // whoever needs them. A key missing from the store keeps the default below.
@@ -65,3 +71,8 @@ struct Preferences {
 
     bool operator==(const Preferences&) const = default;
 };
+
+// The import assistant's layouts, newest first. They are kept apart from the values above,
+// which the preferences panel writes whole, so that neither overwrites the other.
+QList<BankCsv::Layout> loadCsvLayouts(const QSettings& settings);
+void storeCsvLayouts(QSettings& settings, const QList<BankCsv::Layout>& layouts);

@@ -126,12 +126,28 @@ private slots:
         QCOMPARE(document.accounts().at(1).initialAmount(), 5000.0);
         QCOMPARE(document.accounts().last().fullName(), QStringLiteral("E-交通"));
         QVERIFY(document.isEdited());
-        QCOMPARE(c.undoStack()->count(), 0);
+        // One undo step; the steps before went, since new accounts moved the rows they name.
+        QCOMPARE(c.undoStack()->count(), 1);
+        QCOMPARE(c.undoStack()->undoText(), QStringLiteral("加入帳本"));
         // The lists show the new accounts and record.
         QVERIFY(c.parts().accounts->TableViewRowForAccountShow(QStringLiteral("A-郵局")) >= 0);
         QVERIFY(c.parts().accounts->TableViewRowForAccountShow(QStringLiteral("E-交通")) >= 0);
         QCOMPARE(cell(0, DownModel::State), QVariant(QStringLiteral("已加入")));
         QCOMPARE(cell(0, DownModel::Selected, Qt::CheckStateRole), QVariant(Qt::Unchecked));
+
+        // Ctrl+Z takes the record and the initial amount out again, the new accounts stay
+        // (empty); Ctrl+Shift+Z puts them back.
+        QVERIFY(QTest::qWaitForWindowActive(c.mainWindow()));
+        QWidget* records = f->widget<QTableView>(QStringLiteral("TableView_MainDataShow"));
+        records->setFocus();
+        QTest::keyClick(records, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(document.records().size(), 1);
+        QCOMPARE(document.accounts().at(1).initialAmount(), 0.0);
+        QCOMPARE(document.accounts().last().fullName(), QStringLiteral("E-交通"));
+        QTest::keyClick(records, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(document.records().size(), 2);
+        QCOMPARE(document.records().last().payNum.value_or(QString()), QStringLiteral("AB12345678"));
+        QCOMPARE(document.accounts().at(1).initialAmount(), 5000.0);
 
         // Nothing is ticked any more: a second add adds nothing.
         click(button(QStringLiteral("MainDown_Add")));
