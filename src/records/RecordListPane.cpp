@@ -5,7 +5,9 @@
 #include "ui_RecordListPane.h"
 
 #include <QEvent>
+#include <QHeaderView>
 #include <QLabel>
+#include <QTableView>
 
 #include <algorithm>
 
@@ -21,6 +23,9 @@ RecordListPane::RecordListPane(QWidget* parent) : PaneWidget(parent)
     m_emptyHint->setForegroundRole(QPalette::PlaceholderText);
     m_emptyHint->hide();
     viewport->installEventFilter(this);
+    // Rows change height with the row-height preference and the display scale.
+    connect(ui().TableView_MainDataShow->verticalHeader(), &QHeaderView::sectionResized, this,
+            &RecordListPane::placeEmptyHint);
 }
 
 RecordListPane::~RecordListPane() = default;
@@ -43,11 +48,24 @@ void RecordListPane::updateEmptyHint()
     const bool empty = std::none_of(rows.cbegin(), rows.cend(),
                                     [](const RecordRow& row) { return row.kind == RecordRow::Kind::Record; });
     m_emptyHint->setVisible(empty);
+    placeEmptyHint();
+}
+
+void RecordListPane::placeEmptyHint()
+{
+    // Below the rows the list shows without records (the balance brought forward, a budget),
+    // not across them; in a list too short for that, where it still reads whole.
+    const QTableView* view = ui().TableView_MainDataShow;
+    const QRect area = view->viewport()->rect();
+    const int rows = view->model() ? view->model()->rowCount() : 0;
+    int top = rows > 0 ? view->rowViewportPosition(rows - 1) + view->rowHeight(rows - 1) : 0;
+    top = std::clamp(top, 0, std::max(0, area.height() - m_emptyHint->sizeHint().height()));
+    m_emptyHint->setGeometry(area.adjusted(0, top, 0, 0));
 }
 
 bool RecordListPane::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Resize && watched == m_emptyHint->parentWidget())
-        m_emptyHint->setGeometry(m_emptyHint->parentWidget()->rect());
+        placeEmptyHint();
     return PaneWidget::eventFilter(watched, event);
 }

@@ -28,6 +28,7 @@ protected:
 
 private:
     void updateEmptyHint();
+    void placeEmptyHint();
 
     MainDataShowModel* m_model = nullptr;
     QLabel* m_emptyHint;

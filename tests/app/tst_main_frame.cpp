@@ -279,6 +279,21 @@ private slots:
         auto* line = f.widget<QLabel>(QStringLiteral("Main_EmptyRecordList"));
         QVERIFY(line->isVisible());
         QCOMPARE(line->text(), hint);
+        // The line sits below the balance brought forward, in a tall list as in a short one
+        // (a large display scale leaves the list room for little more than that row).
+        auto* list = f.widget<QTableView>(QStringLiteral("TableView_MainDataShow"));
+        const int rows = list->model()->rowCount();
+        QCOMPARE(rows, 1);
+        const int rowsEnd = list->rowViewportPosition(rows - 1) + list->rowHeight(rows - 1);
+        for (const int height : {680, 480}) {
+            c.mainWindow()->resize(c.mainWindow()->width(), height);
+            QApplication::processEvents();
+            const QRect area = list->viewport()->rect();
+            if (height < 680)  // short enough that a line in the middle would cross the row
+                QVERIFY((area.height() - line->sizeHint().height()) / 2 < rowsEnd);
+            QCOMPARE(line->geometry().top(), rowsEnd);
+            QCOMPARE(line->geometry().bottom(), area.bottom());
+        }
         // The first record, typed and added; then taken back.
         auto* amount = f.widget<QLineEdit>(QStringLiteral("MainEdit_Amount"));
         QTest::keyClicks(amount, QStringLiteral("120"));
