@@ -1,6 +1,7 @@
 #include "recovery_copy.h"
 
 #include "ledger_codec.h"
+#include "private_files.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -10,8 +11,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include <sys/stat.h>
-
 namespace {
 
 // The key of the ledger's dictionary that carries the origin; a ledger file never has it.
@@ -20,28 +19,17 @@ const QString kFolderKey = QStringLiteral("Folder");
 const QString kLedgerKey = QStringLiteral("Ledger");
 const QString kWrittenKey = QStringLiteral("Written");
 
-constexpr QFile::Permissions kOwnerOnly = QFile::ReadOwner | QFile::WriteOwner;
-
-// Creates the folder and the parents it lacks, each open to its owner only.
-bool makePrivateFolder(const QString& path, QString* error)
+// Makes the copy's folder (and the ones missing above it) open to its owner only. A folder
+// of our own that an earlier version made open to others is closed too.
+bool makeFolder(const QString& path, QString* error)
 {
-    const QString clean = QDir::cleanPath(path);
-    QStringList missing;
-    for (QString at = clean; !at.isEmpty() && !QFileInfo::exists(at); at = QFileInfo(at).path()) {
-        missing.prepend(at);
-        if (at == QFileInfo(at).path())
-            break;
+    if (!PrivateFiles::makeFolder(path)) {
+        if (error)
+            *error = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
     }
-    for (const QString& folder : std::as_const(missing)) {
-        if (::mkdir(QFile::encodeName(folder).constData(), S_IRWXU) != 0 && !QFileInfo(folder).isDir()) {
-            if (error)
-                *error = QString::fromLocal8Bit(std::strerror(errno));
-            return false;
-        }
-    }
-    // A folder of our own that an earlier version made open to others is closed too.
-    ::chmod(QFile::encodeName(clean).constData(), S_IRWXU);
-    return QFileInfo(clean).isDir();
+    PrivateFiles::narrow(path);
+    return true;
 }
 
 }  // namespace
@@ -59,7 +47,7 @@ QString fileFor(const QString& recoveryFolder, const QString& ledgerFolder)
 
 bool write(const QString& file, const Ledger& ledger, const Origin& origin, QString* error)
 {
-    if (!makePrivateFolder(QFileInfo(file).path(), error))
+    if (!makeFolder(QFileInfo(file).path(), error))
         return false;
     // The lists stay shared with the caller's; only the small dictionary of keys is copied.
     Ledger copy = ledger;
@@ -67,7 +55,7 @@ bool write(const QString& file, const Ledger& ledger, const Origin& origin, QStr
         kOriginKey,
         QVariantMap{{kFolderKey, origin.folder}, {kLedgerKey, origin.ledger}, {kWrittenKey, origin.written.toUTC()}});
     QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly) || !out.setPermissions(kOwnerOnly)) {
+    if (!PrivateFiles::open(out, QIODevice::WriteOnly)) {
         if (error)
             *error = out.errorString();
         return false;
