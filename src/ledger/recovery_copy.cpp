@@ -6,7 +6,6 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cerrno>
 #include <cstring>
@@ -47,6 +46,11 @@ QString fileFor(const QString& recoveryFolder, const QString& ledgerFolder)
 
 bool write(const QString& file, const Ledger& ledger, const Origin& origin, QString* error)
 {
+    return write(file, ledger, origin, nullptr, error);
+}
+
+bool write(const QString& file, const Ledger& ledger, const Origin& origin, const LedgerKey* key, QString* error)
+{
     if (!makeFolder(QFileInfo(file).path(), error))
         return false;
     // The lists stay shared with the caller's; only the small dictionary of keys is copied.
@@ -54,19 +58,11 @@ bool write(const QString& file, const Ledger& ledger, const Origin& origin, QStr
     copy.extra.insert(
         kOriginKey,
         QVariantMap{{kFolderKey, origin.folder}, {kLedgerKey, origin.ledger}, {kWrittenKey, origin.written.toUTC()}});
-    QSaveFile out(file);
-    if (!PrivateFiles::open(out, QIODevice::WriteOnly)) {
+    // Written as a ledger file is (see PrivateFiles::open, EncryptedFile).
+    SaveError failure;
+    if (!LedgerCodec::writeLedgerFile(file, copy, key, &failure)) {
         if (error)
-            *error = out.errorString();
-        return false;
-    }
-    if (!LedgerCodec::writeLedger(&out, copy, error)) {
-        out.cancelWriting();
-        return false;
-    }
-    if (!out.commit()) {
-        if (error)
-            *error = out.errorString();
+            *error = failure.detail;
         return false;
     }
     return true;
@@ -74,9 +70,14 @@ bool write(const QString& file, const Ledger& ledger, const Origin& origin, QStr
 
 std::optional<Contents> read(const QString& file, QString* error)
 {
+    return read(file, nullptr, error);
+}
+
+std::optional<Contents> read(const QString& file, const LedgerKey* key, QString* error)
+{
     if (!QFileInfo(file).isFile())
         return std::nullopt;
-    LedgerCodec::FileResult result = LedgerCodec::readLedgerFile(file);
+    LedgerCodec::FileResult result = LedgerCodec::readLedgerFile(file, key);
     if (!result.ledger) {
         if (error)
             *error = result.error;
