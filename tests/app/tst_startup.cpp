@@ -103,11 +103,12 @@ private slots:
         // The ledger menu after the fixed items offers every other ledger.
         QMenu* menu = f.widget<QToolButton>(QStringLiteral("Main_Action"))->menu();
         const QList<QAction*> actions = menu->actions();
-        QCOMPARE(actions.size(), 11 + 2);
+        QCOMPARE(actions.size(), 12 + 2);
         QCOMPARE(actions.at(4)->text(), QStringLiteral("從備份還原…"));
-        QCOMPARE(actions.at(8)->text(), QStringLiteral("所有記錄…"));
-        QVERIFY(actions.at(11)->isSeparator());
-        QCOMPARE(actions.at(12)->text(), QStringLiteral("Sample"));
+        QCOMPARE(actions.at(5)->text(), QStringLiteral("加密帳本…"));
+        QCOMPARE(actions.at(9)->text(), QStringLiteral("所有記錄…"));
+        QVERIFY(actions.at(12)->isSeparator());
+        QCOMPARE(actions.at(13)->text(), QStringLiteral("Sample"));
 
         auto* context = c.mainWindow()->findChild<QMenu*>(QStringLiteral("recordContextMenu"));
         QStringList tags;
