@@ -2,6 +2,7 @@
 // results without the window.
 //
 //   kelvaro-cli info LEDGER.plist
+//   kelvaro-cli decrypt LEDGER.plist
 //   kelvaro-cli balances LEDGER.plist [--today YYYY-MM-DD] [--scope K] [--future]
 //   kelvaro-cli records LEDGER.plist --account FULLNAME [--today YYYY-MM-DD] [--scope K]
 //                       [--future] [--search TEXT] [--search-scope]
@@ -33,9 +34,15 @@
 // unless one is named; --weekday 0 Sunday … 6 Saturday for a chosen scope); chart writes
 // the chart pane's picture of the account at WxH points (800x400 unless told): its bars,
 // the pie of its type, or the round pie beside it.
+// Every command opens an encrypted ledger with its password, asked for on the terminal
+// (nothing shown while it is typed) or read from --password-fd N; a ledger written back
+// stays encrypted. decrypt writes it and its backups back as the format defines them, as
+// the program's 解除帳本加密… does.
 #include "accounts/balances.h"
 #include "cli/chart_command.h"
+#include "cli/password_input.h"
 #include "ledger/LedgerDocument.h"
+#include "ledger/encrypted_file.h"
 #include "ledger/folder_claim.h"
 #include "ledger/keys.h"
 #include "ledger/ledger_codec.h"
@@ -67,6 +74,7 @@ constexpr int kFailure = 2;
 
 const char* const kUsage =
     "usage: kelvaro-cli info LEDGER.plist\n"
+    "       kelvaro-cli decrypt LEDGER.plist\n"
     "       kelvaro-cli balances LEDGER.plist [--today YYYY-MM-DD] [--scope K] [--future]\n"
     "       kelvaro-cli records LEDGER.plist --account FULLNAME [--today YYYY-MM-DD] [--scope K]\n"
     "                           [--future] [--search TEXT] [--search-scope]\n"
@@ -80,7 +88,9 @@ const char* const kUsage =
     "       kelvaro-cli statement LEDGER.plist [--income FULLNAME] [--expense FULLNAME] [--weekday 0-6]\n"
     "                             [--search TEXT] [--today YYYY-MM-DD] [--scope K] [--future]\n"
     "       kelvaro-cli chart LEDGER.plist --account FULLNAME [--style bar|pie|round] --png OUT.png\n"
-    "                         [--size WxH] [--today YYYY-MM-DD] [--scope K] [--future]\n";
+    "                         [--size WxH] [--today YYYY-MM-DD] [--scope K] [--future]\n"
+    "An encrypted ledger's password is asked for on the terminal, or read from the first line of\n"
+    "file descriptor N with --password-fd N (any command).\n";
 
 int fail(const QString& message)
 {
@@ -114,11 +124,21 @@ struct Options {
     QString style = QStringLiteral("bar");  // chart
     QString png;
     QSize size{800, 400};
+    int passwordFd = -1;  // where an encrypted ledger's password is read; the terminal when -1
+    std::shared_ptr<const LedgerKey> key;  // that ledger's key, once made
 };
 
 // Fills `options` or returns why the arguments are wrong.
-QString parse(const QStringList& args, Options& options)
+QString parse(QStringList args, Options& options)
 {
+    // Taken by every command.
+    if (const qsizetype at = args.indexOf(QStringLiteral("--password-fd")); at >= 0) {
+        bool ok = false;
+        options.passwordFd = at + 1 < args.size() ? args.at(at + 1).toInt(&ok) : -1;
+        if (!ok || options.passwordFd < 0)
+            return QStringLiteral("--password-fd needs the number of an open file descriptor");
+        args.remove(at, 2);
+    }
     if (args.size() < 3)
         return QStringLiteral("missing arguments");
     options.command = args.at(1);
@@ -130,8 +150,8 @@ QString parse(const QStringList& args, Options& options)
     const bool lottery = options.command == u"lottery";
     const bool statement = options.command == u"statement";
     const bool chart = options.command == u"chart";
-    if (options.command != u"info" && options.command != u"balances" && !records && !exporting && !importing
-        && !deleting && !lottery && !statement && !chart)
+    if (options.command != u"info" && options.command != u"decrypt" && options.command != u"balances" && !records
+        && !exporting && !importing && !deleting && !lottery && !statement && !chart)
         return QStringLiteral("unknown command \"%1\"").arg(options.command);
     qsizetype first = 3;
     if (importing) {
@@ -147,8 +167,8 @@ QString parse(const QStringList& args, Options& options)
                 return std::nullopt;
             return args.at(++i);
         };
-        if (options.command == u"info")
-            return QStringLiteral("info takes no options");
+        if (options.command == u"info" || options.command == u"decrypt")
+            return QStringLiteral("%1 takes no options").arg(options.command);
         if (deleting) {
             if (arg == u"--write") {
                 options.write = true;
@@ -459,10 +479,13 @@ int runImport(const Options& options, Ledger ledger)
                 account.state = Flag::boolean(true);
         }
         ledger.mainData.append(addition.records);
-        const LedgerFolder folder(place->folder);
-        SaveError error;
-        if (!folder.saveLedger(place->name, ledger, &error))
-            return fail(QStringLiteral("cannot write %1: %2").arg(options.file, error.detail));
+        LedgerFolder folder(place->folder);
+        folder.setKey(options.key);
+        LedgerFolder::SaveOptions save;
+        save.key = options.key;  // an encrypted ledger stays encrypted
+        const LedgerFolder::SaveOutcome outcome = folder.saveLedger(place->name, ledger, save);
+        if (!outcome.saved)
+            return fail(QStringLiteral("cannot write %1: %2").arg(options.file, outcome.error.detail));
         noteCount(folder, place->name, ledger.mainData.size());
     }
     print({{QStringLiteral("rows"), rows},
@@ -489,7 +512,8 @@ int runDeleteByDate(const Options& options, const Ledger& ledger)
             return fail(QStringLiteral("Kelvaro has the folder of %1 open; close it first").arg(options.file));
         // The deletion the panel makes, saved by the program's own save, which checks the
         // file on disk and keeps the one it replaces among the backups.
-        const LedgerFolder folder(place->folder);
+        LedgerFolder folder(place->folder);
+        folder.setKey(options.key);
         LedgerDocument document;
         document.setFolder(&folder);
         const LedgerFolder::LoadResult loaded = document.load(place->name, std::nullopt);
@@ -671,9 +695,42 @@ int runChart(const Options& options, const Ledger& ledger, const QList<Account>&
     return 0;
 }
 
+// Writes an encrypted ledger back as the format defines it, with its backups, the way the
+// program's own command does.
+int runDecrypt(const Options& options)
+{
+    if (!options.key)
+        return fail(QStringLiteral("%1 is not encrypted").arg(options.file));
+    const std::optional<LedgerPlace> place = ledgerPlace(options.file);
+    if (!place)
+        return fail(QStringLiteral("%1 is not named as a ledger file (NAME.plist)").arg(options.file));
+    FolderClaim claim(place->folder);
+    if (heldByTheProgram(place->folder) || !claim.tryClaim())
+        return fail(QStringLiteral("Kelvaro has the folder of %1 open; close it first").arg(options.file));
+    LedgerFolder folder(place->folder);
+    folder.setKey(options.key);
+    LedgerDocument document;
+    document.setFolder(&folder);
+    const LedgerFolder::LoadResult loaded = document.load(place->name, std::nullopt);
+    if (loaded.source != LedgerFolder::LoadResult::Source::File || !loaded.writable)
+        return fail(QStringLiteral("cannot read %1: %2").arg(options.file, loaded.unreadableError));
+    SaveError error;
+    QString backupError;
+    if (!document.setEncrypted(false, &error, &backupError))
+        return fail(QStringLiteral("cannot write %1: %2").arg(options.file, error.detail));
+    if (!backupError.isEmpty())
+        fail(QStringLiteral("some backups of %1 stay encrypted: %2").arg(options.file, backupError));
+    print({{QStringLiteral("file"), options.file},
+           {QStringLiteral("decrypted"), true},
+           {QStringLiteral("records"), document.records().size()}});
+    return 0;
+}
+
 int run(const Options& options)
 {
-    const LedgerCodec::FileResult read = LedgerCodec::readLedgerFile(options.file);
+    if (options.command == u"decrypt")
+        return runDecrypt(options);
+    const LedgerCodec::FileResult read = LedgerCodec::readLedgerFile(options.file, options.key.get());
     if (!read.ledger)
         return fail(QStringLiteral("cannot read %1: %2").arg(options.file, read.error));
     const Ledger& ledger = *read.ledger;
@@ -774,6 +831,12 @@ int main(int argc, char* argv[])
         app.reset(gui);
     } else {
         app = std::make_unique<QCoreApplication>(appArgc, argv);
+    }
+    if (EncryptedFile::isEncryptedFile(options.file)) {
+        QString error;
+        options.key = PasswordInput::keyFor(options.file, options.passwordFd, &error);
+        if (!options.key)
+            return fail(error);
     }
     return run(options);
 }
