@@ -107,6 +107,11 @@ private slots:
         restartWith(f, kPassword);
         QVERIFY(f.controller->document().isEncrypted());
         QCOMPARE(f.controller->document().records().size(), records);
+        // Its backup, encrypted too, is offered for restoring with its records counted.
+        trigger(*f.controller, "actionRestoreBackup");
+        QCOMPARE(f.dialogs.rowChoices.size(), 1);
+        QCOMPARE(f.dialogs.rowChoices.last().rows.constFirst().last(), QString::number(records));
+        QCOMPARE(f.dialogs.rowChoices.last().enabled, QList<bool>{true});
 
         // The password stays while a ledger needs it.
         const int alertsBefore = int(f.dialogs.alerts.size());
