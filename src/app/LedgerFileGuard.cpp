@@ -204,7 +204,8 @@ std::optional<LedgerFileGuard::BackupChoice> LedgerFileGuard::chooseBackup() con
         QStringLiteral("還原")};
     QList<qsizetype> counts;
     for (const Backups::Entry& backup : backups) {
-        const LedgerCodec::FileResult read = LedgerCodec::readLedgerFile(backup.path);
+        // An encrypted backup opens with this run's key, as the ledger does.
+        const LedgerCodec::FileResult read = LedgerCodec::readLedgerFile(backup.path, m_folder.key().get());
         counts.append(read.ledger ? read.ledger->mainData.size() : 0);
         choice.rows.append({backup.written.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")), fileSize(backup.size),
                             read.ledger ? QString::number(counts.last()) : QStringLiteral("無法讀取")});

@@ -50,6 +50,8 @@ void LockController::Passwd_Password()
         field->setFocus();
         return;
     }
+    // Made once for the run, while the password is at hand; it is kept nowhere else.
+    m_ledgerKey = m_store.ledgerKey(field->text());
     field->clear();
     m_locked = false;
     PasswdWindow->accept();

@@ -32,12 +32,16 @@ public:
     // Brings the panel to the front while it is up.
     void raisePanel();
     QDialog* passwdWindow() const { return PasswdWindow; }
+    // The key of encrypted ledgers, made from the password given at the panel; none
+    // before, or when it could not be made.
+    const std::shared_ptr<const LedgerKey>& ledgerKey() const { return m_ledgerKey; }
 
     void Passwd_Password();
 
 private:
     LockPasswordStore m_store;
     bool m_locked;
+    std::shared_ptr<const LedgerKey> m_ledgerKey;
     QDialog* PasswdWindow;
     std::unique_ptr<Ui::PasswdWindow> passwdUi;
 };

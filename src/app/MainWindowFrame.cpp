@@ -48,6 +48,7 @@ constexpr std::pair<const char16_t*, const char16_t*> kActionMenu[] = {
     {u"actionOpenSet", u"設定…"},
     {u"actionPreferences", u"偏好設定…"},
     {u"actionRestoreBackup", u"從備份還原…"},
+    {u"actionEncryptLedger", u"加密帳本…"},
     {u"", u""},
     {u"Menu_Export", u""},
     {u"actionDeleteByDate", u"依日期刪除記錄…"},

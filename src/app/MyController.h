@@ -62,6 +62,9 @@ public:
     void setDatabaseEdited(bool edited);
     // Lists the open ledger's backups and puts the one picked back.
     void Main_RestoreBackup();
+    // Encrypts the open ledger with the lock password's key, after a warning that a lost
+    // password loses the ledger, or writes it back as the format defines it.
+    void Main_EncryptLedger();
     // Gives every record its day again when the system's time zone changed; a timer and
     // the program's activation call it.
     void checkTimeZone();
@@ -127,6 +130,8 @@ private:
     // The open ledger and its window (ledger_file.cpp, shutdown.cpp).
     void rebuildLedgerMenu();
     void setWindowTitleForLedger();
+    // Titles the encryption command after whether the open ledger is encrypted.
+    void showEncryption();
     void showEditedMark();
     void saveFinished(bool saved, const SaveError& error);
     bool settleConflict();

@@ -61,8 +61,8 @@ void PreferencesPanel::Pref_OpenPasswd()
     prefPasswdUi->PrefPasswd_Hint->setText(
         m_lockPasswordSet ? QStringLiteral("請輸入目前的密碼兩次，以刪除它。刪除之後，啟動 Kelvaro 時不再詢問密碼。")
                           : QStringLiteral("設定之後，每次啟動 Kelvaro 都要先輸入這個密碼，視窗才會開啟。\n"
-                                           "密碼只擋住 Kelvaro 的視窗：帳本檔案本身並沒有加密，"
-                                           "能讀取這台電腦上檔案的人或程式仍然可以讀取它們。"));
+                                           "密碼本身只擋住 Kelvaro 的視窗：帳本檔案要另外用「動作 › 加密帳本…」加密，"
+                                           "否則能讀取這台電腦上檔案的人或程式仍然可以讀取它們。"));
     PrefPasswdWindow->open();
     prefPasswdUi->PrefPasswd_Password1->setFocus();
 }
@@ -84,8 +84,19 @@ void PreferencesPanel::PrefPasswd_Done()
             passwordAlert(QStringLiteral("密碼錯誤！"), QStringLiteral("請重新輸入。"));
             return;
         }
+        // Only this password opens an encrypted ledger: it stays while one is encrypted.
+        if (const QStringList encrypted = m_folder ? m_folder->encryptedLedgers() : QStringList();
+            !encrypted.isEmpty()) {
+            passwordAlert(QStringLiteral("有加密的帳本，密碼現在不能刪除或變更。"),
+                          QStringLiteral("帳本「%1」是用這個密碼加密的。請先開啟它，用「動作 › 解除帳本加密…」"
+                                         "解除加密，再刪除密碼。")
+                              .arg(encrypted.join(QStringLiteral("」、「"))));
+            return;
+        }
         if (!m_lockPassword.remove())
             passwordAlert(QStringLiteral("偏好設定無法寫入。"), QStringLiteral("下次啟動時可能仍會要求輸入密碼。"));
+        if (m_folder)
+            m_folder->setKey(nullptr);
         setLockPasswordSet(false);
     } else {
         if (!m_lockPassword.set(p1)) {
@@ -94,6 +105,8 @@ void PreferencesPanel::PrefPasswd_Done()
             m_lockPassword.remove();
             return;
         }
+        if (m_folder)
+            m_folder->setKey(m_lockPassword.ledgerKey(p1));
         setLockPasswordSet(true);
     }
     prefPasswdUi->PrefPasswd_Password1->clear();

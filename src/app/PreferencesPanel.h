@@ -10,6 +10,7 @@
 
 class CredentialStore;
 class Dialogs;
+class LedgerFolder;
 class QDialog;
 class QWidget;
 
@@ -38,6 +39,9 @@ public:
     QDialog* prefPasswdWindow() const { return PrefPasswdWindow; }
     // Titles the lock-password button after whether a password is set.
     void setLockPasswordSet(bool set);
+    // The ledger folder, which holds the key of encrypted ledgers made from the password
+    // set here, and whose encrypted ledgers keep the password from being deleted.
+    void setLedgerFolder(LedgerFolder* folder) { m_folder = folder; }
 
     void Menu_OpenPref();
     void Pref_Done();
@@ -70,6 +74,7 @@ private:
     bool m_hasLogin = false;
     const QString m_folderInUse;  // the folder choice this run reads its ledgers from
     LockPasswordStore m_lockPassword;
+    LedgerFolder* m_folder = nullptr;
     bool m_lockPasswordSet = false;
     QDialog* PrefWindow;
     std::unique_ptr<Ui::PrefWindow> prefUi;

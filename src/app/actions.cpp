@@ -54,6 +54,7 @@ void MyController::connectActions()
     for (const char16_t* sheet : {u"actionOpenDataBase", u"actionLedgers"})
         connect(on(sheet), &QAction::triggered, m_parts.ledgerSheet, &LedgerSheetController::Main_OpenDataBase);
     connect(on(u"actionRestoreBackup"), &QAction::triggered, this, &MyController::Main_RestoreBackup);
+    connect(on(u"actionEncryptLedger"), &QAction::triggered, this, &MyController::Main_EncryptLedger);
     connect(on(u"actionQuit"), &QAction::triggered, this, &MyController::requestQuit);
     connect(on(u"actionCloseWindow"), &QAction::triggered, window, &QWidget::close);
     connect(on(u"actionSearch"), &QAction::triggered, window->searchField(),

@@ -38,6 +38,7 @@ void MyController::loadData()
     initAmountFormat();
     setWindowTitleForLedger();
     showEditedMark();
+    showEncryption();
     m_undo->clear();  // undo never reaches into another ledger
     rebuildLedgerMenu();
     m_parts.fileGuard->watchOpenLedger();
@@ -185,6 +186,62 @@ void MyController::Main_RestoreBackup()
     reopenLedger();
     noteSaved();
     m_parts.fileGuard->tellRestored(*backup);
+}
+
+void MyController::showEncryption()
+{
+    QAction* action = MainWindow->action(QStringLiteral("actionEncryptLedger"));
+    action->setText(m_document->isEncrypted() ? QStringLiteral("解除帳本加密…") : QStringLiteral("加密帳本…"));
+    action->setEnabled(m_document->isWritable());
+}
+
+void MyController::Main_EncryptLedger()
+{
+    const bool encrypt = !m_document->isEncrypted();
+    const QString name = m_document->name();
+    if (encrypt && !m_folder->key()) {
+        alert(QStringLiteral("要加密帳本，請先設定鎖定密碼。"),
+              QStringLiteral("帳本用鎖定密碼加密：請在偏好設定中設定密碼，再回來加密帳本。"));
+        return;
+    }
+    const Dialogs::Alert question = encrypt
+                                      ? Dialogs::Alert{QStringLiteral("要用鎖定密碼加密帳本「%1」嗎？").arg(name),
+                                                       QStringLiteral(
+                                                           "帳本檔案、它的備份和未儲存變更的復原檔案都會加密，"
+                                                           "沒有鎖定密碼的人或程式無法讀取它們。\n\n"
+                                                           "忘記鎖定密碼，這個帳本就永遠打不開了：沒有人能替你解開它，"
+                                                           "連 Kelvaro 也不能。加密期間不能變更或刪除鎖定密碼。"),
+                                                       {QStringLiteral("加密"), QStringLiteral("取消")}}
+                                      : Dialogs::Alert{QStringLiteral("要解除帳本「%1」的加密嗎？").arg(name),
+                                                       QStringLiteral("帳本檔案和它的備份會改回一般的帳本格式，"
+                                                                      "能讀取這台電腦上檔案的人或程式都可以讀取它們。"),
+                                                       {QStringLiteral("解除加密"), QStringLiteral("取消")}};
+    if (m_services.dialogs->alert(MainWindow.get(), question) != 0)
+        return;
+    SaveError error;
+    QString backupError;
+    if (!m_document->setEncrypted(encrypt, &error, &backupError)) {
+        if (error.kind == SaveError::Kind::ChangedOnDisk) {
+            alert(QStringLiteral("帳本「%1」已被其他程式更改，這次沒有%2。")
+                      .arg(name, encrypt ? QStringLiteral("加密") : QStringLiteral("解除加密")),
+                  QStringLiteral("請先儲存或重新載入帳本，再試一次。"));
+        } else {
+            qWarning("%s: %s", qUtf8Printable(name), qUtf8Printable(error.detail));
+            alert(QStringLiteral("帳本「%1」無法%2，檔案保持原樣。")
+                      .arg(name, encrypt ? QStringLiteral("加密") : QStringLiteral("解除加密")),
+                  ErrorText::describe(error)
+                      + (error.detail.isEmpty() ? QString() : QStringLiteral("（%1）").arg(error.detail)));
+        }
+        return;
+    }
+    noteSaved();
+    showEncryption();
+    if (!backupError.isEmpty()) {
+        qWarning("%s: %s", qUtf8Printable(name), qUtf8Printable(backupError));
+        alert(QStringLiteral("帳本已%1，但有些備份無法改寫。")
+                  .arg(encrypt ? QStringLiteral("加密") : QStringLiteral("解除加密")),
+              QStringLiteral("那些備份保持原來的樣子（%1）。").arg(backupError));
+    }
 }
 
 void MyController::saveFinished(bool saved, const SaveError& error)

@@ -149,6 +149,7 @@ void MyController::createControllers()
     });
     connect(c.form, &EntryFormController::recordsEdited, c.records, &RecordListController::clearRecordSelection);
     connect(c.settings, &SettingsPanel::applied, this, &MyController::settingsApplied);
+    c.preferences->setLedgerFolder(m_folder.get());
     connect(c.preferences, &PreferencesPanel::preferencesChanged, this, &MyController::preferencesChanged);
     connect(c.preferences, &PreferencesPanel::webServiceLoginChanged, c.wob, &WobController::setLoginAvailable);
     connect(c.download, &DownloadController::showRequested, window, [window] { window->showTab(TabId::Down); });
@@ -238,6 +239,7 @@ void MyController::applicationWillFinishLaunching()
         emit terminated();
         return;
     }
+    m_folder->setKey(m_parts.lock->ledgerKey());
     m_parts.fileGuard->reportConflictCopies(DataBase);
     openingSequence();
 }

@@ -50,7 +50,7 @@ QString commonOptions()
 {
     return optionLines(
         {QCommandLineOption({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("顯示說明後結束")),
-         QCommandLineOption(QStringLiteral("version"), QStringLiteral("顯示版本後結束"))});
+         QCommandLineOption(QStringLiteral("version"), QStringLiteral("顯示版本後結束")), cliPasswordFdOption()});
 }
 
 }  // namespace
@@ -58,6 +58,12 @@ QString commonOptions()
 QCommandLineOption valued(const QString& name, const QString& value, const QString& description)
 {
     return QCommandLineOption(name, description, value);
+}
+
+QCommandLineOption cliPasswordFdOption()
+{
+    return valued(QStringLiteral("password-fd"), QStringLiteral("N"),
+                  QStringLiteral("加密帳本的密碼從檔案描述子 N 的第一行讀取（預設在終端機上詢問）"));
 }
 
 // The date-scope options of the commands that show a scope, as the window's pop-up and
@@ -140,7 +146,8 @@ QString cliCommandHelp(const CliCommand& command)
     out += QStringLiteral("\n選項：\n")
          + optionLines(command.options
                        + QList<QCommandLineOption>{QCommandLineOption({QStringLiteral("h"), QStringLiteral("help")},
-                                                                      QStringLiteral("顯示說明後結束"))});
+                                                                      QStringLiteral("顯示說明後結束")),
+                                                   cliPasswordFdOption()});
     return out;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ledger/LedgerKey.h"
 #include "ledger/ledger_folder.h"
 #include "online/down_rows.h"
 
@@ -12,6 +13,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 // What every command of kelvaro-cli shares: how a command is described, how it reports
@@ -25,6 +27,9 @@ struct CliCall {
     const QCommandLineParser& parser;  // the command's options, parsed
     QStringList arguments;  // what follows the command name apart from options: LEDGER first
     QString ledgerFile;  // LEDGER as a path (a ledger's name resolved in the ledger folder)
+    // The key of an encrypted ledger, made from the password the user gave; none for a
+    // ledger in the plain format. A ledger written back with it stays encrypted.
+    std::shared_ptr<const LedgerKey> key;
 };
 
 // One command of the table in main.cpp.
@@ -63,6 +68,10 @@ int cliFail(const QString& message);
 int cliUsageError(const QString& message);
 
 inline const QString kCliName = QStringLiteral("kelvaro-cli");
+
+// --password-fd N, which every command takes: where an encrypted ledger's password is read
+// (its first line); without it the password is asked for on the terminal.
+QCommandLineOption cliPasswordFdOption();
 
 // `kelvaro-cli --help`: the usage, the commands and the options every command takes.
 QString cliHelp(const QList<CliCommand>& commands);

@@ -43,7 +43,7 @@ int runDue(const CliCall& call)
     const bool write = call.parser.optionNames().contains(QStringLiteral("write"));
     const int day = today.year() * 10000 + today.month() * 100 + today.day();
 
-    const LedgerCodec::FileResult read = LedgerCodec::readLedgerFile(file);
+    const LedgerCodec::FileResult read = LedgerCodec::readLedgerFile(file, call.key.get());
     if (!read.ledger)
         return cliFail(QStringLiteral("cannot read %1: %2").arg(file, read.error));
     const QList<Schedule> schedules = read.ledger->schedules.value_or(QList<Schedule>());
@@ -71,7 +71,8 @@ int runDue(const CliCall& call)
             return cliFail(QStringLiteral("Kelvaro has the folder of %1 open; close it first").arg(file));
         // Read again under the claim, and saved by the program's own save, which checks the
         // file on disk and keeps the one it replaces among the backups.
-        const LedgerFolder folder(folderPath);
+        LedgerFolder folder(folderPath);
+        folder.setKey(call.key);  // an encrypted ledger stays encrypted
         LedgerDocument document;
         document.setFolder(&folder);
         const LedgerFolder::LoadResult loaded = document.load(name, std::nullopt);

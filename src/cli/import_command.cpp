@@ -57,7 +57,7 @@ int runImport(const CliCall& call)
     const std::optional<ImportRequest> request = importRequest(call, &problem);
     if (!request)
         return cliUsageError(problem);
-    const LedgerCodec::FileResult read = LedgerCodec::readLedgerFile(call.ledgerFile);
+    const LedgerCodec::FileResult read = LedgerCodec::readLedgerFile(call.ledgerFile, call.key.get());
     if (!read.ledger)
         return cliFail(QStringLiteral("cannot read %1: %2").arg(call.ledgerFile, read.error));
     Ledger ledger = *read.ledger;
@@ -85,10 +85,13 @@ int runImport(const CliCall& call)
                 account.state = Flag::boolean(true);
         }
         ledger.mainData.append(addition.records);
-        const LedgerFolder folder(place->folder);
-        SaveError error;
-        if (!folder.saveLedger(place->name, ledger, &error))
-            return cliFail(QStringLiteral("cannot write %1: %2").arg(call.ledgerFile, error.detail));
+        LedgerFolder folder(place->folder);
+        folder.setKey(call.key);
+        LedgerFolder::SaveOptions save;
+        save.key = call.key;  // an encrypted ledger stays encrypted
+        const LedgerFolder::SaveOutcome outcome = folder.saveLedger(place->name, ledger, save);
+        if (!outcome.saved)
+            return cliFail(QStringLiteral("cannot write %1: %2").arg(call.ledgerFile, outcome.error.detail));
         noteCount(folder, place->name, ledger.mainData.size());
     }
     printJson({{QStringLiteral("rows"), rows},

@@ -49,6 +49,7 @@ struct Options {
     QString style = QStringLiteral("bar");  // chart
     QString png;
     QSize size{800, 400};
+    std::shared_ptr<const LedgerKey> key;  // an encrypted ledger's, from its password
 };
 
 // Fills `options` from the parsed command line or returns why it is wrong.
@@ -65,6 +66,7 @@ QString readOptions(const CliCall& call, Options& options)
         return has(name) ? p.value(QString::fromUtf16(name)) : QString();
     };
     options.file = call.ledgerFile;
+    options.key = call.key;
     const QString& command = options.command;
     CliScope scope{options.scope, options.now, options.future};
     if (const QString problem = readScope(p, scope); !problem.isEmpty())
@@ -279,7 +281,8 @@ int runDeleteByDate(const Options& options, const Ledger& ledger)
             return cliFail(QStringLiteral("Kelvaro has the folder of %1 open; close it first").arg(options.file));
         // The deletion the panel makes, saved by the program's own save, which checks the
         // file on disk and keeps the one it replaces among the backups.
-        const LedgerFolder folder(place->folder);
+        LedgerFolder folder(place->folder);
+        folder.setKey(options.key);
         LedgerDocument document;
         document.setFolder(&folder);
         const LedgerFolder::LoadResult loaded = document.load(place->name, std::nullopt);
@@ -463,9 +466,42 @@ int runChart(const Options& options, const Ledger& ledger, const QList<Account>&
     return 0;
 }
 
+// Writes an encrypted ledger back as the format defines it, with its backups, the way the
+// program's own command does.
+int runDecrypt(const Options& options)
+{
+    if (!options.key)
+        return cliFail(QStringLiteral("%1 is not encrypted").arg(options.file));
+    const std::optional<LedgerPlace> place = ledgerPlace(options.file);
+    if (!place)
+        return cliFail(QStringLiteral("%1 is not named as a ledger file (NAME.plist)").arg(options.file));
+    FolderClaim claim(place->folder);
+    if (heldByTheProgram(place->folder) || !claim.tryClaim())
+        return cliFail(QStringLiteral("Kelvaro has the folder of %1 open; close it first").arg(options.file));
+    LedgerFolder folder(place->folder);
+    folder.setKey(options.key);
+    LedgerDocument document;
+    document.setFolder(&folder);
+    const LedgerFolder::LoadResult loaded = document.load(place->name, std::nullopt);
+    if (loaded.source != LedgerFolder::LoadResult::Source::File || !loaded.writable)
+        return cliFail(QStringLiteral("cannot read %1: %2").arg(options.file, loaded.unreadableError));
+    SaveError error;
+    QString backupError;
+    if (!document.setEncrypted(false, &error, &backupError))
+        return cliFail(QStringLiteral("cannot write %1: %2").arg(options.file, error.detail));
+    if (!backupError.isEmpty())
+        cliFail(QStringLiteral("some backups of %1 stay encrypted: %2").arg(options.file, backupError));
+    printJson({{QStringLiteral("file"), options.file},
+               {QStringLiteral("decrypted"), true},
+               {QStringLiteral("records"), document.records().size()}});
+    return 0;
+}
+
 int run(const Options& options)
 {
-    const LedgerCodec::FileResult read = LedgerCodec::readLedgerFile(options.file);
+    if (options.command == u"decrypt")
+        return runDecrypt(options);
+    const LedgerCodec::FileResult read = LedgerCodec::readLedgerFile(options.file, options.key.get());
     if (!read.ledger)
         return cliFail(QStringLiteral("cannot read %1: %2").arg(options.file, read.error));
     const Ledger& ledger = *read.ledger;
@@ -563,6 +599,8 @@ QList<CliCommand> ledgerCommands()
     return {
         command(QStringLiteral("info"), ledger, QStringLiteral("帳本的記錄、科目與日期範圍數量"),
                 QStringLiteral("印出 {\"records\": N, \"accounts\": N, \"scopes\": N}。"), {}),
+        command(QStringLiteral("decrypt"), ledger, QStringLiteral("把加密的帳本與它的備份寫回一般的格式"),
+                QStringLiteral("如同程式的「解除帳本加密…」；程式開著帳本的資料夾時不做。"), {}),
         command(QStringLiteral("balances"), ledger, QStringLiteral("科目列表：各科目在日期範圍中的餘額與合計"), {},
                 scopeOptions()),
         command(QStringLiteral("records"), ledger, QStringLiteral("一個科目的記錄列表與搜尋結果"), {},

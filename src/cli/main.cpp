@@ -12,7 +12,9 @@
 #include "cli/due_command.h"
 #include "cli/import_command.h"
 #include "cli/ledger_commands.h"
+#include "cli/password_input.h"
 #include "cli/trend_command.h"
+#include "ledger/encrypted_file.h"
 #include "ui/fonts.h"
 
 #include <QApplication>
@@ -71,6 +73,8 @@ int runCommand(const CliCommand& command, const QStringList& arguments, char* ar
     parser.addOption(help);
     const QCommandLineOption versionOption(QStringLiteral("version"), QString());
     parser.addOption(versionOption);
+    const QCommandLineOption passwordFd = cliPasswordFdOption();
+    parser.addOption(passwordFd);
     // The program name, then what follows the command's name.
     if (!parser.parse(QStringList{kCliName} + arguments.mid(2)))
         return cliUsageError(QStringLiteral("%1: %2").arg(command.name, parser.errorText()));
@@ -106,7 +110,20 @@ int runCommand(const CliCommand& command, const QStringList& arguments, char* ar
     const std::optional<QString> ledger = resolveLedger(positional.first(), cliLedgerFolder(), &problem);
     if (!ledger)
         return cliFail(problem);
-    return command.run({parser, positional, *ledger});
+    CliCall call{parser, positional, *ledger, nullptr};
+    if (EncryptedFile::isEncryptedFile(*ledger)) {
+        int fd = -1;
+        if (parser.isSet(passwordFd)) {
+            bool ok = false;
+            fd = parser.value(passwordFd).toInt(&ok);
+            if (!ok || fd < 0)
+                return cliUsageError(QStringLiteral("--password-fd needs the number of an open file descriptor"));
+        }
+        call.key = PasswordInput::keyFor(*ledger, fd, &problem);
+        if (!call.key)
+            return cliFail(problem);
+    }
+    return command.run(call);
 }
 
 }  // namespace

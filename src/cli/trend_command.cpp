@@ -53,7 +53,7 @@ int runTrend(const CliCall& call)
     TrendOptions options;
     if (const QString problem = readOptions(call.parser, options); !problem.isEmpty())
         return cliUsageError(problem);
-    const LedgerCodec::FileResult read = LedgerCodec::readLedgerFile(call.ledgerFile);
+    const LedgerCodec::FileResult read = LedgerCodec::readLedgerFile(call.ledgerFile, call.key.get());
     if (!read.ledger)
         return cliFail(QStringLiteral("cannot read %1: %2").arg(call.ledgerFile, read.error));
     const Ledger& ledger = *read.ledger;

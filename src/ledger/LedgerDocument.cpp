@@ -37,6 +37,7 @@ LedgerFolder::LoadResult LedgerDocument::load(const QString& name, const std::op
     loaded.ledger = {};
     m_name = name;
     m_writable = loaded.writable;
+    m_encrypted = loaded.encrypted;
     m_diskStamp = loaded.stamp;
     const std::optional<QString> path = filePath();
     m_fileShared = path && PrivateFiles::isShared(*path);
@@ -77,6 +78,7 @@ bool LedgerDocument::save(SaveError* error, SaveMode mode)
     }
     LedgerFolder::SaveOptions options;
     options.now = now();
+    options.key = encryptionKey();
     if (mode == SaveMode::Checked)
         options.expected = m_diskStamp;
     const LedgerFolder::SaveOutcome outcome = m_folder->saveLedger(m_name, m_ledger, options);
@@ -103,6 +105,30 @@ bool LedgerDocument::saveAs(const QString& name, SaveError* error)
     m_diskStamp = oldStamp;
     m_fileShared = wasShared;
     return false;
+}
+
+std::shared_ptr<const LedgerKey> LedgerDocument::encryptionKey() const
+{
+    return m_encrypted && m_folder ? m_folder->key() : nullptr;
+}
+
+bool LedgerDocument::setEncrypted(bool encrypted, SaveError* error, QString* backupError)
+{
+    waitForSave();
+    if (encrypted && !(m_folder && m_folder->key())) {
+        if (error)
+            *error = {SaveError::Kind::CannotWrite, QStringLiteral("there is no key without a lock password")};
+        return false;
+    }
+    const bool before = std::exchange(m_encrypted, encrypted);
+    if (!save(error)) {
+        m_encrypted = before;
+        return false;
+    }
+    QString reason;
+    if (!m_folder->convertBackups(m_name, encryptionKey().get(), &reason) && backupError)
+        *backupError = reason;
+    return true;
 }
 
 void LedgerDocument::fileRenamed(const QString& name)
@@ -170,6 +196,7 @@ void LedgerDocument::saveInBackground()
     m_save->revision = m_revision;
     m_save->options.expected = m_diskStamp;
     m_save->options.now = now();
+    m_save->options.key = encryptionKey();
     SaveJob* job = m_save.get();
     const LedgerFolder* folder = m_folder;
     m_saveThread = QThread::create(

@@ -51,6 +51,7 @@ public:
 
     // Loading and saving.
     void setFolder(const LedgerFolder* folder) { m_folder = folder; }
+    const LedgerFolder* folder() const { return m_folder; }
     // Names the backups; the system's clock when none is set.
     void setClock(const Clock* clock) { m_clock = clock; }
     // Reads the named ledger (or the default content when it has no file). The result
@@ -87,6 +88,17 @@ public:
     bool isSaving() const { return m_saveThread != nullptr; }
     // Blocks until a running background save is over (and announces its result).
     void waitForSave();
+
+    // Whether the ledger's file is encrypted (see EncryptedFile), and stays so at each save.
+    bool isEncrypted() const { return m_encrypted; }
+    // The key the ledger's file, its backups and its recovery copy are encrypted with;
+    // none when the file is not encrypted.
+    std::shared_ptr<const LedgerKey> encryptionKey() const;
+    // Encrypts the ledger's file with the folder's key, or writes it as the format defines
+    // it, now, and its backups after it. False, with the reason, when there is no key
+    // (no lock password) or the file could not be written; the file is then as it was.
+    // A backup that could not be written again is reported in `backupError` alone.
+    bool setEncrypted(bool encrypted, SaveError* error, QString* backupError = nullptr);
 
     const QString& name() const { return m_name; }
     bool isWritable() const { return m_writable; }
@@ -237,6 +249,7 @@ private:
     QDateTime now() const;
 
     const LedgerFolder* m_folder = nullptr;
+    bool m_encrypted = false;
     const Clock* m_clock = nullptr;
     Ledger m_ledger;
     QList<RecordId> m_ids;  // beside m_ledger.mainData, one per record

@@ -17,6 +17,7 @@ struct RecoveryKeeper::Job {
     QString file;
     Ledger snapshot;
     RecoveryCopy::Origin origin;
+    std::shared_ptr<const LedgerKey> key;  // the copy of an encrypted ledger is encrypted alike
     bool ok = false;
     QString error;
 };
@@ -40,10 +41,15 @@ RecoveryKeeper::~RecoveryKeeper()
 std::optional<RecoveryCopy::Contents> RecoveryKeeper::leftBehind() const
 {
     QString error;
-    std::optional<RecoveryCopy::Contents> contents = RecoveryCopy::read(m_file, &error);
+    std::optional<RecoveryCopy::Contents> contents = RecoveryCopy::read(m_file, folderKey().get(), &error);
     if (!contents && !error.isEmpty())
         qWarning("%s: %s", qUtf8Printable(m_file), qUtf8Printable(error));
     return contents;
+}
+
+std::shared_ptr<const LedgerKey> RecoveryKeeper::folderKey() const
+{
+    return m_document.folder() ? m_document.folder()->key() : nullptr;
 }
 
 void RecoveryKeeper::adopt()
@@ -116,9 +122,10 @@ void RecoveryKeeper::startWrite()
     m_job->file = m_file;
     m_job->snapshot = m_document.ledger();
     m_job->origin = {m_folder, m_document.name(), m_clock.now()};
+    m_job->key = m_document.encryptionKey();
     Job* job = m_job.get();
     m_thread = QThread::create(
-        [job] { job->ok = RecoveryCopy::write(job->file, job->snapshot, job->origin, &job->error); });
+        [job] { job->ok = RecoveryCopy::write(job->file, job->snapshot, job->origin, job->key.get(), &job->error); });
     QThread* thread = m_thread;
     connect(thread, &QThread::finished, this, [this, thread] {
         if (m_thread == thread)

@@ -50,6 +50,8 @@ signals:
     void written(bool ok, const QString& error);
 
 private:
+    // The key an encrypted copy left behind is opened with: this run's.
+    std::shared_ptr<const LedgerKey> folderKey() const;
     void documentChanged();
     void editedChanged(bool edited);
     void check();

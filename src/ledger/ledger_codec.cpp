@@ -1,9 +1,19 @@
 #include "ledger_codec.h"
 
+#include "encrypted_file.h"
 #include "keys.h"
 #include "plist.h"
+#include "private_files.h"
+#include "regular_file.h"
+#include "sync_folder.h"
 
+#include <QBuffer>
+#include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
+#include <QScopeGuard>
+
+#include <sodium.h>
 
 #include <algorithm>
 #include <cmath>
@@ -825,10 +835,86 @@ bool writeLedgerWith(const Ledger& ledger, Write write)
     return write(root, &elements);
 }
 
+// The text of an encrypted file, opened with `key`, read as any ledger file's.
+FileResult readEncryptedFile(const QString& path, const LedgerKey* key)
+{
+    QFile file;
+    QString reason;
+    switch (RegularFile::open(file, path, RegularFile::MaxSize, &reason)) {
+    case RegularFile::Problem::None:
+        break;
+    case RegularFile::Problem::CannotOpen:
+        return {std::nullopt, reason, LedgerError::CannotOpen};
+    case RegularFile::Problem::NotAFile:
+        return {std::nullopt, reason, LedgerError::NotAFile};
+    case RegularFile::Problem::TooLarge:
+        return {std::nullopt, reason, LedgerError::TooLarge};
+    }
+    const QByteArray bytes = file.read(RegularFile::MaxSize + 1);
+    if (bytes.size() > RegularFile::MaxSize)
+        return {std::nullopt, QStringLiteral("the file is larger than %1").arg(RegularFile::MaxSizeText),
+                LedgerError::TooLarge};
+    EncryptedFile::Opened opened = EncryptedFile::decrypt(bytes, key);
+    switch (opened.problem) {
+    case EncryptedFile::Problem::None:
+        break;
+    case EncryptedFile::Problem::NoKey:
+        return {std::nullopt, QStringLiteral("the file is encrypted and no password was given"),
+                LedgerError::NeedsPassword};
+    case EncryptedFile::Problem::WrongKey:
+        return {std::nullopt, QStringLiteral("the file is encrypted with another password"),
+                LedgerError::WrongPassword};
+    case EncryptedFile::Problem::Damaged:
+        return {std::nullopt, QStringLiteral("the encrypted file is cut short or was changed"), LedgerError::Damaged};
+    }
+    FileResult result = readLedgerWith(opened.text->size(), [&opened](const Plist::StreamedArray& sinks) {
+        return Plist::read(*opened.text, &sinks);
+    });
+    sodium_memzero(opened.text->data(), size_t(opened.text->size()));
+    return result;
+}
+
+// Writes the ledger's property list encrypted, whole or not at all, private to its owner.
+bool writeEncryptedFile(const QString& path, const Ledger& ledger, const LedgerKey& key, QString* error)
+{
+    QByteArray text;
+    {
+        QBuffer buffer(&text);
+        buffer.open(QIODevice::WriteOnly);
+        if (!writeLedger(&buffer, ledger, error))
+            return false;
+    }
+    const auto wipe = qScopeGuard([&text] { sodium_memzero(text.data(), size_t(text.size())); });
+    QSaveFile file(path);
+    if (!PrivateFiles::open(file, QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    if (!EncryptedFile::write(&file, text, key, error)) {
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    syncFolderOf(path);
+    return true;
+}
+
 }  // namespace
 
-FileResult readLedgerFile(const QString& path)
+FileResult readLedgerFile(const QString& path, const LedgerKey* key, bool* encrypted)
 {
+    if (encrypted)
+        *encrypted = false;
+    if (EncryptedFile::isEncryptedFile(path)) {
+        if (encrypted)
+            *encrypted = true;
+        return readEncryptedFile(path, key);
+    }
     return readLedgerWith(QFileInfo(path).size(),
                           [&path](const Plist::StreamedArray& sinks) { return Plist::readFile(path, &sinks); });
 }
@@ -854,6 +940,18 @@ bool writeLedgerFile(const QString& path, const Ledger& ledger, SaveError* error
     return writeLedgerWith(ledger, [&path, error](const QVariantMap& root, const Plist::StreamedElements* records) {
         return Plist::writeFile(path, root, error, records);
     });
+}
+
+bool writeLedgerFile(const QString& path, const Ledger& ledger, const LedgerKey* key, SaveError* error)
+{
+    if (!key)
+        return writeLedgerFile(path, ledger, error);
+    QString reason;
+    if (writeEncryptedFile(path, ledger, *key, &reason))
+        return true;
+    if (error)
+        *error = {SaveError::Kind::CannotWrite, reason};
+    return false;
 }
 
 bool writeLedger(QIODevice* device, const Ledger& ledger, QString* error)

@@ -5,6 +5,7 @@
 
 #include <QVariant>
 
+class LedgerKey;
 class QIODevice;
 
 // Conversions between the ledger structures and property-list values. Reading never
@@ -36,13 +37,17 @@ struct FileResult {
     LedgerError code = LedgerError::None;
     int line = 0;  // where the reading stopped; 0 when no line applies
 };
-FileResult readLedgerFile(const QString& path);
+// An encrypted file (see EncryptedFile) is opened with `key`; `encrypted`, when given, says
+// whether the file was one.
+FileResult readLedgerFile(const QString& path, const LedgerKey* key = nullptr, bool* encrypted = nullptr);
 // The same from the bytes of a file.
 FileResult readLedger(const QByteArray& bytes);
 // Writes a ledger file whole or not at all, making each record's dictionary as it goes.
 // A text that a property list cannot carry (see Plist::write) fails the write.
 bool writeLedgerFile(const QString& path, const Ledger& ledger, QString* error = nullptr);
 bool writeLedgerFile(const QString& path, const Ledger& ledger, SaveError* error);
+// Encrypted with `key` when it is given (see EncryptedFile), as it is otherwise when not.
+bool writeLedgerFile(const QString& path, const Ledger& ledger, const LedgerKey* key, SaveError* error);
 // The same to a device, which holds part of the file when the write fails.
 bool writeLedger(QIODevice* device, const Ledger& ledger, QString* error = nullptr);
 

@@ -26,13 +26,20 @@ enum class LedgerError {
     // A property list, but not of the kind the file should hold.
     NotALedger,  // the root is not a dictionary
     NotAnInvoiceList,  // the root is not an array
+    // An encrypted file (see EncryptedFile) that this run cannot open.
+    NeedsPassword,  // no lock password was given, so there is no key
+    WrongPassword,  // made with another lock password
+    Damaged,  // cut short or changed since it was written
 };
 
 // Whether the file was refused before it was read (it could not be opened, is no regular
-// file or is too large): nothing is known to be wrong with its contents.
+// file or is too large), or is encrypted and could not be opened: it stays where it is, as
+// nothing is known to be wrong with it, or only the password can tell (a damaged
+// encrypted file may be one a synchronisation tool has not finished writing).
 inline bool refusedUnread(LedgerError error)
 {
-    return error == LedgerError::CannotOpen || error == LedgerError::NotAFile || error == LedgerError::TooLarge;
+    return error == LedgerError::CannotOpen || error == LedgerError::NotAFile || error == LedgerError::TooLarge
+        || error == LedgerError::NeedsPassword || error == LedgerError::WrongPassword || error == LedgerError::Damaged;
 }
 
 // The code for a refusal of the property-list reader; None for None.

@@ -1,6 +1,7 @@
 #include "ledger_folder.h"
 
 #include "backups.h"
+#include "encrypted_file.h"
 #include "keys.h"
 #include "ledger_codec.h"
 #include "plist.h"
@@ -413,7 +414,7 @@ LedgerFolder::LoadResult LedgerFolder::loadLedger(const QString& name, const std
         result.writable = false;
     } else if (QFileInfo::exists(*path)) {
         result.stamp = FileStamp::of(*path);
-        LedgerCodec::FileResult read = LedgerCodec::readLedgerFile(*path);
+        LedgerCodec::FileResult read = LedgerCodec::readLedgerFile(*path, m_key.get(), &result.encrypted);
         if (read.ledger) {
             result.ledger = std::move(*read.ledger);
             result.source = LoadResult::Source::File;
@@ -491,7 +492,7 @@ LedgerFolder::SaveOutcome LedgerFolder::saveLedger(const QString& name, const Le
         if (!before.isEmpty() && before.constFirst().path == madeBackup)
             madeBackup.clear();  // kept before this save, by a command about to change the ledger
     }
-    if (!LedgerCodec::writeLedgerFile(*path, ledger, &outcome.error)) {
+    if (!LedgerCodec::writeLedgerFile(*path, ledger, options.key.get(), &outcome.error)) {
         // No save, no backup of it: a link would go on sharing the file that stays.
         if (!madeBackup.isEmpty())
             QFile::remove(madeBackup);
@@ -501,6 +502,50 @@ LedgerFolder::SaveOutcome LedgerFolder::saveLedger(const QString& name, const Le
     outcome.saved = true;
     outcome.stamp = FileStamp::of(*path);
     return outcome;
+}
+
+bool LedgerFolder::convertBackups(const QString& name, const LedgerKey* key, QString* error) const
+{
+    for (const Backups::Entry& backup : Backups::list(m_path, name)) {
+        if (EncryptedFile::isEncryptedFile(backup.path) == (key != nullptr))
+            continue;
+        const LedgerCodec::FileResult read = LedgerCodec::readLedgerFile(backup.path, m_key.get());
+        if (!read.ledger)
+            continue;
+        const QDateTime modified = QFileInfo(backup.path).lastModified();
+        SaveError failure;
+        if (!LedgerCodec::writeLedgerFile(backup.path, *read.ledger, key, &failure)) {
+            if (error)
+                *error = failure.detail;
+            return false;
+        }
+        // The backup keeps the time of the save it stands for.
+        QFile written(backup.path);
+        if (written.open(QIODevice::ReadWrite))
+            written.setFileTime(modified, QFileDevice::FileModificationTime);
+    }
+    return true;
+}
+
+QStringList LedgerFolder::encryptedLedgers() const
+{
+    QStringList names;
+    const Plist::ReadResult stored = Plist::readFile(ledgerListFile());
+    const QList<LedgerListEntry> list = stored ? LedgerCodec::ledgerListFromVariant(*stored.value)
+                                               : QList<LedgerListEntry>();
+    QStringList candidates;
+    for (const LedgerListEntry& entry : list)
+        candidates.append(entry.name);
+    for (const QString& name : findLedgerNames()) {
+        if (!candidates.contains(name))
+            candidates.append(name);
+    }
+    for (const QString& name : std::as_const(candidates)) {
+        const std::optional<QString> path = ledgerFile(name);
+        if (path && EncryptedFile::isEncryptedFile(*path))
+            names.append(name);
+    }
+    return names;
 }
 
 bool LedgerFolder::keepBackup(const QString& name, const QDateTime& now, QString* error) const

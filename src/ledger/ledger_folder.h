@@ -7,7 +7,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
+
+class LedgerKey;
 
 // The folder that holds every ledger file, the ledger list and the invoice list.
 class LedgerFolder final {
@@ -21,6 +24,10 @@ public:
     static QString pathFor(const QString& chosenFolder);
 
     const QString& path() const { return m_path; }
+    // The key that opens encrypted ledgers, backups and recovery copies in this run: made
+    // from the lock password when it was given; none without one.
+    void setKey(std::shared_ptr<const LedgerKey> key) { m_key = std::move(key); }
+    const std::shared_ptr<const LedgerKey>& key() const { return m_key; }
     bool isDefault() const { return m_path == defaultPath(); }
     QString ledgerListFile() const;
     QString invoiceListFile() const;
@@ -98,6 +105,8 @@ public:
         NameProblem nameProblem = NameProblem::None;
         // The file as it was read; its absence when there was none.
         FileStamp stamp;
+        // Whether the file is encrypted (see EncryptedFile), read or not.
+        bool encrypted = false;
     };
     LoadResult loadLedger(const QString& name, const std::optional<Ledger>& defaultLedger) const;
     bool saveLedger(const QString& name, const Ledger& ledger, QString* error = nullptr) const;
@@ -109,6 +118,8 @@ public:
         // Keeps the file being replaced among the backups first (see Backups::keep).
         bool keepBackup = true;
         QDateTime now;  // names the backup; the current time when not set
+        // The file is encrypted with this key when one is given.
+        std::shared_ptr<const LedgerKey> key;
     };
     struct SaveOutcome {
         bool saved = false;
@@ -128,6 +139,13 @@ public:
     // first, so nothing is lost.
     bool restoreBackup(const QString& name, const QString& backupPath, const QDateTime& now,
                        SaveError* error = nullptr) const;
+
+    // Writes each backup of the ledger again, encrypted with `key` or, without one, as
+    // the format defines it, so that the backups take the form the ledger has taken. A
+    // backup already in that form is left as it is; one that cannot be opened (made with
+    // another password) is left too. False, with the system's reason, when one could not
+    // be written.
+    bool convertBackups(const QString& name, const LedgerKey* key, QString* error = nullptr) const;
 
     // The ledger sheet's file operations. None writes over a file that exists: each
     // returns false, with the system's reason, when it could not be done, and then
@@ -154,6 +172,10 @@ public:
     // new path, or an empty text when the rename failed.
     static QString moveAside(const QString& path);
 
+    // The listed ledgers whose files are encrypted.
+    QStringList encryptedLedgers() const;
+
 private:
     QString m_path;
+    std::shared_ptr<const LedgerKey> m_key;
 };

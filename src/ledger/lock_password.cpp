@@ -1,5 +1,7 @@
 #include "lock_password.h"
 
+#include "LedgerKey.h"
+
 #include <QRegularExpression>
 #include <QSettings>
 
@@ -134,4 +136,27 @@ bool LockPasswordStore::set(const QString& password)
     m_settings.setValue(LockPassword::Key, *value);
     m_settings.sync();
     return m_settings.status() == QSettings::NoError;
+}
+
+std::shared_ptr<const LedgerKey> LockPasswordStore::ledgerKey(const QString& password)
+{
+    // "<salt in base64>,<operations>,<memory in KiB>"
+    const QStringList stored = m_settings.value(LockPassword::LedgerKeyKey).toString().split(u',');
+    LedgerKey::Params params;
+    if (stored.size() == 3) {
+        params.salt = QByteArray::fromBase64(stored.at(0).toLatin1());
+        params.opsLimit = stored.at(1).toUInt();
+        params.memLimitKiB = stored.at(2).toUInt();
+    }
+    if (!LedgerKey::acceptable(params)) {
+        params = LedgerKey::newParams();
+        m_settings.setValue(LockPassword::LedgerKeyKey, QStringLiteral("%1,%2,%3")
+                                                            .arg(QString::fromLatin1(params.salt.toBase64()))
+                                                            .arg(params.opsLimit)
+                                                            .arg(params.memLimitKiB));
+        m_settings.sync();
+        if (m_settings.status() != QSettings::NoError)
+            return nullptr;
+    }
+    return LedgerKey::derive(password, params);
 }

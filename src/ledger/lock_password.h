@@ -2,8 +2,10 @@
 
 #include <QString>
 
+#include <memory>
 #include <optional>
 
+class LedgerKey;
 class QSettings;
 
 // The lock password's check value. A new one is a salted Argon2id hash in libsodium's text
@@ -16,6 +18,9 @@ namespace LockPassword {
 
 // The preferences key that holds the check value.
 inline const QString Key = QStringLiteral("pg-KVRO");
+// The preferences key that holds the salt and limits the ledgers' key is made with (see
+// LedgerKey): never the check value's own, which would make the key the stored hash.
+inline const QString LedgerKeyKey = QStringLiteral("Ledger Key");
 
 // The check value of a new password, or nothing when the hash could not be made (the
 // memory it needs was not available).
@@ -50,6 +55,11 @@ public:
     bool set(const QString& password);
     // Removes the password and writes the preferences out.
     bool remove();
+    // The key that encrypts ledgers, made from `password` (the right one) with the salt
+    // kept in the preferences, which is made the first time and stays, so that every
+    // ledger encrypted with this password opens with it. Nothing when the memory
+    // Argon2id needs was not there or the salt could not be stored.
+    std::shared_ptr<const LedgerKey> ledgerKey(const QString& password);
 
 private:
     QSettings& m_settings;

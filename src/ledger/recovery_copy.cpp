@@ -1,16 +1,14 @@
 #include "recovery_copy.h"
 
 #include "ledger_codec.h"
+#include "private_files.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cerrno>
 #include <cstring>
-
-#include <sys/stat.h>
 
 namespace {
 
@@ -20,28 +18,17 @@ const QString kFolderKey = QStringLiteral("Folder");
 const QString kLedgerKey = QStringLiteral("Ledger");
 const QString kWrittenKey = QStringLiteral("Written");
 
-constexpr QFile::Permissions kOwnerOnly = QFile::ReadOwner | QFile::WriteOwner;
-
-// Creates the folder and the parents it lacks, each open to its owner only.
-bool makePrivateFolder(const QString& path, QString* error)
+// Makes the copy's folder (and the ones missing above it) open to its owner only. A folder
+// of our own that an earlier version made open to others is closed too.
+bool makeFolder(const QString& path, QString* error)
 {
-    const QString clean = QDir::cleanPath(path);
-    QStringList missing;
-    for (QString at = clean; !at.isEmpty() && !QFileInfo::exists(at); at = QFileInfo(at).path()) {
-        missing.prepend(at);
-        if (at == QFileInfo(at).path())
-            break;
+    if (!PrivateFiles::makeFolder(path)) {
+        if (error)
+            *error = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
     }
-    for (const QString& folder : std::as_const(missing)) {
-        if (::mkdir(QFile::encodeName(folder).constData(), S_IRWXU) != 0 && !QFileInfo(folder).isDir()) {
-            if (error)
-                *error = QString::fromLocal8Bit(std::strerror(errno));
-            return false;
-        }
-    }
-    // A folder of our own that an earlier version made open to others is closed too.
-    ::chmod(QFile::encodeName(clean).constData(), S_IRWXU);
-    return QFileInfo(clean).isDir();
+    PrivateFiles::narrow(path);
+    return true;
 }
 
 }  // namespace
@@ -59,26 +46,23 @@ QString fileFor(const QString& recoveryFolder, const QString& ledgerFolder)
 
 bool write(const QString& file, const Ledger& ledger, const Origin& origin, QString* error)
 {
-    if (!makePrivateFolder(QFileInfo(file).path(), error))
+    return write(file, ledger, origin, nullptr, error);
+}
+
+bool write(const QString& file, const Ledger& ledger, const Origin& origin, const LedgerKey* key, QString* error)
+{
+    if (!makeFolder(QFileInfo(file).path(), error))
         return false;
     // The lists stay shared with the caller's; only the small dictionary of keys is copied.
     Ledger copy = ledger;
     copy.extra.insert(
         kOriginKey,
         QVariantMap{{kFolderKey, origin.folder}, {kLedgerKey, origin.ledger}, {kWrittenKey, origin.written.toUTC()}});
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly) || !out.setPermissions(kOwnerOnly)) {
+    // Written as a ledger file is (see PrivateFiles::open, EncryptedFile).
+    SaveError failure;
+    if (!LedgerCodec::writeLedgerFile(file, copy, key, &failure)) {
         if (error)
-            *error = out.errorString();
-        return false;
-    }
-    if (!LedgerCodec::writeLedger(&out, copy, error)) {
-        out.cancelWriting();
-        return false;
-    }
-    if (!out.commit()) {
-        if (error)
-            *error = out.errorString();
+            *error = failure.detail;
         return false;
     }
     return true;
@@ -86,9 +70,14 @@ bool write(const QString& file, const Ledger& ledger, const Origin& origin, QStr
 
 std::optional<Contents> read(const QString& file, QString* error)
 {
+    return read(file, nullptr, error);
+}
+
+std::optional<Contents> read(const QString& file, const LedgerKey* key, QString* error)
+{
     if (!QFileInfo(file).isFile())
         return std::nullopt;
-    LedgerCodec::FileResult result = LedgerCodec::readLedgerFile(file);
+    LedgerCodec::FileResult result = LedgerCodec::readLedgerFile(file, key);
     if (!result.ledger) {
         if (error)
             *error = result.error;

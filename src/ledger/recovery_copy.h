@@ -7,6 +7,8 @@
 
 #include <optional>
 
+class LedgerKey;
+
 // A copy of a ledger's unsaved changes, kept outside the ledger folder (in the user's
 // cache folder) so that a run that ends without saving loses nothing. It holds the whole
 // ledger and says which ledger of which folder it stands for, and when it was written.
@@ -33,7 +35,11 @@ QString fileFor(const QString& recoveryFolder, const QString& ledgerFolder);
 // Writes the copy whole or not at all, readable by its owner only, creating its folder
 // (private too) when needed. False, with the system's reason, when it failed.
 bool write(const QString& file, const Ledger& ledger, const Origin& origin, QString* error = nullptr);
-// The copy in `file`; nothing when there is none or it is no recovery copy.
+// The same, encrypted with `key` when one is given, as the copy of an encrypted ledger is.
+bool write(const QString& file, const Ledger& ledger, const Origin& origin, const LedgerKey* key, QString* error);
+// The copy in `file`, opened with `key` when it is encrypted; nothing when there is none,
+// it is no recovery copy, or it cannot be opened.
 std::optional<Contents> read(const QString& file, QString* error = nullptr);
+std::optional<Contents> read(const QString& file, const LedgerKey* key, QString* error);
 
 }  // namespace RecoveryCopy

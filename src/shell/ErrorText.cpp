@@ -50,6 +50,12 @@ QString describe(LedgerError error, int line)
         return QStringLiteral("檔案不是帳本格式。");
     case LedgerError::NotAnInvoiceList:
         return QStringLiteral("檔案不是發票清單格式。");
+    case LedgerError::NeedsPassword:
+        return QStringLiteral("檔案已加密，只有加密時的鎖定密碼能開啟它，而這次執行沒有設定鎖定密碼。");
+    case LedgerError::WrongPassword:
+        return QStringLiteral("檔案是用另一個鎖定密碼加密的，目前的密碼無法開啟它。");
+    case LedgerError::Damaged:
+        return QStringLiteral("加密的檔案不完整或被更改過，無法解密。");
     }
     return QStringLiteral("檔案無法讀取。");
 }

@@ -217,8 +217,8 @@ private slots:
                                        QStringLiteral("請輸入密碼！/輸入尚未完成。/好"),
                                        QStringLiteral("兩次密碼輸入的不一樣！/請重新輸入。/好")}));
         QCOMPARE(hint, QStringLiteral("設定之後，每次啟動 Kelvaro 都要先輸入這個密碼，視窗才會開啟。\n"
-                                      "密碼只擋住 Kelvaro 的視窗：帳本檔案本身並沒有加密，"
-                                      "能讀取這台電腦上檔案的人或程式仍然可以讀取它們。"));
+                                      "密碼本身只擋住 Kelvaro 的視窗：帳本檔案要另外用「動作 › 加密帳本…」加密，"
+                                      "否則能讀取這台電腦上檔案的人或程式仍然可以讀取它們。"));
         QCOMPARE(titleAfter, QStringLiteral("刪除密碼"));
         QVERIFY(closedAfter);
         // Written at once, as a hash, not when the preferences close.

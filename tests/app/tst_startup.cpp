@@ -103,13 +103,14 @@ private slots:
         // The ledger menu after the fixed items offers every other ledger.
         QMenu* menu = f.widget<QToolButton>(QStringLiteral("Main_Action"))->menu();
         const QList<QAction*> actions = menu->actions();
-        QCOMPARE(actions.size(), 13 + 2);
+        QCOMPARE(actions.size(), 14 + 2);
         QCOMPARE(actions.at(4)->text(), QStringLiteral("從備份還原…"));
-        QCOMPARE(actions.at(8)->text(), QStringLiteral("所有記錄…"));
-        QCOMPARE(actions.at(9)->text(), QStringLiteral("定期記錄…"));
-        QCOMPARE(actions.at(11)->text(), QStringLiteral("趨勢視窗…"));
-        QVERIFY(actions.at(13)->isSeparator());
-        QCOMPARE(actions.at(14)->text(), QStringLiteral("Sample"));
+        QCOMPARE(actions.at(5)->text(), QStringLiteral("加密帳本…"));
+        QCOMPARE(actions.at(9)->text(), QStringLiteral("所有記錄…"));
+        QCOMPARE(actions.at(10)->text(), QStringLiteral("定期記錄…"));
+        QCOMPARE(actions.at(12)->text(), QStringLiteral("趨勢視窗…"));
+        QVERIFY(actions.at(14)->isSeparator());
+        QCOMPARE(actions.at(15)->text(), QStringLiteral("Sample"));
 
         auto* context = c.mainWindow()->findChild<QMenu*>(QStringLiteral("recordContextMenu"));
         QStringList tags;

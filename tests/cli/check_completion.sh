@@ -24,7 +24,8 @@ expect() {
   if [ "$got" != "$want" ]; then echo "$*: got \"$got\", expected \"$want\""; fail=1; fi
 }
 expect "balances " kelvaro-cli ba
-expect "delete-by-date " kelvaro-cli help de
+expect "delete-by-date " kelvaro-cli help del
+expect "decrypt delete-by-date " kelvaro-cli help de
 expect "--date-format --default " kelvaro-cli import --d
 expect "--date-format --default " kelvaro-cli import L F --d
 expect "spreadsheet " kelvaro-cli export L --format s

@@ -1,6 +1,8 @@
 #include "ledger/LedgerDocument.h"
+#include "ledger/LedgerKey.h"
 #include "ledger/RecoveryKeeper.h"
 #include "ledger/clock.h"
+#include "ledger/encrypted_file.h"
 #include "ledger/ledger_codec.h"
 #include "ledger/ledger_difference.h"
 #include "ledger/recovery_copy.h"
@@ -254,6 +256,27 @@ private slots:
         QTest::newRow("discarded") << QStringLiteral("discard");
         QTest::newRow("another ledger opened") << QStringLiteral("load");
     }
+    // Unsaved changes of an encrypted ledger are no easier to read than the ledger: the
+    // copy is encrypted with the same key, and read back with it alone.
+    void theCopyOfAnEncryptedLedgerIsEncryptedAlike()
+    {
+        Fixture f;
+        f.folder.setKey(LedgerKey::derive(QStringLiteral("家用密碼"), LedgerKey::newParams()));
+        SaveError error;
+        QVERIFY(f.document.setEncrypted(true, &error));
+        f.document.addRecord(food(5, 60, QStringLiteral("私房錢")));
+        QVERIFY(f.copyWritten());
+        QFile copy(f.file);
+        QVERIFY(copy.open(QIODevice::ReadOnly));
+        const QByteArray bytes = copy.readAll();
+        QVERIFY(EncryptedFile::isEncrypted(bytes));
+        QVERIFY(!bytes.contains(QStringLiteral("私房錢").toUtf8()));
+        QVERIFY(!RecoveryCopy::read(f.file));  // not without the key
+        const std::optional<RecoveryCopy::Contents> left = f.keeper->leftBehind();
+        QVERIFY(left);
+        QCOMPARE(left->ledger.mainData.size(), qsizetype(4));
+    }
+
     void aSaveOrADiscardRemovesTheCopy()
     {
         QFETCH(QString, how);

@@ -51,6 +51,9 @@ private slots:
         QTest::newRow("too deep") << LedgerError::TooDeep << true;
         QTest::newRow("not a ledger") << LedgerError::NotALedger << false;
         QTest::newRow("not an invoice list") << LedgerError::NotAnInvoiceList << false;
+        QTest::newRow("needs the password") << LedgerError::NeedsPassword << false;
+        QTest::newRow("another password") << LedgerError::WrongPassword << false;
+        QTest::newRow("encrypted, damaged") << LedgerError::Damaged << false;
     }
 
     void readErrors()
@@ -160,7 +163,8 @@ private slots:
             LedgerError::CannotOpen,       LedgerError::NotUtf8,          LedgerError::Empty,
             LedgerError::Malformed,        LedgerError::NotAPropertyList, LedgerError::BadValue,
             LedgerError::Forbidden,        LedgerError::TooDeep,          LedgerError::NotALedger,
-            LedgerError::NotAnInvoiceList, LedgerError::NotAFile,         LedgerError::TooLarge};
+            LedgerError::NotAnInvoiceList, LedgerError::NotAFile,         LedgerError::TooLarge,
+            LedgerError::NeedsPassword,    LedgerError::WrongPassword,    LedgerError::Damaged};
         QSet<QString> texts;
         for (const LedgerError code : read)
             texts.insert(ErrorText::describe(code));

@@ -1,0 +1,159 @@
+#include "encrypted_file.h"
+
+#include "regular_file.h"
+
+#include <QFile>
+#include <QIODevice>
+#include <QtEndian>
+
+#include <sodium.h>
+
+namespace EncryptedFile {
+
+namespace {
+
+constexpr char kVersion = 1;
+constexpr qsizetype kSaltBytes = crypto_pwhash_SALTBYTES;
+constexpr qsizetype kStreamHeaderBytes = crypto_secretstream_xchacha20poly1305_HEADERBYTES;
+constexpr qsizetype kHeaderBytes = Magic.size() + 1 + 4 + 4 + kSaltBytes + kStreamHeaderBytes;
+constexpr qsizetype kPieceBytes = 1024 * 1024;
+constexpr qsizetype kOverhead = crypto_secretstream_xchacha20poly1305_ABYTES;
+
+const unsigned char* bytesOf(QByteArrayView view)
+{
+    return reinterpret_cast<const unsigned char*>(view.data());
+}
+
+QByteArray headerWithoutStream(const LedgerKey::Params& params)
+{
+    QByteArray header(Magic.data(), Magic.size());
+    header.append(kVersion);
+    char number[4];
+    qToBigEndian(params.opsLimit, number);
+    header.append(number, 4);
+    qToBigEndian(params.memLimitKiB, number);
+    header.append(number, 4);
+    header.append(params.salt);
+    return header;
+}
+
+}  // namespace
+
+bool isEncrypted(QByteArrayView start)
+{
+    return start.startsWith(Magic);
+}
+
+bool isEncryptedFile(const QString& path)
+{
+    QFile file;
+    if (RegularFile::open(file, path) != RegularFile::Problem::None)
+        return false;
+    return isEncrypted(file.read(Magic.size()));
+}
+
+std::optional<LedgerKey::Params> paramsOf(QByteArrayView file)
+{
+    if (!isEncrypted(file) || file.size() < kHeaderBytes || file.at(Magic.size()) != kVersion)
+        return std::nullopt;
+    const char* p = file.data() + Magic.size() + 1;
+    LedgerKey::Params params;
+    params.opsLimit = qFromBigEndian<quint32>(p);
+    params.memLimitKiB = qFromBigEndian<quint32>(p + 4);
+    params.salt = QByteArray(p + 8, kSaltBytes);
+    return params;
+}
+
+Opened decrypt(QByteArrayView file, const LedgerKey* key)
+{
+    const std::optional<LedgerKey::Params> params = paramsOf(file);
+    if (!params)
+        return {std::nullopt, Problem::Damaged};
+    if (!key)
+        return {std::nullopt, Problem::NoKey};
+    if (key->params() != *params)
+        return {std::nullopt, Problem::WrongKey};
+    crypto_secretstream_xchacha20poly1305_state state;
+    const QByteArrayView header = file.first(kHeaderBytes);
+    if (crypto_secretstream_xchacha20poly1305_init_pull(&state, bytesOf(header.last(kStreamHeaderBytes)), key->bytes())
+        != 0)
+        return {std::nullopt, Problem::Damaged};
+
+    QByteArray text;
+    text.reserve(qMax<qsizetype>(0, file.size() - kHeaderBytes));
+    qsizetype at = kHeaderBytes;
+    bool first = true;
+    unsigned char tag = 0;
+    while (tag != crypto_secretstream_xchacha20poly1305_TAG_FINAL) {
+        if (file.size() - at < 4)
+            return {std::nullopt, first ? Problem::WrongKey : Problem::Damaged};
+        const quint32 length = qFromBigEndian<quint32>(file.data() + at);
+        at += 4;
+        if (length < kOverhead || length > kPieceBytes + kOverhead || qsizetype(length) > file.size() - at)
+            return {std::nullopt, Problem::Damaged};
+        const qsizetype before = text.size();
+        text.resize(before + length - kOverhead);
+        unsigned long long got = 0;
+        if (crypto_secretstream_xchacha20poly1305_pull(&state, reinterpret_cast<unsigned char*>(text.data()) + before,
+                                                       &got, &tag, bytesOf(file.sliced(at, length)), length,
+                                                       bytesOf(header), quint64(header.size()))
+            != 0) {
+            sodium_memzero(text.data(), size_t(text.size()));
+            // The first piece is empty and comes right after the header: when it does not
+            // open, the key is wrong (or the header was changed, which also makes it so).
+            return {std::nullopt, first ? Problem::WrongKey : Problem::Damaged};
+        }
+        text.resize(before + qsizetype(got));
+        at += length;
+        if (first && (got != 0 || tag == crypto_secretstream_xchacha20poly1305_TAG_FINAL))
+            return {std::nullopt, Problem::Damaged};
+        first = false;
+    }
+    if (at != file.size()) {
+        sodium_memzero(text.data(), size_t(text.size()));
+        return {std::nullopt, Problem::Damaged};  // something was added after the end
+    }
+    return {std::move(text), Problem::None};
+}
+
+bool write(QIODevice* device, QByteArrayView text, const LedgerKey& key, QString* error)
+{
+    const auto fail = [device, error] {
+        if (error)
+            *error = device->errorString();
+        return false;
+    };
+    crypto_secretstream_xchacha20poly1305_state state;
+    unsigned char streamHeader[kStreamHeaderBytes];
+    crypto_secretstream_xchacha20poly1305_init_push(&state, streamHeader, key.bytes());
+    QByteArray header = headerWithoutStream(key.params());
+    header.append(reinterpret_cast<const char*>(streamHeader), kStreamHeaderBytes);
+    if (device->write(header) != header.size())
+        return fail();
+
+    QByteArray piece;
+    const auto push = [&](QByteArrayView plain, unsigned char tag) {
+        piece.resize(4 + plain.size() + kOverhead);
+        unsigned long long length = 0;
+        crypto_secretstream_xchacha20poly1305_push(&state, reinterpret_cast<unsigned char*>(piece.data()) + 4, &length,
+                                                   bytesOf(plain), quint64(plain.size()), bytesOf(header),
+                                                   quint64(header.size()), tag);
+        qToBigEndian(quint32(length), piece.data());
+        return device->write(piece) == piece.size();
+    };
+    if (!push({}, crypto_secretstream_xchacha20poly1305_TAG_MESSAGE))
+        return fail();
+    qsizetype at = 0;
+    do {
+        const QByteArrayView part = text.sliced(at, qMin(kPieceBytes, text.size() - at));
+        at += part.size();
+        const bool last = at == text.size();
+        if (!push(part, last ? crypto_secretstream_xchacha20poly1305_TAG_FINAL
+                             : crypto_secretstream_xchacha20poly1305_TAG_MESSAGE))
+            return fail();
+    } while (at < text.size());
+    sodium_memzero(&state, sizeof state);
+    return true;
+}
+
+}  // namespace EncryptedFile
