@@ -3,12 +3,17 @@
 #include "accounts/balances.h"
 #include "ledger/folder_claim.h"
 #include "ledger/ledger_codec.h"
+#include "ledger/regular_file.h"
+#include "online/bank_csv.h"
+#include "online/bank_file.h"
 #include "online/csv_import.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QSet>
+
+#include <algorithm>
 
 namespace {
 
@@ -27,27 +32,132 @@ bool isFullName(const QString& name)
     return typeIndex(name) >= 0 && name.size() > 2;
 }
 
-// The download list the file gives. The program's own layout is read here; a bank's file
-// (any assistant option, or a QIF or OFX file) needs the assistant's readers, which this
-// build does not have yet.
+// The download list the file gives: a QIF or OFX file by its reader, a CSV file in the
+// program's own layout by the plain import, and any other CSV file as the import assistant
+// reads it, with what the options say in place of the assistant's guesses.
 struct ReadRows {
     QList<DownRow> rows;
     QString error;  // empty when the file was read
 };
-ReadRows readRows(const ImportRequest& request)
+
+QString cannotImport(const QString& file, const QString& detail, int line = 0)
 {
-    if (request.usesAssistant()) {
-        const QString what = request.source == ImportRequest::Source::Qif ? QStringLiteral("QIF files")
-                           : request.source == ImportRequest::Source::Ofx
-                               ? QStringLiteral("OFX files")
-                               : QStringLiteral("the import assistant's options");
-        return {{}, QStringLiteral("cannot import %1: %2 are not supported by this build").arg(request.file, what)};
+    const QString where = line > 0 ? QStringLiteral(" (line %1)").arg(line) : QString();
+    return QStringLiteral("cannot import %1: %2%3").arg(file, detail, where);
+}
+
+// The assistant's date format that --date-format names; none when it names none of them.
+std::optional<BankCsv::DateFormat> dateFormatNamed(const QString& name, const QList<QStringList>& lines,
+                                                   const BankCsv::Layout& layout)
+{
+    using BankCsv::DateFormat;
+    if (name == u"roc") {
+        // yyy/MM/dd or yyy.MM.dd, as the file's dates are written.
+        const int column = int(layout.roles.indexOf(BankCsv::Role::Date));
+        QStringList dates;
+        for (qsizetype i = layout.skipRows; i < lines.size() && column >= 0; ++i)
+            dates.append(lines.at(i).value(column));
+        for (const QString& date : dates) {
+            if (BankCsv::parseDate(date, DateFormat::RocDot))
+                return DateFormat::RocDot;
+        }
+        return DateFormat::RocSlash;
     }
+    const std::pair<const char16_t*, DateFormat> named[] = {
+        {u"yyyy/MM/dd", DateFormat::YmdSlash}, {u"yyyy-MM-dd", DateFormat::YmdDash},
+        {u"yyyyMMdd", DateFormat::YmdCompact}, {u"yyy/MM/dd", DateFormat::RocSlash},
+        {u"yyy.MM.dd", DateFormat::RocDot},    {u"MM/dd/yyyy", DateFormat::MdySlash}};
+    for (const auto& [text, format] : named) {
+        if (name == QStringView(text))
+            return format;
+    }
+    return std::nullopt;
+}
+
+ReadRows readBankCsv(const ImportRequest& request, const Ledger& ledger)
+{
+    QString problem;
+    QFile file;
+    if (RegularFile::open(file, request.file, CsvImport::kMaxFileSize, &problem) != RegularFile::Problem::None)
+        return {{}, cannotImport(request.file, problem)};
+    const QByteArray bytes = file.readAll();
+    const BankCsv::Encoding encoding = request.encoding == u"big5"  ? BankCsv::Encoding::Big5
+                                     : request.encoding == u"utf-8" ? BankCsv::Encoding::Utf8
+                                                                    : BankCsv::guessEncoding(bytes);
+    const BankCsv::Text text = BankCsv::decode(bytes, encoding);
+    if (!text)
+        return {{},
+                cannotImport(request.file,
+                             encoding == BankCsv::Encoding::Big5 ? QStringLiteral("the file is not Big5 text")
+                                                                 : QStringLiteral("the file is not UTF-8 text"),
+                             text.line)};
+    const QChar delimiter = BankCsv::guessDelimiter(text.text);
+    const QList<QStringList> lines = BankCsv::splitLines(text.text, delimiter, 200);
+    const int skip = request.skip > 0 ? request.skip : BankCsv::guessSkipRows(lines);
+    BankCsv::Layout layout = BankCsv::guessLayout(lines, skip, delimiter);
+    layout.encoding = encoding;
+    layout.skipRows = skip;
+    if (request.columns) {
+        const ImportRequest::Columns& c = *request.columns;
+        const std::pair<int, BankCsv::Role> mapped[] = {{c.date, BankCsv::Role::Date},
+                                                        {c.amount, BankCsv::Role::Amount},
+                                                        {c.withdrawal, BankCsv::Role::Withdrawal},
+                                                        {c.deposit, BankCsv::Role::Deposit},
+                                                        {c.note, BankCsv::Role::LineItem},
+                                                        {c.remark, BankCsv::Role::Remark},
+                                                        {c.invoice, BankCsv::Role::Invoice}};
+        layout.roles.clear();
+        for (const auto& [column, role] : mapped) {
+            if (column <= 0)
+                continue;
+            while (layout.roles.size() < column)
+                layout.roles.append(BankCsv::Role::Ignore);
+            layout.roles[column - 1] = role;
+        }
+    }
+    if (!request.dateFormat.isEmpty()) {
+        const std::optional<BankCsv::DateFormat> format = dateFormatNamed(request.dateFormat, lines, layout);
+        if (!format)
+            return {{},
+                    QStringLiteral("--date-format: \"%1\" is none of roc, yyyy/MM/dd, yyyy-MM-dd, yyyyMMdd, "
+                                   "yyy/MM/dd, yyy.MM.dd and MM/dd/yyyy")
+                        .arg(request.dateFormat)};
+        layout.dateFormat = *format;
+    }
+    layout.account = request.account;
+    for (const ImportRequest::Rule& rule : request.rules)
+        layout.rules.append({rule.text, rule.account});
+    layout.defaultAccount = request.defaultAccount;
+    if (layout.account.isEmpty())
+        return {{},
+                QStringLiteral("--account is needed for a bank's CSV file: the asset or liability account it "
+                               "is the statement of")};
+    if (!layout.roles.contains(BankCsv::Role::Date)
+        || (!layout.roles.contains(BankCsv::Role::Amount) && !layout.roles.contains(BankCsv::Role::Withdrawal)
+            && !layout.roles.contains(BankCsv::Role::Deposit)))
+        return {
+            {},
+            QStringLiteral("cannot tell the date and amount columns of %1: name them with --map").arg(request.file)};
+    return {BankCsv::readRows({text.text, layout, &ledger.mainData}).rows, {}};
+}
+
+ReadRows readRows(const ImportRequest& request, const Ledger& ledger)
+{
+    if (request.source != ImportRequest::Source::Csv) {
+        const BankFile::Result read = BankFile::readFile(request.file, ledger.accounts, ledger.mainData);
+        if (!read)
+            return {{}, cannotImport(request.file, read.detail, read.line)};
+        return {read.rows, {}};
+    }
+    if (request.usesAssistant())
+        return readBankCsv(request, ledger);
+    // A file of the program's own layout needs no options; any other goes as the assistant reads it.
+    QFile file(request.file);
+    if (file.open(QIODevice::ReadOnly) && !BankCsv::isTransferCsv(file.read(64 * 1024)))
+        return readBankCsv(request, ledger);
     const CsvImport::Result read = CsvImport::readFile(request.file);
-    if (!read) {
-        const QString where = read.line > 0 ? QStringLiteral(" (line %1)").arg(read.line) : QString();
-        return {{}, QStringLiteral("cannot import %1: %2%3").arg(request.file, read.detail, where)};
-    }
+    if (!read)
+        return {{}, cannotImport(request.file, read.detail, read.line)};
     return {read.rows, {}};
 }
 
@@ -62,7 +172,7 @@ int runImport(const CliCall& call)
         return cliFail(QStringLiteral("cannot read %1: %2").arg(call.ledgerFile, read.error));
     Ledger ledger = *read.ledger;
 
-    const ReadRows source = readRows(*request);
+    const ReadRows source = readRows(*request, ledger);
     if (!source.error.isEmpty())
         return cliFail(source.error);
     QJsonArray rows;
@@ -94,9 +204,13 @@ int runImport(const CliCall& call)
             return cliFail(QStringLiteral("cannot write %1: %2").arg(call.ledgerFile, outcome.error.detail));
         noteCount(folder, place->name, ledger.mainData.size());
     }
+    const qsizetype duplicates = std::count_if(source.rows.cbegin(), source.rows.cend(), [](const DownRow& row) {
+        return row.state == DownRow::State::Duplicate;
+    });
     printJson({{QStringLiteral("rows"), rows},
                {QStringLiteral("added"), addition.added},
-               {QStringLiteral("notAdded"), addition.notAdded}});
+               {QStringLiteral("notAdded"), addition.notAdded},
+               {QStringLiteral("duplicates"), duplicates}});
     return 0;
 }
 

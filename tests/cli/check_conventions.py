@@ -140,12 +140,32 @@ code, out, err = run("import", "我家帳本", source, "--write")
 check("import by name", code == 0 and json.loads(out)["added"] == 1, (code, out, err))
 code, out, _ = run("info", "我家帳本")
 check("written by name", json.loads(out)["records"] == 3, out)
-for args in [["import", ledger, source, "--rules", rules_good, "--default", "E-雜支", "--account", "A-銀行存款"],
-             ["import", ledger, write("bank.qif", "!Type:Bank\n^\n")],
-             ["import", ledger, write("bank.QFX", "OFXHEADER:100\n")]]:
-    code, out, err = run(*args)
-    check(f"bank file {args[2:]}", code == 2 and out == "" and err.startswith("kelvaro-cli: cannot import ")
-          and not err.endswith(hint), (code, out, err))
+# A bank's CSV as the import assistant reads it, with the columns, rules and accounts the
+# options give; a QIF file and an OFX statement by their readers, the statement's rows
+# repeats once it is in the ledger; a broken statement says so.
+bank = write("bank.csv", "交易日期,摘要,支出,存入,餘額\n2026/01/05,全聯,\"1,200\",,\"8,800\"\n"
+             "2026/01/06,薪水,,\"30,000\",\"38,800\"\n2026/01/07,(合計),,,\n")
+code, out, err = run("import", ledger, bank, "--account", "A-銀行存款", "--map", "date=1,note=2,withdrawal=3,deposit=4",
+                     "--skip", "1", "--rules", rules_good, "--default", "I-其他收入")
+result = json.loads(out) if code == 0 else {}
+check("bank CSV", code == 0 and [(r["Account1"], r["Amount"], r["State"]) for r in result["rows"]][:2]
+      == [("E-食費", 1200, ""), ("I-其他收入", 30000, "")] and result["rows"][2]["State"] == "錯誤"
+      and result["rows"][2]["Reason"] != "" and (result["added"], result["notAdded"]) == (2, 1), (code, out, err))
+code, out, err = run("import", ledger, bank)
+check("bank CSV without its account", code == 2 and "--account" in err and not out, (code, out, err))
+code, out, err = run("import", ledger, os.path.join(fixtures, "household.qif"))
+check("QIF", code == 0 and json.loads(out)["added"] > 0, (code, out, err))
+statement = os.path.join(work, "家計.plist")
+shutil.copy(ledger, statement)
+code, out, err = run("import", statement, os.path.join(fixtures, "bank-statement.ofx"), "--write")
+first = json.loads(out) if code == 0 else {}
+code, out, err = run("import", statement, os.path.join(fixtures, "bank-statement.ofx"))
+again = json.loads(out) if code == 0 else {}
+check("OFX twice", first.get("added", 0) > 0 and again.get("duplicates") == len(again.get("rows", [])) > 0
+      and again.get("added") == 0, (first, again, err))
+code, out, err = run("import", ledger, write("bank.QFX", "OFXHEADER:100\n"))
+check("broken statement", code == 2 and out == "" and err.startswith("kelvaro-cli: cannot import ")
+      and not err.endswith(hint), (code, out, err))
 
 shutil.rmtree(work, True)
 print("\n".join(failures) if failures else "all passed")
