@@ -214,7 +214,9 @@ bool heldByTheProgram(const QString& folder)
             continue;
         QDir dir(start);
         do {
-            if (!FolderClaim(dir.absolutePath()).tryClaim())
+            // Another command looking, as this one does, holds a folder for a moment only;
+            // the program holds it for as long as it runs.
+            if (!FolderClaim(dir.absolutePath()).tryClaim(kCliClaimWaitMs))
                 return true;
         } while (dir.cdUp());
     }

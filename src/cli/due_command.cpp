@@ -67,7 +67,7 @@ int runDue(const CliCall& call)
         const QString folderPath = info.absolutePath();
         const QString name = info.fileName().chopped(LedgerFileName::Extension.size());
         FolderClaim claim(folderPath);
-        if (heldByTheProgram(folderPath) || !claim.tryClaim())
+        if (heldByTheProgram(folderPath) || !claim.tryClaim(kCliClaimWaitMs))
             return cliFail(QStringLiteral("Kelvaro has the folder of %1 open; close it first").arg(file));
         // Read again under the claim, and saved by the program's own save, which checks the
         // file on disk and keeps the one it replaces among the backups.

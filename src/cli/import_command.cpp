@@ -186,7 +186,7 @@ int runImport(const CliCall& call)
         if (!place)
             return cliFail(QStringLiteral("%1 is not named as a ledger file (NAME.plist)").arg(call.ledgerFile));
         FolderClaim claim(place->folder);
-        if (heldByTheProgram(place->folder) || !claim.tryClaim())
+        if (heldByTheProgram(place->folder) || !claim.tryClaim(kCliClaimWaitMs))
             return cliFail(QStringLiteral("Kelvaro has the folder of %1 open; close it first").arg(call.ledgerFile));
         // As the program has the ledger once it is open.
         ledger.accounts = std::move(addition.accounts);

@@ -277,7 +277,7 @@ int runDeleteByDate(const Options& options, const Ledger& ledger)
         if (!place)
             return cliFail(QStringLiteral("%1 is not named as a ledger file (NAME.plist)").arg(options.file));
         FolderClaim claim(place->folder);
-        if (heldByTheProgram(place->folder) || !claim.tryClaim())
+        if (heldByTheProgram(place->folder) || !claim.tryClaim(kCliClaimWaitMs))
             return cliFail(QStringLiteral("Kelvaro has the folder of %1 open; close it first").arg(options.file));
         // The deletion the panel makes, saved by the program's own save, which checks the
         // file on disk and keeps the one it replaces among the backups.
@@ -476,7 +476,7 @@ int runDecrypt(const Options& options)
     if (!place)
         return cliFail(QStringLiteral("%1 is not named as a ledger file (NAME.plist)").arg(options.file));
     FolderClaim claim(place->folder);
-    if (heldByTheProgram(place->folder) || !claim.tryClaim())
+    if (heldByTheProgram(place->folder) || !claim.tryClaim(kCliClaimWaitMs))
         return cliFail(QStringLiteral("Kelvaro has the folder of %1 open; close it first").arg(options.file));
     LedgerFolder folder(place->folder);
     folder.setKey(options.key);

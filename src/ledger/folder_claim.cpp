@@ -13,9 +13,9 @@ FolderClaim::FolderClaim(const QString& ledgerFolder) : m_lock(std::make_unique<
 
 FolderClaim::~FolderClaim() = default;
 
-bool FolderClaim::tryClaim()
+bool FolderClaim::tryClaim(int waitMs)
 {
-    return m_lock->tryLock(0);
+    return m_lock->tryLock(waitMs);
 }
 
 QString FolderClaim::canonicalFolder(const QString& ledgerFolder)

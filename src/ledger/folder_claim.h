@@ -17,9 +17,9 @@ public:
     FolderClaim(const FolderClaim&) = delete;
     FolderClaim& operator=(const FolderClaim&) = delete;
 
-    // Takes the folder; false when another process holds it. A lock left by a process
-    // that no longer runs is taken over.
-    bool tryClaim();
+    // Takes the folder; false when another process holds it, after waiting up to `waitMs`
+    // for it to let go. A lock left by a process that no longer runs is taken over.
+    bool tryClaim(int waitMs = 0);
 
     // The lock file of a folder; the same folder, however it is written or reached, gives
     // the same one.
