@@ -61,7 +61,7 @@ EntryFormController::EntryFormController(EntryFormPane& pane, QWidget* window, L
     connect(ui.MainEdit_Type1, &QComboBox::activated, this, &EntryFormController::chooseType);
     connect(ui.MainEdit_Type2, &QComboBox::activated, this, &EntryFormController::chooseType);
     connect(ui.MainEdit_Installments, &QCheckBox::toggled, this, &EntryFormController::MainEdit_Installments);
-    connect(ui.MainEdit_Recurring, &QPushButton::clicked, this,
+    connect(ui.MainEdit_Recurring, &QToolButton::clicked, this,
             [this] { emit recurringRequested(newRecordFromForm(readEntryForm())); });
 
     // Tab walks the fields in one order whatever kind of record is typed (the .ui's tab
