@@ -12,6 +12,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
+
+#include <zlib.h>
 
 namespace {
 
@@ -23,6 +26,22 @@ const Items kRightItems{{QStringLiteral("雞蛋"), "10", "6"}, {QStringLiteral("
 QImage receipt(int encoding = 1, int module = 4)
 {
     return receiptPicture({leftCode(kLeftItems, encoding, 4), rightCode(kRightItems, encoding)}, module);
+}
+
+// A PNG whose header claims `width` × `height` pixels and that holds no image data.
+QByteArray pngClaiming(quint32 width, quint32 height)
+{
+    QByteArray header(13, 0);
+    qToBigEndian(width, header.data());
+    qToBigEndian(height, header.data() + 4);
+    header[8] = 8;  // bit depth
+    header[9] = 6;  // RGBA
+    const QByteArray chunk = "IHDR" + header;
+    QByteArray length(4, 0);
+    qToBigEndian(quint32(13), length.data());
+    QByteArray crc(4, 0);
+    qToBigEndian(quint32(crc32(0, reinterpret_cast<const Bytef*>(chunk.constData()), uInt(chunk.size()))), crc.data());
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + length + chunk + crc;
 }
 
 QStringList names(const EInvoice& invoice)
@@ -116,6 +135,11 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("not a picture");
         file.close();
+        const QString huge = dir.filePath(QStringLiteral("huge.png"));
+        QFile hugeFile(huge);
+        QVERIFY(hugeFile.open(QIODevice::WriteOnly));
+        hugeFile.write(pngClaiming(100000, 100000));
+        hugeFile.close();
 
         const auto run = [](const QStringList& args, QList<QJsonObject>* lines) {
             QProcess cli;
@@ -144,12 +168,13 @@ private slots:
                                                       {QStringLiteral("price"), 89}}));
 
         out.clear();
-        QCOMPARE(run({photo, noCode, text, dir.filePath(QStringLiteral("missing.jpg"))}, &out), 1);
-        QCOMPARE(out.size(), 4);
+        QCOMPARE(run({photo, noCode, text, dir.filePath(QStringLiteral("missing.jpg")), huge}, &out), 1);
+        QCOMPARE(out.size(), 5);
         QVERIFY(out.at(0).contains(u"number"));
         QVERIFY(out.at(1).value(u"error").toString().contains(QStringLiteral("找不到 QR 碼")));
         QVERIFY(out.at(2).value(u"error").toString().contains(QStringLiteral("不是讀得出的圖片")));
         QVERIFY(out.at(3).value(u"error").toString().contains(QStringLiteral("找不到檔案")));
+        QVERIFY(out.at(4).value(u"error").toString().contains(QStringLiteral("圖片太大")));
 
         out.clear();
         QCOMPARE(run({}, &out), 2);
