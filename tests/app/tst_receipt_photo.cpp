@@ -8,7 +8,9 @@
 #include "ui/MyImageView.h"
 
 #include <QDateTimeEdit>
+#include <QDropEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QTest>
 #include <QTextEdit>
 
@@ -129,6 +131,26 @@ private slots:
         QCOMPARE(fields.note1->text(), QStringLiteral("lunch"));
         QCOMPARE(fields.amount->text(), QString());
         QCOMPARE(fields.date->date(), date);
+    }
+
+    // A picture dropped on the well is looked at as one chosen with the button.
+    void aDroppedReceiptIsRead()
+    {
+        ControllerFixture f;
+        MyController& c = f.startOnSample();
+        const Fields fields = fieldsOf(f);
+        press(c, "MainEdit_Clear");
+        auto* well = f.widget<MyImageView>(QStringLiteral("MainEdit_Photo"));
+        QMimeData data;
+        data.setImageData(receiptPicture({leftCode({{QStringLiteral("咖啡"), "1", "150"}}, 0)}));
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(well, &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(well, &drop);
+        QVERIFY(well->hasImage());
+        QCOMPARE(fields.payNum->text(), QStringLiteral("AB12345678"));
+        QCOMPARE(fields.amount->text(), QStringLiteral("150"));
     }
 
     // A camera's photo is read off the UI thread; the offer comes once it is read.
