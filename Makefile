@@ -42,7 +42,7 @@ package: build
 	cd $(BUILD) && cpack -G DEB
 
 # A fuzzer (FUZZER=plist, the property-list reader and ledger codec, by default; qif; ofx;
-# bank_csv, the import assistant's reader of bank files),
+# bank_csv, the import assistant's reader of bank files; einvoice, the reader of e-invoice QR texts),
 # in a clang build of its own with sanitizers, for FUZZ_SECONDS on a working copy of
 # fuzz/corpus/$(FUZZER) (new inputs stay in $(FUZZ_BUILD)/corpus/$(FUZZER)). An input that
 # fails a check lands in $(FUZZ_BUILD)/findings: fix the fault, then add the input to

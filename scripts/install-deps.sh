@@ -9,7 +9,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
   qt6-svg-dev qt6-image-formats-plugins qt6-translations-l10n
   qtkeychain-qt6-dev libsodium-dev libcpp-httplib-dev libssl-dev openssl libofx-dev
-  libgtest-dev libbenchmark-dev zlib1g-dev clang-format
+  libgtest-dev libbenchmark-dev zlib1g-dev clang-format libzxing-dev libqrencode-dev
   python3 dbus dbus-daemon gnome-keyring libsecret-1-0 libsecret-tools
   xvfb xauth x11-utils fonts-noto-cjk
 )

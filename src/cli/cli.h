@@ -43,6 +43,7 @@ struct CliCommand {
     int maxArguments = 1;
     bool draws = false;  // draws pictures: needs the GUI library, off screen
     std::function<int(const CliCall&)> run;
+    bool readsLedger = true;  // the first argument is LEDGER; otherwise they are all files
 };
 
 // An option that takes a value, as the help names it: --NAME VALUE.

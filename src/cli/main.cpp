@@ -13,6 +13,7 @@
 #include "cli/import_command.h"
 #include "cli/ledger_commands.h"
 #include "cli/password_input.h"
+#include "cli/scan_invoice_command.h"
 #include "cli/trend_command.h"
 #include "ledger/encrypted_file.h"
 #include "ui/fonts.h"
@@ -33,6 +34,7 @@ const QList<CliCommand>& commands()
         all.append(importCommand());
         all.append(trendCommand());
         all.append(dueCommand());
+        all.append(scanInvoiceCommand());
         return all;
     }();
     return table;
@@ -106,6 +108,8 @@ int runCommand(const CliCommand& command, const QStringList& arguments, char* ar
     QCoreApplication::setOrganizationName(QStringLiteral("Kelvaro"));
     QCoreApplication::setApplicationName(QStringLiteral("Kelvaro"));
 
+    if (!command.readsLedger)
+        return command.run(CliCall{parser, positional, QString(), nullptr});
     QString problem;
     const std::optional<QString> ledger = resolveLedger(positional.first(), cliLedgerFolder(), &problem);
     if (!ledger)

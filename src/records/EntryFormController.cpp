@@ -2,6 +2,7 @@
 
 #include "ledger/LedgerDocument.h"
 #include "ledger/clock.h"
+#include "online/invoice_photo.h"
 #include "records/EntryFormPane.h"
 #include "records/InstallmentsController.h"
 #include "records/LineItemCompleter.h"
@@ -20,7 +21,9 @@
 
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPointer>
 #include <QShortcut>
+#include <QThreadPool>
 #include <QUndoStack>
 
 namespace {
@@ -54,7 +57,11 @@ EntryFormController::EntryFormController(EntryFormPane& pane, QWidget* window, L
     connect(ui.MainEdit_NewPhoto, &QPushButton::clicked, this, &EntryFormController::MainEdit_NewPhoto);
     connect(ui.MainEdit_DeletePhoto, &QPushButton::clicked, this, &EntryFormController::MainEdit_DeletePhoto);
     connect(ui.MainEdit_Photo, &MyImageView::clicked, this, &EntryFormController::MainEdit_Photo);
-    connect(ui.MainEdit_Photo, &MyImageView::photoDropped, this, [this] { m_photoChanged = true; });
+    connect(ui.MainEdit_Photo, &MyImageView::photoDropped, this, [this] {
+        m_photoChanged = true;
+        if (const auto& photo = ui.MainEdit_Photo->photo())
+            lookForInvoice(photo->image);
+    });
     connect(ui.MainEdit_SelectTab, &SegmentedControl::segmentSelected, this, &EntryFormController::MainEdit_SelectTab);
     connect(ui.MainEdit_Date, &QDateTimeEdit::dateTimeChanged, this, &EntryFormController::MainEdit_Date);
     connect(ui.MainEdit_Calendar, &QCalendarWidget::clicked, this, &EntryFormController::MainEdit_Calendar);
@@ -537,12 +544,103 @@ void EntryFormController::MainEdit_NewPhoto()
         ui.MainEdit_Photo->setPhoto(std::nullopt);
         return;
     }
+    // The codes are read from the picture as taken, before the well makes it smaller.
+    const QImage taken = photo->image;
     const QSizeF display = attachedDisplaySize(photo->displaySize, m_services.preferences.resizeImg, 500);
     photo->displaySize = display;
     std::optional<Photo> shown = decodePhoto(encodeJpeg(*photo));
     if (shown)
         shown->displaySize = display;
     ui.MainEdit_Photo->setPhoto(std::move(shown));
+    lookForInvoice(taken);
+}
+
+void EntryFormController::lookForInvoice(const QImage& image)
+{
+    const int look = ++m_photoLook;
+    // Below this many pixels the codes are read at once; a camera's photo takes longer.
+    constexpr qint64 kPixelsReadAtOnce = 2'000'000;
+    if (qint64(image.width()) * image.height() <= kPixelsReadAtOnce) {
+        if (const EInvoiceText::Result read = scanInvoiceImage(image))
+            offerInvoice(*read.invoice);
+        return;
+    }
+    QPointer<EntryFormController> self(this);
+    QThreadPool::globalInstance()->start([self, image, look] {
+        EInvoiceText::Result read = scanInvoiceImage(image);
+        if (!read || !self)
+            return;
+        QMetaObject::invokeMethod(
+            self.data(),
+            [self, look, invoice = *read.invoice] {
+                if (self && self->m_photoLook == look && self->ui.MainEdit_Photo->hasImage())
+                    self->offerInvoice(invoice);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void EntryFormController::offerInvoice(const EInvoice& invoice)
+{
+    struct Fill {
+        QString name;
+        QString value;
+        bool typed;
+        std::function<void()> write;
+    };
+    const QString amount = m_services.format.inputText(double(invoice.totalAmount));
+    const QString summary = EInvoiceText::itemSummary(invoice);
+    const QString lines = EInvoiceText::itemLines(invoice);
+    const QDate date = invoice.date;
+    // The date always holds one; a record shown in the form counts as typed.
+    const bool dateTyped = !selectedRecords().isEmpty() && ui.MainEdit_Date->date() != date;
+    QList<Fill> fills{
+        {QStringLiteral("日期"), date.toString(QStringLiteral("yyyy/MM/dd")), dateTyped,
+         [this, date] {
+             ui.MainEdit_Date->setDate(date);
+             MainEdit_Date();
+         }},
+        {QStringLiteral("金額"), amount, !ui.MainEdit_Amount->text().trimmed().isEmpty(),
+         [this, amount] { ui.MainEdit_Amount->setText(amount); }},
+        {QStringLiteral("發票"), invoice.number, !ui.MainEdit_PayNum->text().trimmed().isEmpty(),
+         [this, number = invoice.number] { ui.MainEdit_PayNum->setText(number); }},
+        {QStringLiteral("明細"), summary, !ui.MainEdit_Note1->text().trimmed().isEmpty(),
+         [this, summary] { ui.MainEdit_Note1->setText(summary); }},
+        {QStringLiteral("備註"), lines, !ui.MainEdit_Note2->toPlainText().trimmed().isEmpty(),
+         [this, lines] { ui.MainEdit_Note2->setPlainText(lines); }},
+    };
+    fills.removeIf([](const Fill& fill) { return fill.value.isEmpty(); });
+    QStringList typed;
+    bool anyEmpty = false;
+    for (const Fill& fill : fills) {
+        if (fill.typed)
+            typed.append(QStringLiteral("「%1」").arg(fill.name));
+        else
+            anyEmpty = true;
+    }
+    const QString what = QStringLiteral("照片中有電子發票 %1（%2，%3 元）。")
+                             .arg(invoice.number, date.toString(QStringLiteral("yyyy/MM/dd")), amount);
+    if (anyEmpty) {
+        const int fill = m_services.dialogs.alert(m_window,
+                                                  {what,
+                                                   QStringLiteral("要把發票的日期、金額、號碼和品項填進空白的欄位嗎？"),
+                                                   {QStringLiteral("填入"), QStringLiteral("不要")}});
+        if (fill != 0)
+            return;
+    }
+    bool replace = false;
+    if (!typed.isEmpty()) {
+        replace = m_services.dialogs.alert(
+                      m_window, {anyEmpty ? QStringLiteral("%1已經有內容。").arg(typed.join(QString()))
+                                          : what + QStringLiteral("%1已經有內容。").arg(typed.join(QString())),
+                                 QStringLiteral("要換成發票上的嗎？"),
+                                 {QStringLiteral("保留"), QStringLiteral("換掉")}})
+               == 1;
+    }
+    for (const Fill& fill : fills) {
+        if (!fill.typed || replace)
+            fill.write();
+    }
 }
 
 void EntryFormController::MainEdit_DeletePhoto()

@@ -8,6 +8,9 @@
 
 #include <QObject>
 
+struct EInvoice;
+class QImage;
+
 #include <functional>
 
 class Clock;
@@ -116,6 +119,12 @@ private:
     void fillEntryForm(const Record& record, bool focusAmount);
     const QList<int>& selectedRecords() const;
     void buildNoteListMenu(const QString& first, const QString& second);
+    // A picture put in the well is looked at for an e-invoice's QR codes: a large one off
+    // the UI thread. A photo replaced meanwhile drops the older photo's answer.
+    void lookForInvoice(const QImage& image);
+    // Offers to fill the empty fields from the invoice; fields already typed are replaced
+    // only when the user says so.
+    void offerInvoice(const EInvoice& invoice);
 
     Ui::EntryFormPane& ui;
     QWidget* m_window;
@@ -126,6 +135,7 @@ private:
     Services m_services;
     QList<int> m_select;  // several selected records, without the locked ones
     double m_lockedCount = 0;
+    int m_photoLook = 0;  // counts the pictures looked at for an invoice
     bool m_photoChanged = true;  // false while the well shows the selected record's own photo
     MultEditController* m_multiEdit = nullptr;
     InstallmentsController* m_installments = nullptr;
