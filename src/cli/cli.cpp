@@ -214,9 +214,14 @@ bool heldByTheProgram(const QString& folder)
             continue;
         QDir dir(start);
         do {
-            // Another command looking, as this one does, holds a folder for a moment only;
-            // the program holds it for as long as it runs.
-            if (!FolderClaim(dir.absolutePath()).tryClaim(kCliClaimWaitMs))
+            // Without a lock file nobody holds the folder; looking then takes no lock that
+            // another command, looking at the same parent folders, could trip on.
+            const QString path = dir.absolutePath();
+            if (!QFileInfo::exists(FolderClaim::lockPath(path)))
+                continue;
+            // Another command looking holds a folder for a moment only; the program holds it
+            // for as long as it runs.
+            if (!FolderClaim(path).tryClaim(kCliClaimWaitMs))
                 return true;
         } while (dir.cdUp());
     }

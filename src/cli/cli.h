@@ -99,7 +99,7 @@ struct LedgerPlace {
 std::optional<LedgerPlace> ledgerPlace(const QString& file);
 // How long a command waits for a folder that another command holds for a moment (looking,
 // as heldByTheProgram does, or writing); the program holds its folder as long as it runs.
-inline constexpr int kCliClaimWaitMs = 250;
+inline constexpr int kCliClaimWaitMs = 1000;
 // Whether the program holds the folder or one that contains it (ledgers of sub-folders).
 bool heldByTheProgram(const QString& folder);
 // The ledger list keeps each ledger's record count as of its last save.
