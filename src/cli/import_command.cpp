@@ -3,7 +3,6 @@
 #include "accounts/balances.h"
 #include "ledger/folder_claim.h"
 #include "ledger/ledger_codec.h"
-#include "ledger/regular_file.h"
 #include "online/bank_csv.h"
 #include "online/bank_file.h"
 #include "online/csv_import.h"
@@ -76,11 +75,13 @@ std::optional<BankCsv::DateFormat> dateFormatNamed(const QString& name, const QL
 
 ReadRows readBankCsv(const ImportRequest& request, const Ledger& ledger)
 {
-    QString problem;
-    QFile file;
-    if (RegularFile::open(file, request.file, CsvImport::kMaxFileSize, &problem) != RegularFile::Problem::None)
-        return {{}, cannotImport(request.file, problem)};
-    const QByteArray bytes = file.readAll();
+    // A pipe is as good as a file here (`<(iconv …)`); only its size is limited.
+    QFile file(request.file);
+    if (!file.open(QIODevice::ReadOnly))
+        return {{}, cannotImport(request.file, file.errorString())};
+    const QByteArray bytes = file.read(CsvImport::kMaxFileSize + 1);
+    if (bytes.size() > CsvImport::kMaxFileSize)
+        return {{}, cannotImport(request.file, QStringLiteral("larger than %1 bytes").arg(CsvImport::kMaxFileSize))};
     const BankCsv::Encoding encoding = request.encoding == u"big5"  ? BankCsv::Encoding::Big5
                                      : request.encoding == u"utf-8" ? BankCsv::Encoding::Utf8
                                                                     : BankCsv::guessEncoding(bytes);
@@ -151,9 +152,12 @@ ReadRows readRows(const ImportRequest& request, const Ledger& ledger)
     }
     if (request.usesAssistant())
         return readBankCsv(request, ledger);
-    // A file of the program's own layout needs no options; any other goes as the assistant reads it.
+    // A file of the program's own layout needs no options; any other goes as the assistant
+    // reads it. A pipe (`<(…)`) is read once, by the plain import: looking first would eat
+    // its start.
     QFile file(request.file);
-    if (file.open(QIODevice::ReadOnly) && !BankCsv::isTransferCsv(file.read(64 * 1024)))
+    if (QFileInfo(request.file).isFile() && file.open(QIODevice::ReadOnly)
+        && !BankCsv::isTransferCsv(file.read(64 * 1024)))
         return readBankCsv(request, ledger);
     const CsvImport::Result read = CsvImport::readFile(request.file);
     if (!read)

@@ -163,6 +163,21 @@ code, out, err = run("import", statement, os.path.join(fixtures, "bank-statement
 again = json.loads(out) if code == 0 else {}
 check("OFX twice", first.get("added", 0) > 0 and again.get("duplicates") == len(again.get("rows", [])) > 0
       and again.get("added") == 0, (first, again, err))
+# A file handed over through a pipe (as `<(…)` does) is read once, in either layout.
+def run_piped(text, *args):
+    read_end, write_end = os.pipe()
+    os.write(write_end, text.encode())
+    os.close(write_end)
+    done = subprocess.run([cli, "import", ledger, f"/dev/fd/{read_end}", *args], capture_output=True, text=True,
+                          env=env, cwd=work, pass_fds=(read_end,))
+    os.close(read_end)
+    return done.returncode, done.stdout, done.stderr
+
+
+code, out, err = run_piped("2026/1/7,E-交通,A-現金,120,捷運,,\n2026/1/8,E-交通,A-現金,60,公車,,\n")
+check("own layout through a pipe", code == 0 and json.loads(out)["added"] == 2, (code, out, err))
+code, out, err = run_piped(open(bank, encoding="utf-8").read(), "--account", "A-銀行存款", "--default", "I-其他收入")
+check("bank CSV through a pipe", code == 0 and json.loads(out)["added"] == 2, (code, out, err))
 code, out, err = run("import", ledger, write("bank.QFX", "OFXHEADER:100\n"))
 check("broken statement", code == 2 and out == "" and err.startswith("kelvaro-cli: cannot import ")
       and not err.endswith(hint), (code, out, err))
