@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -170,8 +171,13 @@ private slots:
 
         PayNumberController& lottery = c.payNumber();
         QWidget* window = lottery.window();
-        QTest::keyClicks(window->findChild<QLineEdit*>(QStringLiteral("Text1_1")), QStringLiteral("55667788"));
-        lottery.startCheck();
+        // The lottery window opens from the menu, modal, and checks the list as it now is.
+        QTimer::singleShot(0, this, [window] {
+            QTest::keyClicks(window->findChild<QLineEdit*>(QStringLiteral("Text1_1")), QStringLiteral("55667788"));
+            click(window->findChild<QPushButton*>(QStringLiteral("startCheck")));
+            click(window->findChild<QPushButton*>(QStringLiteral("clear")));
+        });
+        trigger(c, "actionLottery");
         QCOMPARE(lottery.results().size(), 1);
         QCOMPARE(lottery.results().at(0).payNum, QStringLiteral("QX55667788"));
         QVERIFY(lottery.results().at(0).prize);
