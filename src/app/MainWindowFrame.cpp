@@ -284,6 +284,9 @@ void MainWindowFrame::buildFileMenu()
     auto* import = new QAction(QStringLiteral("匯入 CSV 檔案…"), this);
     import->setObjectName(QStringLiteral("actionImport"));
     m_ui->menuFile->insertAction(m_ui->actionOpenPref, import);
+    auto* invoices = new QAction(QStringLiteral("從照片匯入發票…"), this);
+    invoices->setObjectName(QStringLiteral("actionImportInvoicePhotos"));
+    m_ui->menuFile->insertAction(m_ui->actionOpenPref, invoices);
     m_ui->menuFile->insertMenu(m_ui->actionOpenPref, m_exportMenu);
     m_ui->menuFile->insertSeparator(m_ui->actionOpenPref);
 }

@@ -77,6 +77,8 @@ void MyController::connectActions()
     connect(on(u"actionJournal"), &QAction::triggered, m_parts.journal, &JournalController::Menu_Journal);
     connect(on(u"actionRecurring"), &QAction::triggered, m_parts.recurring, &RecurringController::Menu_Recurring);
     connect(on(u"actionImport"), &QAction::triggered, m_parts.download, &DownloadController::MainDown_Import);
+    connect(on(u"actionImportInvoicePhotos"), &QAction::triggered, m_parts.download,
+            &DownloadController::MainDown_ImportInvoicePhotos);
 
     // The exports take the record list as it shows now.
     using Export = void (ExportController::*)(const ExportController::Context&);

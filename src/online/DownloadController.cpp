@@ -8,12 +8,14 @@
 #include "online/bank_csv.h"
 #include "online/bank_file.h"
 #include "online/csv_import.h"
+#include "online/invoice_photo.h"
 #include "records/RecordCommands.h"
 #include "shell/Dialogs.h"
 #include "shell/ErrorText.h"
 #include "shell/Preferences.h"
 #include "shell/ViewState.h"
 #include "ui/MyAccountCell2.h"
+#include "ui/photo.h"
 #include "ui/record_cells.h"
 #include "ui_DownloadPage.h"
 
@@ -41,6 +43,18 @@ const QString kImportFilter = QStringLiteral("可匯入的檔案 (*.csv *.CSV *.
                                              "CSV 檔案 (*.csv *.CSV);;"
                                              "QIF 檔案 (*.qif *.QIF);;"
                                              "OFX 與 QFX 對帳單 (*.ofx *.OFX *.qfx *.QFX)");
+
+const QString kPhotoFilter = QStringLiteral("圖片 (*.jpg *.jpeg *.png *.bmp *.gif *.webp *.JPG *.JPEG *.PNG)");
+
+// The first account of the type in the chart, or "" when it has none.
+QString firstOfType(const QList<Account>& accounts, const QString& type)
+{
+    for (const Account& account : accounts) {
+        if (account.type == type)
+            return account.fullName();
+    }
+    return {};
+}
 
 }  // namespace
 
@@ -227,6 +241,51 @@ void DownloadController::importWithAssistant(const QString& path)
         storeCsvLayouts(*m_settings, BankCsv::remember(remembered, assistant.layout()));
     setRows(std::move(read.rows));
     setAddEnabled(true);
+}
+
+void DownloadController::MainDown_ImportInvoicePhotos()
+{
+    emit showRequested();
+    const QStringList paths = m_dialogs.openFiles(m_window, QStringLiteral("從照片匯入發票"), kPhotoFilter);
+    if (paths.isEmpty())
+        return;
+    const QList<BankCsv::Layout> layouts = m_settings ? loadCsvLayouts(*m_settings) : QList<BankCsv::Layout>();
+    // Without a rule that matches, a receipt is paid from the first asset account (cash, as
+    // a new ledger has it) to the first expense account; the user changes them in the ledger.
+    const QList<Account>& chart = m_document.accounts();
+    const QString other = firstOfType(chart, QStringLiteral("E-"));
+    const QString account = firstOfType(chart, QStringLiteral("A-"));
+    QList<DownRow> rows;
+    QStringList unread;
+    for (const QString& path : paths) {
+        const QString name = QFileInfo(path).fileName();
+        if (!QFileInfo(path).isFile()) {
+            unread.append(QStringLiteral("%1：找不到檔案。").arg(name));
+            continue;
+        }
+        const std::optional<Photo> photo = loadPhotoFile(path);
+        if (!photo) {
+            unread.append(QStringLiteral("%1：檔案不是讀得出的圖片，或是圖片太大。").arg(name));
+            continue;
+        }
+        const EInvoiceText::Result read = scanInvoiceImage(photo->image);
+        if (!read) {
+            unread.append(QStringLiteral("%1：%2").arg(name, read.error));
+            continue;
+        }
+        DownRow row = BankCsv::invoiceRow(*read.invoice, layouts, other, account);
+        row.photo = encodeJpeg(*photo);
+        rows.append(std::move(row));
+    }
+    if (!rows.isEmpty()) {
+        BankCsv::checkRows(rows, m_document.records());
+        setRows(std::move(rows));
+        setAddEnabled(true);
+    }
+    if (!unread.isEmpty()) {
+        m_dialogs.alert(m_window,
+                        {QStringLiteral("%1 張圖片沒有讀到電子發票。").arg(unread.size()), unread.join(u'\n'), {kOk}});
+    }
 }
 
 void DownloadController::cannotImport(const QString& path, const QString& reason)

@@ -48,6 +48,9 @@ public:
     void MainDown_Import();
     // The import assistant, whatever the file's layout.
     void MainDown_ImportAssistant();
+    // Receipt photos: one row per e-invoice found, with its photo; the pictures without one
+    // are listed with the reason.
+    void MainDown_ImportInvoicePhotos();
     void MainDown_Add();
     void MainDown_SelAll();
     void MainDown_SelAllCancel();

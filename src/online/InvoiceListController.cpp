@@ -2,14 +2,19 @@
 
 #include "ledger/clock.h"
 #include "online/InvoiceListModel.h"
+#include "online/bank_csv.h"
 #include "online/invoice_list.h"
+#include "online/invoice_photo.h"
 #include "shell/Dialogs.h"
 #include "shell/ErrorText.h"
 #include "ui_PayNumWindow.h"
 
 #include <QAbstractItemDelegate>
 #include <QDialog>
+#include <QFileInfo>
+
 #include <QHeaderView>
+#include <algorithm>
 
 InvoiceListController::InvoiceListController(QWidget* window, QList<InvoiceEntry>& payNum, QString paynumFile,
                                              const Clock& clock, Dialogs& dialogs, QObject* parent)
@@ -29,6 +34,7 @@ InvoiceListController::InvoiceListController(QWidget* window, QList<InvoiceEntry
 
     connect(ui->PayNum_New, &QPushButton::clicked, this, &InvoiceListController::PayNum_New);
     connect(ui->PayNum_Delete, &QPushButton::clicked, this, &InvoiceListController::PayNum_Delete);
+    connect(ui->PayNum_FromPhotos, &QPushButton::clicked, this, &InvoiceListController::PayNum_FromPhotos);
     connect(ui->PayNum_Close, &QPushButton::clicked, this, &InvoiceListController::PayNum_Close);
     // Esc and the window's close button keep what was typed, as the close button does.
     connect(PayNumWindow, &QDialog::rejected, this, &InvoiceListController::closed);
@@ -77,6 +83,46 @@ void InvoiceListController::PayNum_Delete()
         return;
     m_model->removeEntry(rows.first().row());
     m_changed = true;
+}
+
+void InvoiceListController::PayNum_FromPhotos()
+{
+    endEditing(true);
+    const QStringList paths = m_dialogs.openFiles(
+        PayNumWindow, QStringLiteral("從照片加入發票"),
+        QStringLiteral("圖片 (*.jpg *.jpeg *.png *.bmp *.gif *.webp *.JPG *.JPEG *.PNG)"));
+    QStringList unread;
+    int known = 0;
+    for (const QString& path : paths) {
+        const EInvoiceText::Result read = scanInvoiceFile(path);
+        if (!read) {
+            unread.append(QStringLiteral("%1：%2").arg(QFileInfo(path).fileName(), read.error));
+            continue;
+        }
+        const QString number = BankCsv::normalInvoice(read.invoice->number);
+        const bool listed = std::any_of(PayNum.cbegin(), PayNum.cend(), [&number](const InvoiceEntry& entry) {
+            return BankCsv::normalInvoice(entry.payNum) == number;
+        });
+        if (listed) {
+            ++known;
+            continue;
+        }
+        InvoiceEntry entry;
+        entry.date = QDateTime(read.invoice->date, QTime(12, 0)).toUTC();
+        entry.payNum = number;
+        m_model->appendEntry(entry);
+        m_changed = true;
+    }
+    if (!unread.isEmpty() || known > 0) {
+        QStringList lines = unread;
+        if (known > 0)
+            lines.append(QStringLiteral("%1 張發票已在清單中，沒有再加入。").arg(known));
+        m_dialogs.alert(PayNumWindow,
+                        {unread.isEmpty() ? QStringLiteral("發票已在清單中。")
+                                          : QStringLiteral("%1 張圖片沒有讀到電子發票。").arg(unread.size()),
+                         lines.join(u'\n'),
+                         {QStringLiteral("好")}});
+    }
 }
 
 void InvoiceListController::PayNum_Close()

@@ -36,6 +36,9 @@ public:
     void Menu_OpenPayNumber2();
     void PayNum_New();
     void PayNum_Delete();
+    // The e-invoices of receipt photos join the list, each number once; pictures without
+    // one are listed with the reason.
+    void PayNum_FromPhotos();
     void PayNum_Close();
     // Writes the list when it changed since it was last written (at the end of the run).
     void saveIfChanged();

@@ -598,6 +598,34 @@ QString otherAccount(const Layout& layout, QStringView lineItem, QStringView rem
     return layout.defaultAccount;
 }
 
+DownRow invoiceRow(const EInvoice& invoice, const QList<Layout>& layouts, const QString& other, const QString& account)
+{
+    DownRow row;
+    row.date = QDateTime(invoice.date, QTime(12, 0)).toUTC();
+    row.amount = double(invoice.totalAmount);
+    row.payNum = normalInvoice(invoice.number);
+    row.note1 = EInvoiceText::itemSummary(invoice);
+    row.note2 = EInvoiceText::itemLines(invoice);
+    row.account1 = other;
+    row.account2 = account;
+    // Only a rule that matches counts: a layout's default belongs to its own bank's rows.
+    QStringList names;
+    for (const EInvoiceItem& item : invoice.items)
+        names.append(item.name);
+    const QString items = names.join(u'\n');
+    for (const Layout& layout : layouts) {
+        Layout rulesOnly = layout;
+        rulesOnly.defaultAccount.clear();
+        const QString matched = otherAccount(rulesOnly, items, row.note2);
+        if (!matched.isEmpty() && !layout.account.isEmpty()) {
+            row.account1 = matched;
+            row.account2 = layout.account;
+            break;
+        }
+    }
+    return row;
+}
+
 std::optional<double> recordAmount(const QString& other, const QString& fileAccount, double change)
 {
     // How the second account's balance moves per unit of a record's amount, by the first

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "online/down_rows.h"
+#include "online/einvoice.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -121,6 +122,12 @@ int guessSkipRows(const QList<QStringList>& lines);
 
 // The other account of a row with this line item and remark.
 QString otherAccount(const Layout& layout, QStringView lineItem, QStringView remark);
+
+// The row of a scanned e-invoice: its date, its total as the amount, its invoice number,
+// the item summary as the line item and the item lines as the remark. The first remembered
+// layout with a rule that matches the items gives the other account, with the layout's own
+// account as the second; otherwise the row goes from `other` to `account`.
+DownRow invoiceRow(const EInvoice& invoice, const QList<Layout>& layouts, const QString& other, const QString& account);
 
 // The record amount that changes the file's account by `change`, as its statement shows it
 // (an asset's balance, a liability's debt), for a record between `other` (first) and

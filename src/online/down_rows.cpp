@@ -187,6 +187,7 @@ DownAddition addDownRows(const QList<Account>& accounts, QList<DownRow>& rows)
             record.note2 = row.note2;
             record.color = 0;
             record.payNum = row.payNum;
+            record.photo = row.photo;
             if (!row.fitId.isEmpty())
                 record.extra.insert(Key::FitId, row.fitId);
             out.records.append(std::move(record));

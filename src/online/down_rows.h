@@ -38,6 +38,8 @@ struct DownRow {
     // belongs to), kept in the record it becomes so that the same statement read again
     // shows its rows as repeats; empty for rows from elsewhere.
     QString fitId;
+    // The receipt photo (JPEG) that goes with the record, as the entry form keeps one.
+    std::optional<QByteArray> photo;
     // Why a row marked "錯誤" can not be added, in words for the list; "" for the others.
     QString reason;
     // What the file's reader found wrong with the row ("日期「…」無法辨識"); the row's

@@ -151,6 +151,14 @@ QString QtDialogs::openFile(QWidget* parent, const QString& caption, const QStri
     return run(dialog).value(0);
 }
 
+QStringList QtDialogs::openFiles(QWidget* parent, const QString& caption, const QString& filter)
+{
+    QFileDialog dialog(parent, caption, startFolder(), filter);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    return run(dialog);
+}
+
 QString QtDialogs::saveFile(QWidget* parent, const QString& caption, const QString& suggestedPath,
                             const QString& filter)
 {
@@ -170,6 +178,12 @@ QString QtDialogs::chooseFolder(QWidget* parent, const QString& caption)
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
     return run(dialog).value(0);
+}
+
+QStringList Dialogs::openFiles(QWidget* parent, const QString& caption, const QString& filter)
+{
+    const QString path = openFile(parent, caption, filter);
+    return path.isEmpty() ? QStringList() : QStringList{path};
 }
 
 void Dialogs::openUrl(const QUrl& url)

@@ -67,6 +67,9 @@ public:
     virtual QString saveFile(QWidget* parent, const QString& caption, const QString& suggestedPath,
                              const QString& filter) = 0;
     virtual QString chooseFolder(QWidget* parent, const QString& caption) = 0;
+    // Several files at once; none when the user cancelled. Without a panel of its own,
+    // openFile() asks for one.
+    virtual QStringList openFiles(QWidget* parent, const QString& caption, const QString& filter);
     // Opens the address in the default browser. When no browser can be started, an alert
     // over the active window says so and shows the address.
     virtual void openUrl(const QUrl& url);
@@ -93,6 +96,7 @@ public:
     int alert(QWidget* parent, const Alert& alert) override;
     int chooseRow(QWidget* parent, const RowChoice& choice) override;
     QString openFile(QWidget* parent, const QString& caption, const QString& filter) override;
+    QStringList openFiles(QWidget* parent, const QString& caption, const QString& filter) override;
     QString saveFile(QWidget* parent, const QString& caption, const QString& suggestedPath,
                      const QString& filter) override;
     QString chooseFolder(QWidget* parent, const QString& caption) override;

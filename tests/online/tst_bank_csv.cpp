@@ -350,6 +350,53 @@ private slots:
         QCOMPARE(otherAccount(layout, item, remark), account);
     }
 
+    // A scanned invoice takes its accounts from the first remembered layout with a rule that
+    // matches one of its items; a layout's default or a layout without its own account does not
+    // count, and without a match the row goes between the accounts given.
+    void invoiceRows_data()
+    {
+        QTest::addColumn<QStringList>("items");
+        QTest::addColumn<QString>("account1");
+        QTest::addColumn<QString>("account2");
+        QTest::newRow("first layout") << QStringList{QStringLiteral("拿鐵咖啡")} << QStringLiteral("E-飲料")
+                                      << QStringLiteral("L-信用卡");
+        QTest::newRow("a later item") << QStringList{QStringLiteral("吐司"), QStringLiteral("全聯袋")}
+                                      << QStringLiteral("E-日用品") << QStringLiteral("A-悠遊卡");
+        QTest::newRow("no account of its own")
+            << QStringList{QStringLiteral("油錢")} << QStringLiteral("E-餐飲") << QStringLiteral("A-現金");
+        QTest::newRow("no match") << QStringList{QStringLiteral("便當")} << QStringLiteral("E-餐飲")
+                                  << QStringLiteral("A-現金");
+    }
+    void invoiceRows()
+    {
+        QFETCH(QStringList, items);
+        QFETCH(QString, account1);
+        QFETCH(QString, account2);
+        Layout card;
+        card.account = QStringLiteral("L-信用卡");
+        card.rules = {{QStringLiteral("咖啡"), QStringLiteral("E-飲料")}};
+        card.defaultAccount = QStringLiteral("E-雜項");
+        Layout unnamed;
+        unnamed.rules = {{QStringLiteral("油"), QStringLiteral("E-交通")}};
+        Layout easyCard;
+        easyCard.account = QStringLiteral("A-悠遊卡");
+        easyCard.rules = {{QStringLiteral("全聯"), QStringLiteral("E-日用品")},
+                          {QStringLiteral("咖啡"), QStringLiteral("E-x")}};
+        EInvoice invoice;
+        invoice.number = QStringLiteral("ab12345678");
+        invoice.date = QDate(2024, 6, 15);
+        invoice.totalAmount = 150;
+        for (const QString& name : items)
+            invoice.items.append({name, 1, 75});
+        const DownRow row = invoiceRow(invoice, {card, unnamed, easyCard}, QStringLiteral("E-餐飲"),
+                                       QStringLiteral("A-現金"));
+        QCOMPARE(row.account1, account1);
+        QCOMPARE(row.account2, account2);
+        QCOMPARE(row.amount, 150.0);
+        QCOMPARE(row.payNum, QStringLiteral("AB12345678"));
+        QCOMPARE(row.date.toLocalTime().date(), QDate(2024, 6, 15));
+    }
+
     void noOtherAccount()
     {
         Layout layout = guessed(fixture(QStringLiteral("semicolon-roc-dot.csv")));

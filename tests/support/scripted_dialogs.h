@@ -12,6 +12,7 @@ class ScriptedDialogs final : public Dialogs {
 public:
     QQueue<int> alertAnswers;  // button index per alert; 0 when the queue is empty
     QQueue<QString> pathAnswers;
+    QQueue<QStringList> pathListAnswers;  // per panel of several files; else one from pathAnswers
     QQueue<int> rowAnswers;  // row per list; -1 (cancel) when the queue is empty
     QList<Alert> alerts;
     QList<RowChoice> rowChoices;
@@ -37,6 +38,10 @@ public:
         return rowAnswers.isEmpty() ? -1 : rowAnswers.dequeue();
     }
     QString openFile(QWidget*, const QString&, const QString&) override { return nextPath(); }
+    QStringList openFiles(QWidget* parent, const QString& caption, const QString& filter) override
+    {
+        return pathListAnswers.isEmpty() ? Dialogs::openFiles(parent, caption, filter) : pathListAnswers.dequeue();
+    }
     QString saveFile(QWidget*, const QString&, const QString&, const QString&) override { return nextPath(); }
     QString chooseFolder(QWidget*, const QString&) override { return nextPath(); }
     // The browser starts, or, with browserStarts off, there is none.
