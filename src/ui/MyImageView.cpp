@@ -2,7 +2,11 @@
 
 #include "records/entry_form.h"
 
+#include <QAction>
+#include <QClipboard>
 #include <QDragEnterEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QUrl>
 
@@ -14,6 +18,34 @@ MyImageView::MyImageView(QWidget* parent) : QLabel(parent)
 {
     setAcceptDrops(true);
     setAlignment(Qt::AlignCenter);
+    // A click gives the well the focus (Tab passes it by), so that Ctrl+V pastes into it;
+    // its menu offers the same.
+    setFocusPolicy(Qt::ClickFocus);
+    auto* paste = new QAction(QStringLiteral("貼上圖片"), this);
+    paste->setObjectName(QStringLiteral("MainEdit_PastePhoto"));
+    paste->setShortcut(QKeySequence::Paste);
+    paste->setShortcutContext(Qt::WidgetShortcut);
+    connect(paste, &QAction::triggered, this, &MyImageView::pastePhoto);
+    addAction(paste);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+}
+
+void MyImageView::keyPressEvent(QKeyEvent* event)
+{
+    // Where no shortcut reaches the well (a window not yet active), its own key.
+    if (event->matches(QKeySequence::Paste)) {
+        pastePhoto();
+        event->accept();
+        return;
+    }
+    QLabel::keyPressEvent(event);
+}
+
+void MyImageView::pastePhoto()
+{
+    // The clipboard as a drop: picture data, or a copied picture file.
+    if (takeDrop(QGuiApplication::clipboard()->mimeData()))
+        emit photoDropped();
 }
 
 void MyImageView::setPhoto(std::optional<Photo> photo)

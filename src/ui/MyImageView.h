@@ -6,8 +6,8 @@
 
 class QMimeData;
 
-// The photo well of the entry form. Takes a picture dropped onto it (picture data or the
-// first of several files), shrinking wide pictures to 400 points when asked to.
+// The photo well of the entry form. Takes a picture dropped or pasted onto it (picture data
+// or the first of several files), shrinking wide pictures to 400 points when asked to.
 class MyImageView final : public QLabel {
     Q_OBJECT
 
@@ -23,15 +23,18 @@ public:
 
     // The drop: true when it was taken (the well may then be empty).
     bool takeDrop(const QMimeData* data);
+    // Takes the clipboard's picture as a drop (Ctrl+V in the well, or its menu).
+    void pastePhoto();
 
 signals:
     void clicked();
-    // The user dropped a picture (or something that emptied the well) on it.
+    // The user dropped or pasted a picture (or something that emptied the well) on it.
     void photoDropped();
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 

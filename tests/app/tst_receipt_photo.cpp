@@ -7,8 +7,10 @@
 #include "support/qr_pictures.h"
 #include "ui/MyImageView.h"
 
+#include <QClipboard>
 #include <QDateTimeEdit>
 #include <QDropEvent>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QTest>
@@ -148,6 +150,25 @@ private slots:
         QVERIFY(enter.isAccepted());
         QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(well, &drop);
+        QVERIFY(well->hasImage());
+        QCOMPARE(fields.payNum->text(), QStringLiteral("AB12345678"));
+        QCOMPARE(fields.amount->text(), QStringLiteral("150"));
+    }
+
+    // A picture pasted into the well (a click, then Ctrl+V) is looked at the same way.
+    void aPastedReceiptIsRead()
+    {
+        ControllerFixture f;
+        MyController& c = f.startOnSample();
+        c.showMainWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(c.mainWindow()));
+        const Fields fields = fieldsOf(f);
+        press(c, "MainEdit_Clear");
+        QGuiApplication::clipboard()->setImage(receiptPicture({leftCode({{QStringLiteral("咖啡"), "1", "150"}}, 0)}));
+        auto* well = f.widget<MyImageView>(QStringLiteral("MainEdit_Photo"));
+        QTest::mouseClick(well, Qt::LeftButton);
+        QVERIFY(well->hasFocus());
+        QTest::keyClick(well, Qt::Key_V, Qt::ControlModifier);
         QVERIFY(well->hasImage());
         QCOMPARE(fields.payNum->text(), QStringLiteral("AB12345678"));
         QCOMPARE(fields.amount->text(), QStringLiteral("150"));
