@@ -19,10 +19,13 @@
 #include "ui/record_cells.h"
 #include "ui_DownloadPage.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QPointer>
+#include <QThreadPool>
 #include <QUndoStack>
 
 #include <algorithm>
@@ -255,28 +258,52 @@ void DownloadController::MainDown_ImportInvoicePhotos()
     const QList<Account>& chart = m_document.accounts();
     const QString other = firstOfType(chart, QStringLiteral("E-"));
     const QString account = firstOfType(chart, QStringLiteral("A-"));
-    QList<DownRow> rows;
-    QStringList unread;
-    for (const QString& path : paths) {
-        const QString name = QFileInfo(path).fileName();
-        if (!QFileInfo(path).isFile()) {
-            unread.append(QStringLiteral("%1：找不到檔案。").arg(name));
-            continue;
+    // Camera photos take a while to read: they are read on a worker thread while the window
+    // goes on, with the page's indicator spinning, and one batch at a time.
+    if (m_readingPhotos)
+        return;
+    m_readingPhotos = true;
+    const bool spinning = !m_progress->isHidden();
+    m_progress->show();
+    QPointer<DownloadController> self(this);
+    QThreadPool::globalInstance()->start([self, paths, layouts, other, account, spinning] {
+        QList<DownRow> rows;
+        QStringList unread;
+        for (const QString& path : paths) {
+            const QString name = QFileInfo(path).fileName();
+            if (!QFileInfo(path).isFile()) {
+                unread.append(QStringLiteral("%1：找不到檔案。").arg(name));
+                continue;
+            }
+            const std::optional<Photo> photo = loadPhotoFile(path);
+            if (!photo) {
+                unread.append(QStringLiteral("%1：檔案不是讀得出的圖片，或是圖片太大。").arg(name));
+                continue;
+            }
+            const EInvoiceText::Result read = scanInvoiceImage(photo->image);
+            if (!read) {
+                unread.append(QStringLiteral("%1：%2").arg(name, read.error));
+                continue;
+            }
+            DownRow row = BankCsv::invoiceRow(*read.invoice, layouts, other, account);
+            row.photo = encodeJpeg(*photo);
+            rows.append(std::move(row));
         }
-        const std::optional<Photo> photo = loadPhotoFile(path);
-        if (!photo) {
-            unread.append(QStringLiteral("%1：檔案不是讀得出的圖片，或是圖片太大。").arg(name));
-            continue;
-        }
-        const EInvoiceText::Result read = scanInvoiceImage(photo->image);
-        if (!read) {
-            unread.append(QStringLiteral("%1：%2").arg(name, read.error));
-            continue;
-        }
-        DownRow row = BankCsv::invoiceRow(*read.invoice, layouts, other, account);
-        row.photo = encodeJpeg(*photo);
-        rows.append(std::move(row));
-    }
+        QMetaObject::invokeMethod(
+            qApp,
+            [self, rows = std::move(rows), unread = std::move(unread), spinning]() mutable {
+                if (self)
+                    self->showInvoicePhotos(std::move(rows), unread, spinning);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void DownloadController::showInvoicePhotos(QList<DownRow> rows, const QStringList& unread, bool spinning)
+{
+    m_readingPhotos = false;
+    if (!spinning)
+        m_progress->hide();
     if (!rows.isEmpty()) {
         BankCsv::checkRows(rows, m_document.records());
         setRows(std::move(rows));

@@ -66,7 +66,11 @@ private:
     bool keepBackupFirst();
     QString chooseCsvFile();
     bool importOwnLayout(const QString& path);  // false when the file could not be read
-    bool importBankFile(const QString& path);  // a QIF or OFX file; false when it could not be read
+    bool importBankFile(const QString& path);
+    // The rows and the pictures without an invoice that reading receipt photos gave;
+    // `spinning`: the indicator was on for something else before.
+    void showInvoicePhotos(QList<DownRow> rows, const QStringList& unread,
+                           bool spinning);  // a QIF or OFX file; false when it could not be read
     void importWithAssistant(const QString& path);
     void cannotImport(const QString& path, const QString& reason);
     void addUndoably(DownAddition addition);
@@ -74,6 +78,7 @@ private:
     QTableView* m_list;
     QPushButton* m_add;
     QProgressBar* m_progress;
+    bool m_readingPhotos = false;  // receipt photos being read on a worker thread
     QWidget* m_window;
     LedgerDocument& m_document;
     Dialogs& m_dialogs;

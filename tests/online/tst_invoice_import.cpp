@@ -89,7 +89,8 @@ private slots:
         const auto cell = [model](int row, int column, int role = Qt::DisplayRole) {
             return model->index(row, column).data(role);
         };
-        QCOMPARE(model->rowCount(), 3);
+        // Read on a worker thread: the rows come when it is done.
+        QTRY_COMPARE(model->rowCount(), 3);
         const QList<DownRow>& rows = c.parts().download->Down();
         QCOMPARE(rows.at(0).account1, QStringLiteral("E-飲料"));
         QCOMPARE(rows.at(0).account2, QStringLiteral("L-信用卡"));
