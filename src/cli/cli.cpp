@@ -228,6 +228,29 @@ bool heldByTheProgram(const QString& folder)
     return false;
 }
 
+std::optional<WritableLedger> openForWriting(const QString& file, std::shared_ptr<const LedgerKey> key, QString* error)
+{
+    const std::optional<LedgerPlace> place = ledgerPlace(file);
+    if (!place) {
+        *error = QStringLiteral("%1 is not named as a ledger file (NAME.plist)").arg(file);
+        return std::nullopt;
+    }
+    WritableLedger ledger{*place, std::make_unique<FolderClaim>(place->folder),
+                          std::make_unique<LedgerFolder>(place->folder), std::make_unique<LedgerDocument>()};
+    if (heldByTheProgram(place->folder) || !ledger.claim->tryClaim(kCliClaimWaitMs)) {
+        *error = QStringLiteral("Kelvaro has the folder of %1 open; close it first").arg(file);
+        return std::nullopt;
+    }
+    ledger.folder->setKey(std::move(key));
+    ledger.document->setFolder(ledger.folder.get());
+    const LedgerFolder::LoadResult loaded = ledger.document->load(place->name, std::nullopt);
+    if (loaded.source != LedgerFolder::LoadResult::Source::File || !loaded.writable) {
+        *error = QStringLiteral("cannot read %1: %2").arg(file, loaded.unreadableError);
+        return std::nullopt;
+    }
+    return ledger;
+}
+
 void noteCount(const LedgerFolder& folder, const QString& name, qsizetype count)
 {
     const Plist::ReadResult stored = Plist::readFile(folder.ledgerListFile());

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "ledger/LedgerDocument.h"
 #include "ledger/LedgerKey.h"
+#include "ledger/folder_claim.h"
 #include "ledger/ledger_folder.h"
 #include "online/down_rows.h"
 
@@ -102,5 +104,18 @@ std::optional<LedgerPlace> ledgerPlace(const QString& file);
 inline constexpr int kCliClaimWaitMs = 1000;
 // Whether the program holds the folder or one that contains it (ledgers of sub-folders).
 bool heldByTheProgram(const QString& folder);
+// A ledger a command writes back: its folder claimed, so that neither the program nor
+// another command writes there meanwhile, and the file read again under the claim by the
+// program's own document, whose save checks the file on disk and keeps a backup.
+struct WritableLedger {
+    LedgerPlace place;
+    std::unique_ptr<FolderClaim> claim;
+    std::unique_ptr<LedgerFolder> folder;
+    std::unique_ptr<LedgerDocument> document;
+};
+// Nothing, and why in `error`, when the file is not named as a ledger, the program holds
+// its folder, or it cannot be read. A ledger encrypted with `key` stays encrypted.
+std::optional<WritableLedger> openForWriting(const QString& file, std::shared_ptr<const LedgerKey> key, QString* error);
+
 // The ledger list keeps each ledger's record count as of its last save.
 void noteCount(const LedgerFolder& folder, const QString& name, qsizetype count);

@@ -3,13 +3,10 @@
 #include "cli/cli.h"
 
 #include "ledger/LedgerDocument.h"
-#include "ledger/folder_claim.h"
-#include "ledger/keys.h"
 #include "ledger/ledger_codec.h"
 #include "ledger/ledger_folder.h"
 #include "records/recurring.h"
 
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -61,23 +58,11 @@ int runDue(const CliCall& call)
 
     int added = 0;
     if (write) {
-        const QFileInfo info(file);
-        if (!info.fileName().endsWith(LedgerFileName::Extension) || info.fileName() == LedgerFileName::Extension)
-            return cliFail(QStringLiteral("%1 is not named as a ledger file (NAME.plist)").arg(file));
-        const QString folderPath = info.absolutePath();
-        const QString name = info.fileName().chopped(LedgerFileName::Extension.size());
-        FolderClaim claim(folderPath);
-        if (heldByTheProgram(folderPath) || !claim.tryClaim(kCliClaimWaitMs))
-            return cliFail(QStringLiteral("Kelvaro has the folder of %1 open; close it first").arg(file));
-        // Read again under the claim, and saved by the program's own save, which checks the
-        // file on disk and keeps the one it replaces among the backups.
-        LedgerFolder folder(folderPath);
-        folder.setKey(call.key);  // an encrypted ledger stays encrypted
-        LedgerDocument document;
-        document.setFolder(&folder);
-        const LedgerFolder::LoadResult loaded = document.load(name, std::nullopt);
-        if (loaded.source != LedgerFolder::LoadResult::Source::File || !loaded.writable)
-            return cliFail(QStringLiteral("cannot read %1: %2").arg(file, loaded.unreadableError));
+        QString problem;
+        std::optional<WritableLedger> writable = openForWriting(file, call.key, &problem);
+        if (!writable)
+            return cliFail(problem);
+        LedgerDocument& document = *writable->document;
         QList<Record> records;
         QList<ScheduleProgress> progress;
         QList<Schedule> after = document.schedules();

@@ -273,21 +273,11 @@ int runDeleteByDate(const Options& options, const Ledger& ledger)
     qsizetype kept = ledger.mainData.size() - plan.deleted.size();
 
     if (options.write && !plan.deleted.isEmpty()) {
-        const std::optional<LedgerPlace> place = ledgerPlace(options.file);
-        if (!place)
-            return cliFail(QStringLiteral("%1 is not named as a ledger file (NAME.plist)").arg(options.file));
-        FolderClaim claim(place->folder);
-        if (heldByTheProgram(place->folder) || !claim.tryClaim(kCliClaimWaitMs))
-            return cliFail(QStringLiteral("Kelvaro has the folder of %1 open; close it first").arg(options.file));
-        // The deletion the panel makes, saved by the program's own save, which checks the
-        // file on disk and keeps the one it replaces among the backups.
-        LedgerFolder folder(place->folder);
-        folder.setKey(options.key);
-        LedgerDocument document;
-        document.setFolder(&folder);
-        const LedgerFolder::LoadResult loaded = document.load(place->name, std::nullopt);
-        if (loaded.source != LedgerFolder::LoadResult::Source::File || !loaded.writable)
-            return cliFail(QStringLiteral("cannot read %1: %2").arg(options.file, loaded.unreadableError));
+        QString problem;
+        std::optional<WritableLedger> writable = openForWriting(options.file, options.key, &problem);
+        if (!writable)
+            return cliFail(problem);
+        LedgerDocument& document = *writable->document;
         plan = planDeleteByDate({document.records(), document.accounts(), choice, first, second});
         QString backupError;
         if (!document.keepBackup(&backupError))
@@ -304,7 +294,7 @@ int runDeleteByDate(const Options& options, const Ledger& ledger)
         SaveError error;
         if (!document.save(&error))
             return cliFail(QStringLiteral("cannot write %1: %2").arg(options.file, error.detail));
-        noteCount(folder, place->name, document.records().size());
+        noteCount(*writable->folder, writable->place.name, document.records().size());
         amounts.clear();
         for (const Account& account : document.accounts())
             amounts.append(account.initialAmount());
@@ -472,19 +462,11 @@ int runDecrypt(const Options& options)
 {
     if (!options.key)
         return cliFail(QStringLiteral("%1 is not encrypted").arg(options.file));
-    const std::optional<LedgerPlace> place = ledgerPlace(options.file);
-    if (!place)
-        return cliFail(QStringLiteral("%1 is not named as a ledger file (NAME.plist)").arg(options.file));
-    FolderClaim claim(place->folder);
-    if (heldByTheProgram(place->folder) || !claim.tryClaim(kCliClaimWaitMs))
-        return cliFail(QStringLiteral("Kelvaro has the folder of %1 open; close it first").arg(options.file));
-    LedgerFolder folder(place->folder);
-    folder.setKey(options.key);
-    LedgerDocument document;
-    document.setFolder(&folder);
-    const LedgerFolder::LoadResult loaded = document.load(place->name, std::nullopt);
-    if (loaded.source != LedgerFolder::LoadResult::Source::File || !loaded.writable)
-        return cliFail(QStringLiteral("cannot read %1: %2").arg(options.file, loaded.unreadableError));
+    QString problem;
+    std::optional<WritableLedger> writable = openForWriting(options.file, options.key, &problem);
+    if (!writable)
+        return cliFail(problem);
+    LedgerDocument& document = *writable->document;
     SaveError error;
     QString backupError;
     if (!document.setEncrypted(false, &error, &backupError))
