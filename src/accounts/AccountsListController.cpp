@@ -59,6 +59,18 @@ void AccountsListController::showAccounts(const DateFilter& filter)
     showRows(std::move(list.rows), selected);
 }
 
+void AccountsListController::followEdits(const QList<RecordEdit>& edits, const DateFilter& filter)
+{
+    AccountsList list;
+    list.rows = Accounts_Show();
+    followBalanceEdits(list, edits, filter, m_format);
+    if (list.rows.isEmpty())
+        return;
+    m_model->replaceRows(0, list.rows);
+    if (list.totals)
+        showTotals(*list.totals);
+}
+
 void AccountsListController::redraw()
 {
     m_model->reload();

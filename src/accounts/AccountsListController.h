@@ -29,6 +29,9 @@ public:
                            QObject* parent = nullptr);
 
     void showAccounts(const DateFilter& filter);
+    // The balances follow a small change of the records (see followBalanceEdits): the
+    // rows change in place and the selection stays.
+    void followEdits(const QList<RecordEdit>& edits, const DateFilter& filter);
     // Shows the rows again in the amount format, without recomputing them.
     void redraw();
 

@@ -85,6 +85,40 @@ void applyBalancePart(QList<AccountsRow>& rows, int row1, int row2, int p1, int 
     }
 }
 
+// What a record adds to the balances of its accounts (rows `row1` and `row2`, -1 when
+// not listed) for the filter.
+void addRecordToBalances(QList<AccountsRow>& rows, int row1, int row2, int p1, int p2, int day, double amount,
+                         const DateFilter& filter)
+{
+    const bool countsForPeriod = filter.shows(day) && (p1 == I || p1 == E);
+    const bool countsForBalance = (!filter.hasScope() || day <= filter.last())
+                               && (day <= filter.today() || filter.future()) && (p2 == A || p2 == L) && p1 >= 0;
+    if (countsForPeriod && row1 >= 0)
+        rows[row1].amount += amount;
+    if (countsForBalance)
+        applyBalancePart(rows, row1, row2, p1, p2, amount);
+}
+
+// The type totals over the rows whose "State" is on, into the headers and the list.
+void totalTypes(AccountsList& result, const AmountFormat& format)
+{
+    std::array<double, 4> totals{};
+    for (const AccountsRow& row : result.rows) {
+        if (row.isAccount() && row.state) {
+            if (const int t = typeIndex(row.type); t >= 0)
+                totals[t] += row.amount;
+        }
+    }
+    for (AccountsRow& row : result.rows) {
+        if (row.kind == AccountsRow::Kind::Header) {
+            const int t = int(std::find(kTypeNames.cbegin(), kTypeNames.cend(), row.typeName) - kTypeNames.cbegin());
+            row.amount = totals[t];
+            row.typeTotal = format.text(totals[t]);
+        }
+    }
+    result.totals = totals;
+}
+
 }  // namespace
 
 AccountsList buildAccountsList(const QList<Account>& accounts, const QList<Record>& records, const DateFilter& filter,
@@ -147,40 +181,33 @@ AccountsList buildAccountsList(const QList<Account>& accounts, const QList<Recor
     std::vector<int> rowOf(size_t(keys.accounts().size()));
     for (size_t id = 0; id < rowOf.size(); ++id)
         rowOf[id] = lookup.find(keys.accounts().at(qsizetype(id)));
-    const int today = filter.today();
     for (const RecordKey& record : keys.keys()) {
-        const int day = record.day;
-        const int p1 = record.type1;
-        const int p2 = record.type2;
-        const bool countsForPeriod = filter.shows(day) && (p1 == I || p1 == E);
-        const bool countsForBalance = (!filter.hasScope() || day <= filter.last()) && (day <= today || filter.future())
-                                   && (p2 == A || p2 == L) && p1 >= 0;
-        if (!countsForPeriod && !countsForBalance)
-            continue;
-        const int row1 = rowOf[size_t(record.account1)];
-        if (countsForPeriod && row1 >= 0)
-            rows[row1].amount += record.amount;
-        if (countsForBalance)
-            applyBalancePart(rows, row1, rowOf[size_t(record.account2)], p1, p2, record.amount);
+        addRecordToBalances(rows, rowOf[size_t(record.account1)], rowOf[size_t(record.account2)], record.type1,
+                            record.type2, record.day, record.amount, filter);
     }
-
-    std::array<double, 4> totals{};
-    for (const AccountsRow& row : rows) {
-        if (row.isAccount() && row.state) {
-            if (const int t = typeIndex(row.type); t >= 0)
-                totals[t] += row.amount;
-        }
-    }
-    for (AccountsRow& row : rows) {
-        if (row.kind == AccountsRow::Kind::Header) {
-            const int t = int(std::find(kTypeNames.cbegin(), kTypeNames.cend(), row.typeName) - kTypeNames.cbegin());
-            row.amount = totals[t];
-            row.typeTotal = format.text(totals[t]);
-        }
-    }
-    result.totals = totals;
+    totalTypes(result, format);
     result.stateLine = QStringLiteral("%1 個科目").arg(accounts.size());
     return result;
+}
+
+void followBalanceEdits(AccountsList& list, const QList<RecordEdit>& edits, const DateFilter& filter,
+                        const AmountFormat& format)
+{
+    if (list.rows.isEmpty())
+        return;
+    AccountRowLookup lookup(list.rows);
+    const auto add = [&](const Record& r, double sign) {
+        const double amount = std::isfinite(r.amount) ? r.amount : 0;
+        addRecordToBalances(list.rows, lookup.find(r.account1), lookup.find(r.account2), typeIndex(r.account1),
+                            typeIndex(r.account2), r.day(), sign * amount, filter);
+    };
+    for (const RecordEdit& edit : edits) {
+        if (edit.kind != RecordEdit::Kind::Inserted)
+            add(edit.before, -1);
+        if (edit.kind != RecordEdit::Kind::Removed)
+            add(edit.after, 1);
+    }
+    totalTypes(list, format);
 }
 
 double stateTotal(const QList<AccountsRow>& rows, int type)

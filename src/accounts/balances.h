@@ -3,6 +3,7 @@
 #include "accounts/amount_format.h"
 #include "accounts/date_filter.h"
 #include "ledger/model.h"
+#include "ledger/record_edits.h"
 
 class RecordIndex;
 
@@ -44,6 +45,12 @@ struct AccountsList {
 // `index`, when given, is RecordIndex::build(records) kept up to date by the caller.
 AccountsList buildAccountsList(const QList<Account>& accounts, const QList<Record>& records, const DateFilter& filter,
                                const AmountFormat& format, const RecordIndex* index = nullptr);
+
+// Makes the amounts and totals of `list` (built by buildAccountsList for `filter`) follow
+// the edits: each account's amount changes by what the records that came, went or
+// changed add to it.
+void followBalanceEdits(AccountsList& list, const QList<RecordEdit>& edits, const DateFilter& filter,
+                        const AmountFormat& format);
 
 // Sum of the rows of one type whose "State" is on.
 double stateTotal(const QList<AccountsRow>& rows, int type);

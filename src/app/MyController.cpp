@@ -39,6 +39,8 @@ enum : int {
     ScrollRecords = 1 << 5,
     Chart = 1 << 6,
     Statement = 1 << 7,
+    // The accounts list and the record list follow the records' edits row by row.
+    RecordEdits = 1 << 8,
 };
 }  // namespace Part
 
@@ -132,11 +134,12 @@ void MyController::documentChanged(int changes)
     if (m_parts.settings->isOpen()) {
         if (changes & (Change::Records | Change::RecordOrder))
             m_parts.records->clear();
+        m_editsWhole = true;  // the lists are built again when the panel closes
         return;
     }
     Parts parts = 0;
     if (changes & Change::Records)
-        parts |= Part::AccountsList | Part::RecordList | Part::Statement;
+        parts |= (m_editsWhole ? Part::AccountsList | Part::RecordList : Part::RecordEdits) | Part::Statement;
     if (changes & Change::RecordOrder)
         parts |= Part::RecordList;
     if (changes & Change::Accounts)
@@ -152,8 +155,26 @@ void MyController::documentChanged(int changes)
     request(parts);
 }
 
+void MyController::recordsEdited(const RecordEdits& edits)
+{
+    if (m_editsWhole)
+        return;
+    if (!edits.complete || m_edits.size() + edits.steps.size() > kMostFollowedEdits) {
+        m_editsWhole = true;
+        m_edits.clear();
+        return;
+    }
+    m_edits.append(edits.steps);
+}
+
 void MyController::rebuild(Parts parts)
 {
+    // Edits are followed only by a list that has not been built since.
+    const bool follow = (parts & Part::RecordEdits) && !m_editsWhole;
+    if ((parts & Part::RecordEdits) && !follow)
+        parts |= Part::AccountsList | Part::RecordList;
+    const QList<RecordEdit> edits = std::exchange(m_edits, {});
+    m_editsWhole = false;
     if (parts & Part::Format)
         initAmountFormat();
     if (parts & Part::ScopeMenu) {
@@ -166,8 +187,12 @@ void MyController::rebuild(Parts parts)
     }
     if (parts & Part::AccountsList)
         showAccounts();
+    else if (follow)
+        m_parts.accounts->followEdits(edits, m_view->filter());
     if (parts & Part::RecordList)
         showMainData();
+    else if (follow)
+        followMainData(edits);
     else if ((parts & Part::Chart) && MainWindow->currentTab() == TabId::Info)
         showChart();
     if (parts & Part::ScrollRecords)
@@ -218,6 +243,18 @@ void MyController::showMainData()
         showChart();
     else if (!chosen)
         m_parts.chart->clear();  // no chart of a ledger that is no longer open
+}
+
+void MyController::followMainData(const QList<RecordEdit>& edits)
+{
+    const DateFilter filter = m_view->filter();
+    const AccountsRow* chosen = m_parts.accounts->accountshowSelectedRow();
+    m_parts.records->followEdits(edits, {m_parts.accounts->Accounts_Show(), chosen, filter, preferences().searchScope});
+    m_parts.journal->refresh();
+    if (chosen && MainWindow->currentTab() == TabId::Info)
+        showChart();
+    else if (!chosen)
+        m_parts.chart->clear();
 }
 
 void MyController::initAmountFormat()

@@ -98,6 +98,9 @@ private:
     void request(Parts parts);
     void rebuild(Parts parts);
     void documentChanged(int changes);
+    void recordsEdited(const RecordEdits& edits);
+    // The record list follows m_edits (or is built again when it cannot).
+    void followMainData(const QList<RecordEdit>& edits);
     void showAccounts();
     void showMainData();
     void showChart();
@@ -160,6 +163,10 @@ private:
     bool m_terminating = false;
     int m_batchDepth = 0;
     Parts m_pending = 0;
+    // What the records went through since the lists were last brought up to date; when
+    // `m_editsWhole`, more than the lists follow row by row.
+    QList<RecordEdit> m_edits;
+    bool m_editsWhole = false;
 
     std::unique_ptr<MainWindowFrame> MainWindow;
     MainControllers m_parts;

@@ -120,6 +120,7 @@ void MyController::createControllers()
     createOnlineControllers();
 
     // What one pane's change means for the others goes through the rebuild path.
+    connect(m_document, &LedgerDocument::recordsEdited, this, &MyController::recordsEdited);
     connect(m_document, &LedgerDocument::changed, this, &MyController::documentChanged);
     connect(m_document, &LedgerDocument::editedChanged, this, &MyController::showEditedMark);
     connect(m_document, &LedgerDocument::saveFinished, this, &MyController::saveFinished);

@@ -249,15 +249,39 @@ void LedgerDocument::announce(Changes what)
 {
     ++m_revision;
     setEdited(true);
+    if (what & Records) {
+        RecordEdits edits;
+        edits.complete = m_edits && !m_editsOverflow;
+        if (edits.complete)
+            edits.steps = std::move(*m_edits);
+        m_edits.reset();
+        m_editsOverflow = false;
+        emit recordsEdited(edits);
+    }
     emit changed(what);
+}
+
+void LedgerDocument::noteEdit(RecordEdit::Kind kind, int index, const Record& before, const Record& after)
+{
+    if (m_editsOverflow)
+        return;
+    if (!m_edits)
+        m_edits.emplace();
+    if (m_edits->size() >= kMostFollowedEdits) {
+        m_edits.reset();
+        m_editsOverflow = true;
+        return;
+    }
+    m_edits->append({kind, index, before, after});
 }
 
 // Records.
 
 int LedgerDocument::indexOf(RecordId id) const
 {
-    const auto found = std::find(m_ids.cbegin(), m_ids.cend(), id);
-    return found == m_ids.cend() ? -1 : int(found - m_ids.cbegin());
+    // From the end: the records a user works on are mostly the ones entered last.
+    const auto found = std::find(m_ids.crbegin(), m_ids.crend(), id);
+    return found == m_ids.crend() ? -1 : int(m_ids.crend() - found) - 1;
 }
 
 RecordId LedgerDocument::addRecord(const Record& record)
@@ -267,6 +291,7 @@ RecordId LedgerDocument::addRecord(const Record& record)
     FileText::clean(m_ledger.mainData.last());
     m_ids.append(id);
     m_index.insert(m_ids.size() - 1, m_ledger.mainData.last());
+    noteInserted(int(m_ids.size()) - 1);
     announce(Records);
     return id;
 }
@@ -277,6 +302,7 @@ void LedgerDocument::insertRecord(int index, const Record& record, RecordId id)
     m_ledger.mainData.insert(index, record);
     m_ids.insert(index, id);
     m_index.insert(index, record);
+    noteInserted(index);
     announce(Records);
 }
 
@@ -285,9 +311,11 @@ bool LedgerDocument::changeRecord(RecordId id, const Record& record)
     const int index = indexOf(id);
     if (index < 0)
         return false;
+    const Record before = m_ledger.mainData.at(index);
     m_ledger.mainData[index] = record;
     FileText::clean(m_ledger.mainData[index]);
     m_index.replace(index, m_ledger.mainData.at(index));
+    noteEdit(RecordEdit::Kind::Changed, index, before, m_ledger.mainData.at(index));
     announce(Records);
     return true;
 }
@@ -297,6 +325,7 @@ bool LedgerDocument::removeRecord(RecordId id)
     const int index = indexOf(id);
     if (index < 0)
         return false;
+    noteEdit(RecordEdit::Kind::Removed, index, m_ledger.mainData.at(index), {});
     m_ledger.mainData.removeAt(index);
     m_ids.removeAt(index);
     m_index.remove(index);
@@ -312,6 +341,7 @@ void LedgerDocument::duplicateRecords(const QList<int>& indices)
         m_ledger.mainData.append(Record(m_ledger.mainData.at(index)));
         m_ids.append(m_nextId++);
         m_index.insert(m_ids.size() - 1, m_ledger.mainData.last());
+        noteInserted(int(m_ids.size()) - 1);
     }
     announce(Records);
 }
@@ -329,10 +359,14 @@ void LedgerDocument::changeRecords(const QList<int>& indices, const std::functio
 {
     if (indices.isEmpty())
         return;
+    if (indices.size() > kMostFollowedEdits)
+        noteLargeEdit();
     for (const int index : indices) {
+        const Record before = m_editsOverflow ? Record() : m_ledger.mainData.at(index);
         change(m_ledger.mainData[index]);
         FileText::clean(m_ledger.mainData[index]);
         m_index.replace(index, m_ledger.mainData.at(index));
+        noteEdit(RecordEdit::Kind::Changed, index, before, m_ledger.mainData.at(index));
     }
     announce(Records);
 }
@@ -436,6 +470,7 @@ QList<RecordId> LedgerDocument::addRecords(const QList<Record>& records)
         m_ids.append(m_nextId);
         ids.append(m_nextId++);
         m_index.insert(m_ids.size() - 1, m_ledger.mainData.last());
+        noteInserted(int(m_ids.size()) - 1);
     }
     announce(Records);
     return ids;
@@ -463,6 +498,11 @@ QList<LedgerDocument::PlacedRecord> LedgerDocument::takeRecords(const QList<Reco
     }
     Changes what;
     if (!taken.isEmpty()) {
+        if (taken.size() > kMostFollowedEdits)
+            noteLargeEdit();
+        // Told from the last, so that each position is still where the record was.
+        for (auto it = taken.crbegin(); it != taken.crend() && !m_editsOverflow; ++it)
+            noteEdit(RecordEdit::Kind::Removed, it->index, it->record, {});
         m_ledger.mainData.resize(kept);
         m_ids.resize(kept);
         // The last records of the ledger (what was just appended) leave the keys from their
@@ -512,6 +552,10 @@ void LedgerDocument::putRecords(const QList<PlacedRecord>& records, const QList<
         m_ledger.mainData = std::move(merged);
         m_ids = std::move(ids);
         // Records that come back at the end are keyed there, one by one, as cheaply.
+        if (records.size() > kMostFollowedEdits)
+            noteLargeEdit();
+        for (qsizetype k = 0; k < records.size() && !m_editsOverflow; ++k)
+            noteInserted(placedAt.at(k));
         const bool tail = placedAt.first() == count - records.size();
         if (records.size() <= kKeysOneByOne || tail) {
             for (qsizetype k = 0; k < records.size(); ++k)
@@ -530,14 +574,18 @@ void LedgerDocument::putRecords(const QList<PlacedRecord>& records, const QList<
 void LedgerDocument::updateRecords(const QList<RecordId>& ids, const std::function<void(qsizetype, Record&)>& change)
 {
     const std::vector<int> positions = positionsOf(ids);
+    if (ids.size() > kMostFollowedEdits)
+        noteLargeEdit();
     bool any = false;
     for (qsizetype k = 0; k < ids.size(); ++k) {
         const int index = positions[size_t(k)];
         if (index < 0)
             continue;
+        const Record before = m_editsOverflow ? Record() : m_ledger.mainData.at(index);
         change(k, m_ledger.mainData[index]);
         FileText::clean(m_ledger.mainData[index]);
         m_index.replace(index, m_ledger.mainData.at(index));
+        noteEdit(RecordEdit::Kind::Changed, index, before, m_ledger.mainData.at(index));
         any = true;
     }
     if (any)

@@ -5,6 +5,7 @@
 #include "ledger/ledger_error.h"
 #include "ledger/ledger_folder.h"
 #include "ledger/model.h"
+#include "ledger/record_edits.h"
 
 #include <QObject>
 
@@ -219,6 +220,8 @@ public:
 signals:
     // Once per operation, or once at the end of a batch.
     void changed(LedgerDocument::Changes what);
+    // Just before each `changed` that names Records: what the operation did to them.
+    void recordsEdited(const RecordEdits& edits);
     void recordsMarked(const QList<int>& indices);
     void accountStateChanged(int row);
     void editedChanged(bool edited);
@@ -231,6 +234,11 @@ signals:
 
 private:
     void announce(Changes what);
+    // The steps of the change being made, for recordsEdited; a change with more steps
+    // than are followed, or none noted, is told as a whole.
+    void noteEdit(RecordEdit::Kind kind, int index, const Record& before, const Record& after);
+    void noteInserted(int index) { noteEdit(RecordEdit::Kind::Inserted, index, {}, m_ledger.mainData.at(index)); }
+    void noteLargeEdit() { m_editsOverflow = true; }
     // Holds `ledger` from now on, each record under a new identity.
     void take(Ledger ledger);
     // The steps of the lists inside an account or a scope (notes, budget), each announced
@@ -255,6 +263,8 @@ private:
     QList<RecordId> m_ids;  // beside m_ledger.mainData, one per record
     RecordIndex m_index;  // beside m_ledger.mainData too
     RecordId m_nextId = 1;
+    std::optional<QList<RecordEdit>> m_edits;  // the steps noted since the last announcement
+    bool m_editsOverflow = false;
     QString m_name;
     bool m_writable = true;
     bool m_edited = false;

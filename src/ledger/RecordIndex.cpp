@@ -25,7 +25,43 @@ RecordIndex RecordIndex::build(const QList<Record>& records, bool withTexts)
     const auto noText = [](const QString&) { return -1; };
     for (const Record& record : records)
         index.m_keys.push_back(withTexts ? keyOf(record, accountId, textId) : keyOf(record, accountId, noText));
+    // Records mostly come in date order: counted in runs of one day.
+    const std::vector<RecordKey>& keys = index.m_keys;
+    for (size_t i = 0; i < keys.size();) {
+        size_t end = i + 1;
+        while (end < keys.size() && keys[end].day == keys[i].day)
+            ++end;
+        index.countDay(keys[i].day, qsizetype(end - i));
+        i = end;
+    }
     return index;
+}
+
+void RecordIndex::countDay(int day, qsizetype by)
+{
+    const auto [it, added] = m_days.try_emplace(day, 0);
+    it->second += by;
+    if (it->second <= 0)
+        m_days.erase(it);
+}
+
+int RecordIndex::firstDay() const
+{
+    const auto it = m_days.upper_bound(0);
+    return it == m_days.cend() ? 0 : it->first;
+}
+
+int RecordIndex::lastDay() const
+{
+    return m_days.empty() || m_days.crbegin()->first <= 0 ? 0 : m_days.crbegin()->first;
+}
+
+qsizetype RecordIndex::countAfter(int day) const
+{
+    qsizetype count = 0;
+    for (auto it = m_days.upper_bound(day); it != m_days.cend(); ++it)
+        count += it->second;
+    return count;
 }
 
 int RecordIndex::TextTable::intern(const QString& text)
@@ -68,15 +104,19 @@ RecordKey RecordIndex::keyOf(const Record& record)
 void RecordIndex::insert(qsizetype at, const Record& record)
 {
     m_keys.insert(m_keys.begin() + at, keyOf(record));
+    countDay(record.day(), 1);
 }
 
 void RecordIndex::replace(qsizetype at, const Record& record)
 {
+    countDay(m_keys[size_t(at)].day, -1);
     m_keys[size_t(at)] = keyOf(record);
+    countDay(record.day(), 1);
 }
 
 void RecordIndex::remove(qsizetype at)
 {
+    countDay(m_keys[size_t(at)].day, -1);
     m_keys.erase(m_keys.begin() + at);
 }
 

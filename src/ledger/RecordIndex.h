@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QStringList>
 
+#include <map>
 #include <vector>
 
 // What every rebuild reads of a record, kept small and in the records' order: a walk over
@@ -36,6 +37,12 @@ public:
     // The notes and invoice numbers, by the ids in the keys.
     const QStringList& texts() const { return m_texts.texts; }
 
+    // The earliest and the latest day of a dated record; 0 when no record has a date.
+    int firstDay() const;
+    int lastDay() const;
+    // How many records come after `day`.
+    qsizetype countAfter(int day) const;
+
     // Follow the records they stand for.
     void insert(qsizetype at, const Record& record);
     void replace(qsizetype at, const Record& record);
@@ -55,7 +62,10 @@ private:
     template <typename AccountId, typename TextId>
     static RecordKey keyOf(const Record& record, AccountId&& accountId, TextId&& textId);
 
+    void countDay(int day, qsizetype by);
+
     std::vector<RecordKey> m_keys;
+    std::map<int, qsizetype> m_days;  // how many records each day (0: no date) has
     TextTable m_accounts;  // kept apart from the many notes: every rebuild walks the accounts
     TextTable m_texts;
 };

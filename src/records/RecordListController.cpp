@@ -200,12 +200,14 @@ void RecordListController::showMainData(const Context& context)
     m_recordsModel->setRows(std::move(list.rows));
     sizeEdgeRows();
     m_searchModel->setRows(std::move(list.search));
+    m_followable = false;
     if (m_document.accounts().isEmpty() || context.accountRows.isEmpty() || !context.chosen) {
         m_stateLine->setText(QString());
         return;
     }
     m_total = list.total;
     m_chosenAccount = context.chosen->account;
+    m_followable = context.chosen->isAccount();
 
     auto* completer = m_searchField->completer();
     if (!completer) {
@@ -226,14 +228,66 @@ void RecordListController::showMainData(const Context& context)
     qobject_cast<QStringListModel*>(completer->model())->setStringList(recent);
     completer->setMaxVisibleItems(int(recent.size()));
 
-    m_stateLine->setText(list.stateLine);
+    m_facts = std::move(list);
+    showListFacts();
+}
+
+void RecordListController::showListFacts()
+{
+    m_stateLine->setText(m_facts.stateLine);
     if (auto* label = m_window->findChild<QLabel*>(QStringLiteral("toolbarLabel_DateScope2")))
-        label->setText(list.toolbarLabel);
-    emit infoChanged(list.info);
+        label->setText(m_facts.toolbarLabel);
+    emit infoChanged(m_facts.info);
+}
+
+namespace {
+
+// The record list's model as followRecordEdits changes it: one row signal per step.
+class ModelRows final : public RecordRows {
+public:
+    explicit ModelRows(MainDataShowModel& model) : m_model(model) {}
+    const QList<RecordRow>& rows() const override { return m_model.rows(); }
+    void insertRow(int at, const RecordRow& row) override { m_model.insertRowsAt(at, {row}); }
+    void removeRow(int at) override { m_model.removeRowsAt(at, 1); }
+    void changeRows(int first, int count, const std::function<bool(RecordRow&)>& change) override
+    {
+        m_model.updateRows(first, count, change);
+    }
+
+private:
+    MainDataShowModel& m_model;
+};
+
+}  // namespace
+
+void RecordListController::followEdits(const QList<RecordEdit>& edits, const Context& context)
+{
+    const bool sameList = m_followable && context.chosen && context.chosen->account == m_chosenAccount;
+    RecordListInput input{m_document.records(),
+                          m_document.accounts(),
+                          context.accountRows,
+                          context.chosen,
+                          context.filter,
+                          m_view.searchString(),
+                          context.searchInsideFilter,
+                          m_format,
+                          m_document.name(),
+                          m_recordSort,
+                          m_searchSort};
+    input.index = &m_document.index();
+    ModelRows rows(*m_recordsModel);
+    if (!sameList || !followRecordEdits(m_facts, rows, input, edits)) {
+        showMainData(context);
+        return;
+    }
+    m_total = m_facts.total;
+    sizeEdgeRows();
+    showListFacts();
 }
 
 void RecordListController::clear()
 {
+    m_followable = false;
     m_list->clearSelection();
     m_searchList->clearSelection();
     m_recordsModel->setRows({});

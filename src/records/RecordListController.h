@@ -42,6 +42,9 @@ public:
         bool searchInsideFilter = false;
     };
     void showMainData(const Context& context);
+    // The list follows a small change of the records row by row (see followRecordEdits),
+    // or is built again when it cannot.
+    void followEdits(const QList<RecordEdit>& edits, const Context& context);
     // Empties both lists.
     void clear();
     // Shows the rows again in the amount format, without recomputing them.
@@ -96,6 +99,8 @@ signals:
 
 private:
     void buildContextMenu();
+    // The state line, the toolbar's count and the 資訊 text of the list.
+    void showListFacts();
     // The balance brought forward and the budget row keep heights of their own.
     void sizeEdgeRows();
     void recordSelectionChanged();
@@ -122,6 +127,8 @@ private:
 
     SelectionSummary m_summary;
     double m_total = 0;
+    RecordList m_facts;  // the list's counts and texts, without its rows (the model has them)
+    bool m_followable = false;  // the rows are a list built for m_chosenAccount
     QString m_chosenAccount;
     QList<SortKey> m_recordSort = kDateOrder;
     QList<SortKey> m_searchSort = kDateOrder;

@@ -351,6 +351,110 @@ QString budgetMessage(int type, double amount, double budget, const AmountFormat
     }
 }
 
+namespace {
+
+// How the list of the chosen account takes one record: whether the record is the
+// account's, shown as a row, counted into the total brought forward, and its amount as
+// the account sees it. Both the full build and the edits go by it.
+class ListRule final {
+public:
+    ListRule(const DateFilter& filter, int chosenType)
+        : m_filter(filter), m_chosenType(chosenType), m_carries(chosenType == A || chosenType == L),
+          // Records outside the scope count into the total up to this day.
+          m_carryLimit(filter.hasScope() ? (filter.today() >= filter.first() ? filter.first() : filter.today()) : 0)
+    {
+    }
+
+    bool carries() const { return m_carries; }
+
+    struct Place {
+        bool shown = false;
+        bool carried = false;
+        double amount = 0;
+    };
+    // A record of the chosen account (on the side `isAccount1` says).
+    Place place(int day, bool isAccount1, int otherType, double amount) const
+    {
+        Place place;
+        const int today = m_filter.today();
+        const bool inRange = m_filter.inScope(day);
+        place.shown = m_filter.future() ? inRange && day > today : inRange && day <= today;
+        place.amount = signedAmount(m_chosenType, isAccount1, otherType, amount);
+        if (m_carries) {
+            place.carried = m_filter.future() ? (inRange && day <= today) || (!inRange && day <= m_filter.first())
+                                              : !inRange && day <= m_carryLimit;
+        }
+        return place;
+    }
+
+private:
+    const DateFilter& m_filter;
+    int m_chosenType;
+    bool m_carries;
+    int m_carryLimit;
+};
+
+RecordRow recordRow(const Record& r, int idx, qint64 time, bool isAccount1, double amount)
+{
+    RecordRow row;
+    row.idx = idx;
+    row.done = r.done;
+    row.time = time;
+    row.chosenIsAccount1 = isAccount1;
+    row.amount1 = amount;
+    row.color = r.color;
+    row.img = r.lock.isOn() ? RecordRow::Image::Lock : (r.photo ? RecordRow::Image::Photo : RecordRow::Image::None);
+    return row;
+}
+
+QString dayText(int day)
+{
+    return QStringLiteral("%1/%2/%3")
+        .arg(day / 10000, 4, 10, QLatin1Char('0'))
+        .arg(day / 100 % 100, 2, 10, QLatin1Char('0'))
+        .arg(day % 100, 2, 10, QLatin1Char('0'));
+}
+
+// The previous-period row's texts for the total brought forward.
+void describePrevious(RecordRow& previous, const DateFilter& filter, bool carries, double total,
+                      const AmountFormat& format)
+{
+    if (carries) {
+        previous.lastLabel = filter.isAllDates() && !filter.future() ? QStringLiteral("初始金額")
+                                                                     : QStringLiteral("前期累計");
+        previous.lastAmount = format.text(total);
+        previous.amount2 = total;  // what the amount shows, for its colour
+    }
+    if (filter.future())
+        previous.lastNote = QStringLiteral("目前顯示在未來記錄");
+}
+
+// The state line, the toolbar's count and the 資訊 text, from the counts of the list.
+void describeList(RecordList& out, const RecordListInput& in, bool searching)
+{
+    const qsizetype recordCount = in.records.size();
+    const auto count = [](qsizetype n) { return AmountFormat::integerText(n); };
+    out.stateLine =
+        searching ? QStringLiteral("搜尋到 %1 筆記錄，全區搜尋共 %2 筆").arg(count(out.shown), count(out.search.size()))
+                  : QStringLiteral("%1 筆記錄，總筆數 %2 筆").arg(count(out.shown), count(recordCount));
+    out.toolbarLabel = QStringLiteral("%1 筆").arg(
+        count(in.filter.future() ? out.futureCount : recordCount - out.futureCount));
+
+    const auto yesNo = [](bool on) { return on ? QStringLiteral("YES") : QStringLiteral("NO"); };
+    out.info = QStringLiteral("帳本名稱: %1\n科目數量: %2\n記錄筆數: %3\n")
+                   .arg(in.databaseName)
+                   .arg(in.accounts.size())
+                   .arg(count(recordCount));
+    if (out.firstDay != 0 && out.lastDay != 0)
+        out.info += QStringLiteral("記錄範圍: %1 至 %2\n").arg(dayText(out.firstDay), dayText(out.lastDay));
+    out.info += QStringLiteral("當前記錄: %1\n未來記錄: %2\n\n")
+                    .arg(count(recordCount - out.futureCount), count(out.futureCount));
+    out.info += QStringLiteral("顯示小數點: %1\n顯示千位符號: %2\n負數顯示為紅色: %3\n")
+                    .arg(yesNo(in.format.decimals()), yesNo(in.format.thousands()), yesNo(in.format.redNegatives()));
+}
+
+}  // namespace
+
 RecordList buildRecordList(const RecordListInput& in)
 {
     RecordList out;
@@ -394,12 +498,9 @@ RecordList buildRecordList(const RecordListInput& in)
     };
     std::vector<Shown> shownRecords;
 
-    // Records outside the scope count into the total up to this day.
-    const int carryLimit = filter.hasScope() ? (today >= filter.first() ? filter.first() : today) : 0;
+    const ListRule rule(filter, chosenType);
     int smallest = 99999999;
     int largest = 0;
-    int first = -1;
-    int latest = -1;
     const RecordIndex built = in.index ? RecordIndex() : RecordIndex::build(in.records, searching);
     const RecordIndex& index = in.index ? *in.index : built;
     const std::vector<RecordKey>& keys = index.keys();
@@ -409,14 +510,10 @@ RecordList buildRecordList(const RecordListInput& in)
         const RecordKey& k = keys[size_t(i)];
         const int day = k.day;
         // A record without a date has no place in the range of dates.
-        if (day != 0 && day < smallest) {
+        if (day != 0 && day < smallest)
             smallest = day;
-            first = i;
-        }
-        if (day > largest) {
+        if (day > largest)
             largest = day;
-            latest = i;
-        }
         if (day > today)
             ++out.futureCount;
         // An account of a type the program does not know takes part in no list and no
@@ -426,18 +523,16 @@ RecordList buildRecordList(const RecordListInput& in)
 
         const bool isAccount1 = k.account1 == chosenId;
         const bool related = isAccount1 || k.account2 == chosenId;
-        const bool inRange = filter.inScope(day);
-        const bool shown = filter.future() ? inRange && day > today : inRange && day <= today;
-        double amount = 0;
+        ListRule::Place place;
         if (related) {
-            amount = signedAmount(chosenType, isAccount1, isAccount1 ? k.type2 : k.type1, k.amount);
-            if (carries) {
-                const bool counts = filter.future() ? (inRange && day <= today) || (!inRange && day <= filter.first())
-                                                    : !inRange && day <= carryLimit;
-                if (counts)
-                    out.total += amount;
-            }
+            place = rule.place(day, isAccount1, isAccount1 ? k.type2 : k.type1, k.amount);
+            if (place.carried)
+                out.total += place.amount;
+        } else {
+            place.shown = filter.shows(day);
         }
+        const bool shown = place.shown;
+        const double amount = place.amount;
         if (!related && !searching)
             continue;
         const bool matches = !searching || query.matches(k, index, seen);
@@ -449,10 +544,10 @@ RecordList buildRecordList(const RecordListInput& in)
         }
     }
 
-    if (first >= 0)
-        out.minDate = in.records.at(first).date();
-    if (latest >= 0)
-        out.maxDate = in.records.at(latest).date();
+    if (largest > 0) {
+        out.firstDay = smallest;
+        out.lastDay = largest;
+    }
 
     if (!std::is_sorted(shownRecords.cbegin(), shownRecords.cend(),
                         [](const Shown& a, const Shown& b) { return a.time < b.time; })) {
@@ -460,17 +555,8 @@ RecordList buildRecordList(const RecordListInput& in)
                          [](const Shown& a, const Shown& b) { return a.time < b.time; });
     }
     out.rows.reserve(out.rows.size() + qsizetype(shownRecords.size()) + 1);
-    for (const Shown& shown : shownRecords) {
-        const Record& r = in.records.at(shown.idx);
-        RecordRow& row = out.rows.emplace_back();
-        row.idx = shown.idx;
-        row.done = r.done;
-        row.time = shown.time;
-        row.chosenIsAccount1 = shown.isAccount1;
-        row.amount1 = shown.amount;
-        row.color = r.color;
-        row.img = r.lock.isOn() ? RecordRow::Image::Lock : (r.photo ? RecordRow::Image::Photo : RecordRow::Image::None);
-    }
+    for (const Shown& shown : shownRecords)
+        out.rows.append(recordRow(in.records.at(shown.idx), shown.idx, shown.time, shown.isAccount1, shown.amount));
     sortRecordRows(out.rows, in.sort, in.records);
     sortSearchRows(out.search, in.searchSort);
     if (searching)
@@ -478,17 +564,8 @@ RecordList buildRecordList(const RecordListInput& in)
     setRunningTotals(out.rows, out.total);
     out.shown = out.rows.size() - (hasPrevious ? 1 : 0);
 
-    if (hasPrevious) {
-        RecordRow& previous = out.rows.front();
-        if (carries) {
-            previous.lastLabel = filter.isAllDates() && !filter.future() ? QStringLiteral("初始金額")
-                                                                         : QStringLiteral("前期累計");
-            previous.lastAmount = in.format.text(out.total);
-            previous.amount2 = out.total;  // what the amount shows, for its colour
-        }
-        if (filter.future())
-            previous.lastNote = QStringLiteral("目前顯示在未來記錄");
-    }
+    if (hasPrevious)
+        describePrevious(out.rows.front(), filter, carries, out.total, in.format);
     if (!searching) {
         if (in.chosen->budget) {
             RecordRow budget;
@@ -500,26 +577,149 @@ RecordList buildRecordList(const RecordListInput& in)
         }
     }
 
-    const auto count = [](qsizetype n) { return AmountFormat::integerText(n); };
-    out.stateLine =
-        searching ? QStringLiteral("搜尋到 %1 筆記錄，全區搜尋共 %2 筆").arg(count(out.shown), count(out.search.size()))
-                  : QStringLiteral("%1 筆記錄，總筆數 %2 筆").arg(count(out.shown), count(recordCount));
-    out.toolbarLabel = QStringLiteral("%1 筆").arg(
-        count(filter.future() ? out.futureCount : recordCount - out.futureCount));
-
-    const auto yesNo = [](bool on) { return on ? QStringLiteral("YES") : QStringLiteral("NO"); };
-    out.info = QStringLiteral("帳本名稱: %1\n科目數量: %2\n記錄筆數: %3\n")
-                   .arg(in.databaseName)
-                   .arg(in.accounts.size())
-                   .arg(count(recordCount));
-    if (out.minDate && out.maxDate) {
-        out.info += QStringLiteral("記錄範圍: %1 至 %2\n")
-                        .arg(out.minDate->toLocalTime().toString(QStringLiteral("yyyy/MM/dd")),
-                             out.maxDate->toLocalTime().toString(QStringLiteral("yyyy/MM/dd")));
-    }
-    out.info += QStringLiteral("當前記錄: %1\n未來記錄: %2\n\n")
-                    .arg(count(recordCount - out.futureCount), count(out.futureCount));
-    out.info += QStringLiteral("顯示小數點: %1\n顯示千位符號: %2\n負數顯示為紅色: %3\n")
-                    .arg(yesNo(in.format.decimals()), yesNo(in.format.thousands()), yesNo(in.format.redNegatives()));
+    describeList(out, in, searching);
     return out;
+}
+
+bool followRecordEdits(RecordList& list, RecordRows& rows, const RecordListInput& in, const QList<RecordEdit>& edits)
+{
+    if (in.accounts.isEmpty() || in.accountRows.isEmpty() || !in.chosen || !in.chosen->isAccount())
+        return false;
+    if (!in.searchString.isEmpty() || in.sort.size() != 1 || in.sort.front().column != u"Date"
+        || !in.sort.front().ascending)
+        return false;
+    const QList<RecordRow>& shown = rows.rows();
+    const QString& chosen = in.chosen->account;
+    const int chosenType = typeIndex(in.chosen->type);
+    const ListRule rule(in.filter, chosenType);
+    const bool hasPrevious = rule.carries() || in.filter.future();
+    const bool hasBudget = bool(in.chosen->budget);
+    // The record rows lie between the carried-forward row and the budget row.
+    const auto firstRecordRow = [&] { return hasPrevious ? 1 : 0; };
+    const auto endOfRecordRows = [&] { return int(shown.size()) - (hasBudget ? 1 : 0); };
+    if (shown.size() < firstRecordRow() + (hasBudget ? 1 : 0))
+        return false;  // not a list built for this account and filter
+
+    struct Taken {
+        bool related = false;
+        bool isAccount1 = false;
+        ListRule::Place place;
+    };
+    const auto classify = [&](const Record& r) {
+        Taken taken;
+        const int type1 = typeIndex(r.account1);
+        const int type2 = typeIndex(r.account2);
+        taken.isAccount1 = r.account1 == chosen;
+        taken.related = type1 >= 0 && type2 >= 0 && (taken.isAccount1 || r.account2 == chosen);
+        if (taken.related)
+            taken.place = rule.place(r.day(), taken.isAccount1, taken.isAccount1 ? type2 : type1,
+                                     std::isfinite(r.amount) ? r.amount : 0);
+        return taken;
+    };
+    // Rows are in date order, records of one moment by their place in the ledger.
+    const auto rowFor = [&](qint64 time, int idx) {
+        int low = firstRecordRow();
+        int high = endOfRecordRows();
+        while (low < high) {
+            const int middle = low + (high - low) / 2;
+            const RecordRow& row = shown.at(middle);
+            if (row.time < time || (row.time == time && row.idx < idx))
+                low = middle + 1;
+            else
+                high = middle;
+        }
+        return low;
+    };
+    const auto shiftPlaces = [&](int from, int by) {
+        rows.changeRows(firstRecordRow(), endOfRecordRows() - firstRecordRow(), [from, by](RecordRow& row) {
+            if (row.idx >= from)
+                row.idx += by;
+            return false;  // a place in the ledger is not shown
+        });
+    };
+
+    double total = list.total;
+    int totalsFrom = -1;  // the first row whose running total is to be worked out again
+    const auto totalsAfter = [&totalsFrom](int row) { totalsFrom = totalsFrom < 0 ? row : std::min(totalsFrom, row); };
+    const auto take = [&](const Record& record, int idx) {
+        const Taken taken = classify(record);
+        if (!taken.related)
+            return;
+        if (taken.place.carried) {
+            total -= taken.place.amount;
+            totalsAfter(firstRecordRow());
+        }
+        if (!taken.place.shown)
+            return;
+        const int row = rowFor(record.time(), idx);
+        if (row < endOfRecordRows() && shown.at(row).idx == idx) {
+            rows.removeRow(row);
+            --list.shown;
+            totalsAfter(row);
+        }
+    };
+    const auto put = [&](const Record& record, int idx) {
+        const Taken taken = classify(record);
+        if (!taken.related)
+            return;
+        if (taken.place.carried) {
+            total += taken.place.amount;
+            totalsAfter(firstRecordRow());
+        }
+        if (!taken.place.shown)
+            return;
+        const int row = rowFor(record.time(), idx);
+        rows.insertRow(row, recordRow(record, idx, record.time(), taken.isAccount1, taken.place.amount));
+        ++list.shown;
+        totalsAfter(row);
+    };
+    for (const RecordEdit& edit : edits) {
+        switch (edit.kind) {
+        case RecordEdit::Kind::Inserted:
+            shiftPlaces(edit.index, 1);
+            put(edit.after, edit.index);
+            break;
+        case RecordEdit::Kind::Removed:
+            take(edit.before, edit.index);
+            shiftPlaces(edit.index + 1, -1);
+            break;
+        case RecordEdit::Kind::Changed:
+            take(edit.before, edit.index);
+            put(edit.after, edit.index);
+            break;
+        }
+    }
+
+    if (totalsFrom >= 0) {
+        // The same sums a full build makes: from the row before on, in the rows' order.
+        const int first = firstRecordRow();
+        double sum = totalsFrom > first ? shown.at(totalsFrom - 1).amount2 : total;
+        rows.changeRows(totalsFrom, endOfRecordRows() - totalsFrom, [&sum](RecordRow& row) {
+            sum += row.amount1;
+            const bool changed = row.amount2 != sum;
+            row.amount2 = sum;
+            return changed;
+        });
+    }
+    if (total != list.total && hasPrevious) {
+        rows.changeRows(0, 1, [&](RecordRow& previous) {
+            describePrevious(previous, in.filter, rule.carries(), total, in.format);
+            return true;
+        });
+    }
+    list.total = total;
+    if (hasBudget) {
+        const QString note = budgetMessage(chosenType, in.chosen->amount, *in.chosen->budget, in.format);
+        rows.changeRows(int(shown.size()) - 1, 1, [&note](RecordRow& budget) {
+            const bool changed = budget.budgetNote != note;
+            budget.budgetNote = note;
+            return changed;
+        });
+    }
+    const RecordIndex& index = *in.index;
+    list.futureCount = index.countAfter(in.filter.today());
+    list.firstDay = index.firstDay();
+    list.lastDay = index.lastDay();
+    describeList(list, in, false);
+    return true;
 }

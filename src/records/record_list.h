@@ -5,10 +5,12 @@
 #include "accounts/date_filter.h"
 #include "ledger/RecordIndex.h"
 #include "ledger/model.h"
+#include "ledger/record_edits.h"
 
 #include <QStringList>
 #include <QStringMatcher>
 
+#include <functional>
 #include <limits>
 
 // What an empty record list and an empty chart say: where the first record is entered.
@@ -108,8 +110,8 @@ struct RecordList {
     QList<RecordRow> rows;
     QList<SearchRow> search;
     double total = 0;  // where the running totals start
-    std::optional<QDateTime> minDate;
-    std::optional<QDateTime> maxDate;
+    int firstDay = 0;  // the earliest and latest day of a dated record, 0 without any
+    int lastDay = 0;
     qsizetype shown = 0;  // record rows
     qsizetype futureCount = 0;
     QString stateLine;
@@ -120,6 +122,27 @@ struct RecordList {
 
 // The record list of the chosen account, the search results and the texts around them.
 RecordList buildRecordList(const RecordListInput& input);
+
+// Where a record list's rows are kept, for followRecordEdits to change them in place.
+class RecordRows {
+public:
+    virtual ~RecordRows() = default;
+    virtual const QList<RecordRow>& rows() const = 0;
+    virtual void insertRow(int at, const RecordRow& row) = 0;
+    virtual void removeRow(int at) = 0;
+    // Calls `change` on the rows [first, first + count); it says whether it changed what
+    // the row shows.
+    virtual void changeRows(int first, int count, const std::function<bool(RecordRow&)>& change) = 0;
+};
+
+// Makes `list` (what buildRecordList gave before the edits, with its rows in `rows`) what
+// buildRecordList would give for `input`, the records after the edits, row by row: the
+// rows of records that came, went or changed, and the running totals after them. The
+// search, the sort and everything else in `input` must be what the list was built with.
+// False, with nothing changed, when the list does not follow edits (a search or an order
+// other than by date); it is then built again.
+bool followRecordEdits(RecordList& list, RecordRows& rows, const RecordListInput& input,
+                       const QList<RecordEdit>& edits);
 
 // The amount of a record as the chosen account sees it.
 double signedAmount(int chosenType, bool chosenIsAccount1, int otherType, double amount);
