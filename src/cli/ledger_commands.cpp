@@ -222,29 +222,29 @@ QJsonObject accountsRowJson(const AccountsRow& row)
     return out;
 }
 
-QJsonObject recordRowJson(const RecordRow& row, const QList<Record>& records)
+QJsonObject recordRowJson(const RecordRow& row, const EdgeRowTexts& edges, const QList<Record>& records)
 {
     switch (row.kind) {
     case RecordRow::Kind::Previous: {
         QJsonObject out{{QStringLiteral("kind"), QStringLiteral("previous")},
-                        {QStringLiteral("LastLabel"), row.lastLabel}};
-        if (row.lastAmount)
-            out.insert(QStringLiteral("LastAmount"), *row.lastAmount);
-        if (row.lastNote)
-            out.insert(QStringLiteral("LastNote"), *row.lastNote);
+                        {QStringLiteral("LastLabel"), edges.lastLabel}};
+        if (edges.lastAmount)
+            out.insert(QStringLiteral("LastAmount"), *edges.lastAmount);
+        if (edges.lastNote)
+            out.insert(QStringLiteral("LastNote"), *edges.lastNote);
         return out;
     }
     case RecordRow::Kind::Budget:
         return {{QStringLiteral("kind"), QStringLiteral("budget")},
-                {QStringLiteral("BudgetLabel"), row.budgetLabel},
-                {QStringLiteral("BudgetAmount"), row.budgetAmount},
-                {QStringLiteral("BudgetNote"), row.budgetNote}};
+                {QStringLiteral("BudgetLabel"), edges.budgetLabel},
+                {QStringLiteral("BudgetAmount"), edges.budgetAmount},
+                {QStringLiteral("BudgetNote"), edges.budgetNote}};
     case RecordRow::Kind::Record:
         break;
     }
     return {{QStringLiteral("kind"), QStringLiteral("record")},
             {QStringLiteral("Idx"), row.idx},
-            {QStringLiteral("Done"), row.done.isOn()},
+            {QStringLiteral("Done"), row.done},
             {QStringLiteral("Date"), row.date().toLocalTime().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"))},
             {QStringLiteral("Account"), row.account(records)},
             {QStringLiteral("Amount1"), row.amount1},
@@ -543,7 +543,7 @@ int run(const Options& options)
         return kCliFailure;
     QJsonArray rows;
     for (const RecordRow& r : records->rows)
-        rows.append(recordRowJson(r, ledger.mainData));
+        rows.append(recordRowJson(r, records->edges, ledger.mainData));
     QJsonArray search;
     for (const SearchRow& r : records->search)
         search.append(searchRowJson(r));

@@ -197,6 +197,7 @@ void RecordListController::showMainData(const Context& context)
                           m_searchSort};
     input.index = &m_document.index();
     RecordList list = buildRecordList(input);
+    m_recordsModel->setEdges(list.edges);
     m_recordsModel->setRows(std::move(list.rows));
     sizeEdgeRows();
     m_searchModel->setRows(std::move(list.search));
@@ -280,6 +281,7 @@ void RecordListController::followEdits(const QList<RecordEdit>& edits, const Con
         showMainData(context);
         return;
     }
+    m_recordsModel->setEdges(m_facts.edges);
     m_total = m_facts.total;
     sizeEdgeRows();
     showListFacts();
@@ -304,6 +306,11 @@ void RecordListController::redraw()
 const QList<RecordRow>& RecordListController::MainData_Show() const
 {
     return m_recordsModel->rows();
+}
+
+const EdgeRowTexts& RecordListController::edgeTexts() const
+{
+    return m_recordsModel->edges();
 }
 
 const QList<SearchRow>& RecordListController::MainData_Search() const
@@ -466,7 +473,7 @@ void RecordListController::recordsMarked(const QList<int>& indices)
         if (!row.isRecord() || !marked.contains(row.idx))
             return false;
         const Record& record = records.at(row.idx);
-        row.done = record.done;
+        row.done = record.done.isOn();
         row.color = record.color;
         row.img = imageFor(record);
         return true;

@@ -52,6 +52,8 @@ public:
 
     const QList<RecordRow>& MainData_Show() const;
     const QList<SearchRow>& MainData_Search() const;
+    // What the balance-brought-forward and budget rows say.
+    const EdgeRowTexts& edgeTexts() const;
     const QString& searchString() const;
     double total() const { return m_total; }
     const RecordRow* maindatashowAtIndex(int row) const;

@@ -15,12 +15,12 @@ constexpr MainDataSearchModel::ColumnNames kSearchColumns{
 const QString kDatePattern = QStringLiteral("yyyy/MM/dd");
 
 // The star column: a check box, and the flag for sorting and painting.
-QVariant starData(const Flag& done, int role)
+QVariant starData(bool done, int role)
 {
     if (role == Qt::CheckStateRole)
-        return done.isOn() ? Qt::Checked : Qt::Unchecked;
+        return done ? Qt::Checked : Qt::Unchecked;
     if (role == MainDataShowModel::RawRole)
-        return done.isOn();
+        return done;
     return {};
 }
 
@@ -129,27 +129,27 @@ QVariant MainDataShowModel::data(const QModelIndex& index, int role) const
     // amount columns and their note in the note column. A part the row lacks is no text.
     if (row.kind == RecordRow::Kind::Previous) {
         // A negative balance brought forward is red like every other negative amount.
-        if (role == Qt::ForegroundRole && index.column() == Amount2 && row.lastAmount)
+        if (role == Qt::ForegroundRole && index.column() == Amount2 && m_edges.lastAmount)
             return amountData(row.amount2, *m_format, role);
         if (role != Qt::DisplayRole)
             return {};
         if (index.column() == Amount1)
-            return cellData(row.lastLabel, role);
+            return cellData(m_edges.lastLabel, role);
         if (index.column() == Amount2)
-            return optionalText(row.lastAmount);
+            return optionalText(m_edges.lastAmount);
         if (index.column() == Note1)
-            return optionalText(row.lastNote);
+            return optionalText(m_edges.lastNote);
         return {};
     }
     if (row.kind == RecordRow::Kind::Budget) {
         if (role != Qt::DisplayRole)
             return {};
         if (index.column() == Amount1)
-            return cellData(row.budgetLabel, role);
+            return cellData(m_edges.budgetLabel, role);
         if (index.column() == Amount2)
-            return cellData(row.budgetAmount, role);
+            return cellData(m_edges.budgetAmount, role);
         if (index.column() == Note1)
-            return cellData(row.budgetNote, role);
+            return cellData(m_edges.budgetNote, role);
         return {};
     }
     if (role == CellRole::TagColor)
@@ -231,7 +231,7 @@ QVariant MainDataSearchModel::data(const QModelIndex& index, int role) const
         return int(RowKind::Record);
     switch (index.column()) {
     case Done:
-        return starData(row.done, role);
+        return starData(row.done.isOn(), role);
     case Date:
         return dateData(row.time, role);
     case Account1:

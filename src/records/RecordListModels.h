@@ -23,6 +23,10 @@ public:
     void setStarToggled(std::function<void(int row, bool on)> toggled) { m_starToggled = std::move(toggled); }
     // The records the rows show, where their texts come from.
     void setRecords(const QList<Record>* records) { m_records = records; }
+    // What the first and last rows say (the balance brought forward, the budget); set
+    // before the rows that show them. Views learn of a change through the rows' signals.
+    void setEdges(const EdgeRowTexts& edges) { m_edges = edges; }
+    const EdgeRowTexts& edges() const { return m_edges; }
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
 
     QVariant data(const QModelIndex& index, int role) const override;
@@ -31,6 +35,7 @@ public:
 private:
     std::function<void(int, bool)> m_starToggled;
     const QList<Record>* m_records = nullptr;
+    EdgeRowTexts m_edges;
 };
 
 // The search results over the whole ledger.

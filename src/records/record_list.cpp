@@ -126,7 +126,7 @@ int compareRows(const RecordRow& a, const RecordRow& b, Column column, const QLi
     case Column::Note1:
         return a.noteText(*records).compare(b.noteText(*records));
     case Column::Done:
-        return compareNumbers(a.done.isOn(), b.done.isOn());
+        return compareNumbers(a.done, b.done);
     case Column::Img:
         return compareNumbers(imageRank(a.img), imageRank(b.img));
     case Column::Color:
@@ -398,7 +398,7 @@ RecordRow recordRow(const Record& r, int idx, qint64 time, bool isAccount1, doub
 {
     RecordRow row;
     row.idx = idx;
-    row.done = r.done;
+    row.done = r.done.isOn();
     row.time = time;
     row.chosenIsAccount1 = isAccount1;
     row.amount1 = amount;
@@ -416,17 +416,17 @@ QString dayText(int day)
 }
 
 // The previous-period row's texts for the total brought forward.
-void describePrevious(RecordRow& previous, const DateFilter& filter, bool carries, double total,
+void describePrevious(RecordRow& previous, EdgeRowTexts& texts, const DateFilter& filter, bool carries, double total,
                       const AmountFormat& format)
 {
     if (carries) {
-        previous.lastLabel = filter.isAllDates() && !filter.future() ? QStringLiteral("初始金額")
-                                                                     : QStringLiteral("前期累計");
-        previous.lastAmount = format.text(total);
+        texts.lastLabel = filter.isAllDates() && !filter.future() ? QStringLiteral("初始金額")
+                                                                  : QStringLiteral("前期累計");
+        texts.lastAmount = format.text(total);
         previous.amount2 = total;  // what the amount shows, for its colour
     }
     if (filter.future())
-        previous.lastNote = QStringLiteral("目前顯示在未來記錄");
+        texts.lastNote = QStringLiteral("目前顯示在未來記錄");
 }
 
 // The state line, the toolbar's count and the 資訊 text, from the counts of the list.
@@ -565,14 +565,14 @@ RecordList buildRecordList(const RecordListInput& in)
     out.shown = out.rows.size() - (hasPrevious ? 1 : 0);
 
     if (hasPrevious)
-        describePrevious(out.rows.front(), filter, carries, out.total, in.format);
+        describePrevious(out.rows.front(), out.edges, filter, carries, out.total, in.format);
     if (!searching) {
         if (in.chosen->budget) {
             RecordRow budget;
             budget.kind = RecordRow::Kind::Budget;
-            budget.budgetLabel = QStringLiteral("預算");
-            budget.budgetAmount = in.format.text(*in.chosen->budget);
-            budget.budgetNote = budgetMessage(chosenType, in.chosen->amount, *in.chosen->budget, in.format);
+            out.edges.budgetLabel = QStringLiteral("預算");
+            out.edges.budgetAmount = in.format.text(*in.chosen->budget);
+            out.edges.budgetNote = budgetMessage(chosenType, in.chosen->amount, *in.chosen->budget, in.format);
             out.rows.append(budget);
         }
     }
@@ -703,18 +703,17 @@ bool followRecordEdits(RecordList& list, RecordRows& rows, const RecordListInput
     }
     if (total != list.total && hasPrevious) {
         rows.changeRows(0, 1, [&](RecordRow& previous) {
-            describePrevious(previous, in.filter, rule.carries(), total, in.format);
+            describePrevious(previous, list.edges, in.filter, rule.carries(), total, in.format);
             return true;
         });
     }
     list.total = total;
     if (hasBudget) {
         const QString note = budgetMessage(chosenType, in.chosen->amount, *in.chosen->budget, in.format);
-        rows.changeRows(int(shown.size()) - 1, 1, [&note](RecordRow& budget) {
-            const bool changed = budget.budgetNote != note;
-            budget.budgetNote = note;
-            return changed;
-        });
+        if (note != list.edges.budgetNote) {
+            list.edges.budgetNote = note;
+            rows.changeRows(int(shown.size()) - 1, 1, [](RecordRow&) { return true; });
+        }
     }
     const RecordIndex& index = *in.index;
     list.futureCount = index.countAfter(in.filter.today());

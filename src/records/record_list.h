@@ -23,22 +23,24 @@ inline QDateTime dateOfTime(qint64 time)
 }
 
 // One row of the record list: the balance brought forward, a record of the chosen
-// account, or the chosen account's budget.
+// account, or the chosen account's budget. Rows are small plain values: a list of a
+// third of a million of them is built, copied and freed without touching a text; the
+// two edge rows' texts are kept once, beside the rows (EdgeRowTexts).
 struct RecordRow {
-    enum class Kind { Previous, Record, Budget };
-    enum class Image { None, Lock, Photo };
+    enum class Kind : quint8 { Previous, Record, Budget };
+    enum class Image : quint8 { None, Lock, Photo };
 
     Kind kind = Kind::Record;
 
     // Record rows.
-    int idx = -1;  // index in MainData
-    Flag done;
-    qint64 time = kNoTime;  // the record's date, in milliseconds since the epoch
-    bool chosenIsAccount1 = true;  // which side of the record the chosen account is
-    double amount1 = 0;  // signed for the chosen account
-    double amount2 = 0;  // running total after this row
-    qint64 color = 0;
     Image img = Image::None;
+    bool chosenIsAccount1 = true;  // which side of the record the chosen account is
+    bool done = false;  // the star
+    int idx = -1;  // index in MainData
+    qint64 time = kNoTime;  // the record's date, in milliseconds since the epoch
+    double amount1 = 0;  // signed for the chosen account
+    double amount2 = 0;  // running total after this row; the previous row: the total brought forward
+    qint64 color = 0;
     // The texts come from the record itself, so a rebuild copies none: `records` is the
     // list the row was built from.
     const QString& account(const QList<Record>& records) const  // the record's other account
@@ -52,6 +54,11 @@ struct RecordRow {
     QString noteText(const QList<Record>& records) const { return note1(records) + u'\n' + note2(records); }
     QDateTime date() const { return dateOfTime(time); }
 
+    bool isRecord() const { return kind == Kind::Record; }
+};
+
+// What the record list's first and last rows say, when it has them.
+struct EdgeRowTexts {
     // The previous-period row.
     QString lastLabel;
     std::optional<QString> lastAmount;
@@ -62,7 +69,7 @@ struct RecordRow {
     QString budgetAmount;
     QString budgetNote;
 
-    bool isRecord() const { return kind == Kind::Record; }
+    bool operator==(const EdgeRowTexts&) const = default;
 };
 
 // Every member moves as plain bytes, so lists of rows grow and sort by copying memory.
@@ -108,6 +115,7 @@ struct RecordListInput {
 
 struct RecordList {
     QList<RecordRow> rows;
+    EdgeRowTexts edges;
     QList<SearchRow> search;
     double total = 0;  // where the running totals start
     int firstDay = 0;  // the earliest and latest day of a dated record, 0 without any

@@ -570,7 +570,7 @@ private slots:
         QVERIFY(chooseText(scopes, QStringLiteral("最近 30 天")));
         QCOMPARE(scopeLabel->text(), QStringLiteral("2026/11/19 - 2026/12/18"));
         QCOMPARE(c.parts().records->MainData_Show().size(), 1);
-        QCOMPARE(c.parts().records->MainData_Show().at(0).lastLabel, QStringLiteral("前期累計"));
+        QCOMPARE(c.parts().records->edgeTexts().lastLabel, QStringLiteral("前期累計"));
         QVERIFY(chooseText(scopes, QStringLiteral("編輯日期範圍")));
         QCOMPARE(scopes->currentIndex(), 0);
         QCOMPARE(scopeLabel->text(), QStringLiteral("日期範圍"));
@@ -583,8 +583,7 @@ private slots:
         auto* selector = f.widget<SegmentedControl>(QStringLiteral("Main_DateScope2"));
         QCOMPARE(countLabel->text(), QStringLiteral("12 筆"));
         clickSegment(selector, 1);
-        QCOMPARE(c.parts().records->MainData_Show().value(0).lastNote.value_or(QString()),
-                 QStringLiteral("目前顯示在未來記錄"));
+        QCOMPARE(c.parts().records->edgeTexts().lastNote.value_or(QString()), QStringLiteral("目前顯示在未來記錄"));
         QCOMPARE(countLabel->text(), QStringLiteral("0 筆"));
         clickSegment(selector, 0);
         QCOMPARE(countLabel->text(), QStringLiteral("12 筆"));

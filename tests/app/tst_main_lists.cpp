@@ -37,7 +37,7 @@ private slots:
         QAbstractItemModelTester recordsTester(records->model(),
                                                QAbstractItemModelTester::FailureReportingMode::QtTest);
         QCOMPARE(records->model()->rowCount(), 5);  // carried forward + 4 cash records
-        QCOMPARE(c.parts().records->MainData_Show().at(0).lastLabel, QStringLiteral("初始金額"));
+        QCOMPARE(c.parts().records->edgeTexts().lastLabel, QStringLiteral("初始金額"));
         QCOMPARE(c.parts().records->MainData_Show().last().amount2, 2985.0);
         QCOMPARE(records->model()->index(4, MainDataShowModel::Amount2).data().toString(), QStringLiteral("2,985"));
         QCOMPARE(records->model()->index(1, MainDataShowModel::Date).data().toString(), QStringLiteral("2026/11/02"));
@@ -132,13 +132,13 @@ private slots:
         chooseScope(c);
         QCOMPARE(f.widget<QLabel>(QStringLiteral("toolbarLabel_DateScope"))->text(),
                  QStringLiteral("2026/11/19 - 2026/12/18"));
-        QCOMPARE(c.parts().records->MainData_Show().at(0).lastLabel, QStringLiteral("前期累計"));
+        QCOMPARE(c.parts().records->edgeTexts().lastLabel, QStringLiteral("前期累計"));
         QCOMPARE(c.parts().records->MainData_Show().size(), 1);  // no cash record in the last 30 days
         QCOMPARE(c.parts().accounts->accountshowSelectedRow()->amount, 2985.0);
 
         f.widget<SegmentedControl>(QStringLiteral("Main_DateScope2"))->setSelectedSegment(1);
         c.parts().scopes->Main_DateScope2();
-        QCOMPARE(*c.parts().records->MainData_Show().at(0).lastNote, QStringLiteral("目前顯示在未來記錄"));
+        QCOMPARE(*c.parts().records->edgeTexts().lastNote, QStringLiteral("目前顯示在未來記錄"));
         QCOMPARE(f.widget<QLabel>(QStringLiteral("toolbarLabel_DateScope2"))->text(), QStringLiteral("0 筆"));
 
         scope->setCurrentIndex(scope->count() - 1);  // "編輯日期範圍"

@@ -808,7 +808,7 @@ private slots:
         QCOMPARE(c.parts().records->MainData_Search().at(0).idx, 2);
         field->clear();
         searchAsTyped(c);
-        QCOMPARE(c.parts().records->MainData_Show().first().lastLabel, QStringLiteral("初始金額"));
+        QCOMPARE(c.parts().records->edgeTexts().lastLabel, QStringLiteral("初始金額"));
         QCOMPARE(form.stateLine(), QStringLiteral("4 筆記錄，總筆數 12 筆"));
         // The statement tab stays in front.
         for (int i = 0; i < tabs->count(); ++i) {

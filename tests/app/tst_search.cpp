@@ -223,7 +223,7 @@ private slots:
         clear->click();
         QVERIFY(c.parts().records->searchString().isEmpty());
         QVERIFY(c.parts().records->MainData_Search().isEmpty());
-        QCOMPARE(c.parts().records->MainData_Show().first().lastLabel, QStringLiteral("初始金額"));
+        QCOMPARE(c.parts().records->edgeTexts().lastLabel, QStringLiteral("初始金額"));
         QVERIFY(c.parts().records->selectedRecords().isEmpty());
         QVERIFY(results->selectionModel()->selectedRows().isEmpty());
         QCOMPARE(f.widget<QLabel>(QStringLiteral("Main_MainDataStateLine"))->text(),

@@ -76,10 +76,6 @@ void compareRows(const QList<RecordRow>& followed, const QList<RecordRow>& built
         QCOMPARE(a.chosenIsAccount1, b.chosenIsAccount1);
         QCOMPARE(a.amount1, b.amount1);
         QVERIFY2(qAbs(a.amount2 - b.amount2) < 1e-6, qPrintable(QStringLiteral("row %1").arg(i)));
-        QCOMPARE(a.lastLabel, b.lastLabel);
-        QCOMPARE(a.lastAmount, b.lastAmount);
-        QCOMPARE(a.lastNote, b.lastNote);
-        QCOMPARE(a.budgetNote, b.budgetNote);
         QCOMPARE(int(a.img), int(b.img));
     }
 }
@@ -214,6 +210,10 @@ private slots:
             }
             QVERIFY(qAbs(followed.list.total - built.list.total) < 1e-6);
             QCOMPARE(followed.list.shown, built.list.shown);
+            QCOMPARE(followed.list.edges.lastLabel, built.list.edges.lastLabel);
+            QCOMPARE(followed.list.edges.lastAmount, built.list.edges.lastAmount);
+            QCOMPARE(followed.list.edges.lastNote, built.list.edges.lastNote);
+            QCOMPARE(followed.list.edges.budgetNote, built.list.edges.budgetNote);
             QCOMPARE(followed.list.stateLine, built.list.stateLine);
             QCOMPARE(followed.list.toolbarLabel, built.list.toolbarLabel);
             QCOMPARE(followed.list.info, built.list.info);

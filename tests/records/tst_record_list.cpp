@@ -126,9 +126,9 @@ private slots:
                      makeRecord(noon(2026, 12, 2), QStringLiteral("E-餐飲"), QStringLiteral("A-銀行"), 80)};
         const RecordList list = l.build(QStringLiteral("A-現金"));
         QCOMPARE(list.rows.size(), 3);
-        QCOMPARE(list.rows.at(0).lastLabel, QStringLiteral("初始金額"));
-        QCOMPARE(*list.rows.at(0).lastAmount, QStringLiteral("1,000"));
-        QVERIFY(!list.rows.at(0).lastNote);
+        QCOMPARE(list.edges.lastLabel, QStringLiteral("初始金額"));
+        QCOMPARE(*list.edges.lastAmount, QStringLiteral("1,000"));
+        QVERIFY(!list.edges.lastNote);
         // Sorted by date, running from the initial amount to the balance.
         QCOMPARE(list.rows.at(1).idx, 1);
         QCOMPARE(list.rows.at(2).idx, 0);
@@ -151,7 +151,7 @@ private slots:
         l.scopes = {fixedScope(QStringLiteral("十一月"), noon(2026, 11, 1), noon(2026, 11, 30))};
         l.position = 2;
         const RecordList list = l.build(QStringLiteral("A-現金"));
-        QCOMPARE(list.rows.at(0).lastLabel, QStringLiteral("前期累計"));
+        QCOMPARE(list.edges.lastLabel, QStringLiteral("前期累計"));
         QCOMPARE(list.total, 900.0);
         QCOMPARE(signedAmounts(list), QList<double>{-30});
         QCOMPARE(list.rows.last().amount2, 870.0);
@@ -170,15 +170,15 @@ private slots:
                      makeRecord(noon(2027, 1, 5), QStringLiteral("E-餐飲"), QStringLiteral("A-現金"), 40)};
         l.future = true;
         const RecordList cash = l.build(QStringLiteral("A-現金"));
-        QCOMPARE(cash.rows.at(0).lastLabel, QStringLiteral("前期累計"));
-        QCOMPARE(*cash.rows.at(0).lastNote, QStringLiteral("目前顯示在未來記錄"));
+        QCOMPARE(cash.edges.lastLabel, QStringLiteral("前期累計"));
+        QCOMPARE(*cash.edges.lastNote, QStringLiteral("目前顯示在未來記錄"));
         QCOMPARE(cash.total, 890.0);
         QCOMPARE(signedAmounts(cash), QList<double>{-40});
         QCOMPARE(cash.toolbarLabel, QStringLiteral("1 筆"));
         const RecordList food = l.build(QStringLiteral("E-餐飲"));
-        QCOMPARE(food.rows.at(0).lastLabel, QString());
-        QVERIFY(!food.rows.at(0).lastAmount);
-        QCOMPARE(*food.rows.at(0).lastNote, QStringLiteral("目前顯示在未來記錄"));
+        QCOMPARE(food.edges.lastLabel, QString());
+        QVERIFY(!food.edges.lastAmount);
+        QCOMPARE(*food.edges.lastNote, QStringLiteral("目前顯示在未來記錄"));
         l.future = false;
         QVERIFY(l.build(QStringLiteral("E-餐飲")).rows.at(0).isRecord());
     }
@@ -323,9 +323,9 @@ private slots:
         const RecordList list = l.build(QStringLiteral("E-餐飲"));
         const RecordRow& budget = list.rows.last();
         QCOMPARE(budget.kind, RecordRow::Kind::Budget);
-        QCOMPARE(budget.budgetLabel, QStringLiteral("預算"));
-        QCOMPARE(budget.budgetAmount, QStringLiteral("5,000"));
-        QCOMPARE(budget.budgetNote, QStringLiteral("最多只能再花2,000元 (60%)"));
+        QCOMPARE(list.edges.budgetLabel, QStringLiteral("預算"));
+        QCOMPARE(list.edges.budgetAmount, QStringLiteral("5,000"));
+        QCOMPARE(list.edges.budgetNote, QStringLiteral("最多只能再花2,000元 (60%)"));
     }
 
     void sortIsStableByFullDateTime()

@@ -31,7 +31,7 @@ RecordRow recordRow(int idx, double amount, qint64 colour)
     RecordRow row;
     row.kind = RecordRow::Kind::Record;
     row.idx = idx;
-    row.done = Flag::boolean(false);
+    row.done = false;
     row.time = noon(2026, 11, 2 + idx).toMSecsSinceEpoch();
     row.chosenIsAccount1 = false;
     row.amount1 = amount;
@@ -53,22 +53,24 @@ struct RecordsView {
     {
         for (int i = 0; i < 4; ++i)
             records.append(makeRecord(noon(2026, 11, 2 + i), QStringLiteral("E-餐飲"), QStringLiteral("A-現金"), 80));
+        EdgeRowTexts edges;
         RecordRow previous;
         previous.kind = RecordRow::Kind::Previous;
-        previous.lastLabel = QStringLiteral("前期累計");
-        previous.lastAmount = format.text(carried);
+        edges.lastLabel = QStringLiteral("前期累計");
+        edges.lastAmount = format.text(carried);
         previous.amount2 = carried;
         if (future)
-            previous.lastNote = QStringLiteral("目前顯示在未來記錄");
+            edges.lastNote = QStringLiteral("目前顯示在未來記錄");
         QList<RecordRow> rows = {previous, recordRow(0, -80, 0), recordRow(1, -80, 3), recordRow(2, 250, 0),
                                  recordRow(3, -80, 0)};
         RecordRow budget;
         budget.kind = RecordRow::Kind::Budget;
-        budget.budgetLabel = QStringLiteral("預算");
-        budget.budgetAmount = QStringLiteral("5,000");
-        budget.budgetNote = QStringLiteral("尚餘 4,680");
+        edges.budgetLabel = QStringLiteral("預算");
+        edges.budgetAmount = QStringLiteral("5,000");
+        edges.budgetNote = QStringLiteral("尚餘 4,680");
         rows.append(budget);
         model.setRecords(&records);
+        model.setEdges(edges);
         model.setRows(rows);
         view.setModel(&model);
         QCoreApplication::processEvents();  // the view takes a new model at the next turn
