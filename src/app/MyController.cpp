@@ -129,6 +129,10 @@ void MyController::documentChanged(int changes)
     // A loaded ledger is shown by its own sequence; the settings panel's changes show
     // when it closes. Rows read their texts from the records, so a list whose records
     // went (with their account) is emptied at once rather than left pointing past them.
+    // A change of the records that did not say what it did (the days of a new time zone)
+    // is shown by building the lists again.
+    if ((changes & Change::Records) && !std::exchange(m_editsTold, false))
+        m_editsWhole = true;
     if (changes & Change::Loaded)
         return;
     if (m_parts.settings->isOpen()) {
@@ -157,6 +161,7 @@ void MyController::documentChanged(int changes)
 
 void MyController::recordsEdited(const RecordEdits& edits)
 {
+    m_editsTold = true;
     if (m_editsWhole)
         return;
     if (!edits.complete || m_edits.size() + edits.steps.size() > kMostFollowedEdits) {

@@ -167,6 +167,7 @@ private:
     // `m_editsWhole`, more than the lists follow row by row.
     QList<RecordEdit> m_edits;
     bool m_editsWhole = false;
+    bool m_editsTold = false;  // the change being announced told its edits
 
     std::unique_ptr<MainWindowFrame> MainWindow;
     MainControllers m_parts;

@@ -2,6 +2,7 @@
 
 #include "ledger/model.h"
 
+#include <algorithm>
 #include <cmath>
 
 RecordIndex RecordIndex::build(const QList<Record>& records, bool withTexts)
@@ -25,8 +26,22 @@ RecordIndex RecordIndex::build(const QList<Record>& records, bool withTexts)
     const auto noText = [](const QString&) { return -1; };
     for (const Record& record : records)
         index.m_keys.push_back(withTexts ? keyOf(record, accountId, textId) : keyOf(record, accountId, noText));
-    // Records mostly come in date order: counted in runs of one day.
     const std::vector<RecordKey>& keys = index.m_keys;
+    // Each account's records, in date order: records mostly come in that order already.
+    index.m_byAccount.resize(size_t(index.m_accounts.texts.size()));
+    for (size_t i = 0; i < keys.size(); ++i) {
+        index.m_byAccount[size_t(keys[i].account1)].push_back(int(i));
+        if (keys[i].account2 != keys[i].account1)
+            index.m_byAccount[size_t(keys[i].account2)].push_back(int(i));
+    }
+    const auto earlier = [&keys](int a, int b) {
+        return keys[size_t(a)].time < keys[size_t(b)].time || (keys[size_t(a)].time == keys[size_t(b)].time && a < b);
+    };
+    for (std::vector<int>& list : index.m_byAccount) {
+        if (!std::is_sorted(list.cbegin(), list.cend(), earlier))
+            std::sort(list.begin(), list.end(), earlier);
+    }
+    // Records mostly come in date order: counted in runs of one day.
     for (size_t i = 0; i < keys.size();) {
         size_t end = i + 1;
         while (end < keys.size() && keys[end].day == keys[i].day)
@@ -54,6 +69,64 @@ int RecordIndex::firstDay() const
 int RecordIndex::lastDay() const
 {
     return m_days.empty() || m_days.crbegin()->first <= 0 ? 0 : m_days.crbegin()->first;
+}
+
+const std::vector<int>& RecordIndex::recordsOf(int id) const
+{
+    static const std::vector<int> none;
+    return id >= 0 && size_t(id) < m_byAccount.size() ? m_byAccount[size_t(id)] : none;
+}
+
+void RecordIndex::listRecord(int at)
+{
+    const RecordKey& key = m_keys[size_t(at)];
+    const auto place = [this, &key, at](int account) {
+        if (size_t(account) >= m_byAccount.size())
+            m_byAccount.resize(size_t(account) + 1);
+        std::vector<int>& list = m_byAccount[size_t(account)];
+        const auto before = std::lower_bound(list.begin(), list.end(), at, [this, &key](int listed, int self) {
+            const qint64 time = m_keys[size_t(listed)].time;
+            return time < key.time || (time == key.time && listed < self);
+        });
+        list.insert(before, at);
+    };
+    place(key.account1);
+    if (key.account2 != key.account1)
+        place(key.account2);
+}
+
+void RecordIndex::unlistRecord(int at)
+{
+    const RecordKey& key = m_keys[size_t(at)];
+    const auto take = [this, &key, at](int account) {
+        std::vector<int>& list = m_byAccount[size_t(account)];
+        auto found = std::lower_bound(list.begin(), list.end(), at, [this, &key](int listed, int self) {
+            const qint64 time = m_keys[size_t(listed)].time;
+            return time < key.time || (time == key.time && listed < self);
+        });
+        if (found == list.end() || *found != at)
+            found = std::find(list.begin(), list.end(), at);  // not where its date says: look everywhere
+        if (found != list.end())
+            list.erase(found);
+    };
+    take(key.account1);
+    if (key.account2 != key.account1)
+        take(key.account2);
+}
+
+void RecordIndex::shiftListed(int from, int by)
+{
+    // Nothing to move for a record at the end, which is where new records go: no listed
+    // position is `from` or more.
+    const int size = int(m_keys.size());
+    if (by > 0 ? from >= size - 1 : from > size)
+        return;
+    for (std::vector<int>& list : m_byAccount) {
+        for (int& position : list) {
+            if (position >= from)
+                position += by;
+        }
+    }
 }
 
 qsizetype RecordIndex::countAfter(int day) const
@@ -91,6 +164,12 @@ RecordKey RecordIndex::keyOf(const Record& record, AccountId&& accountId, TextId
     key.type1 = qint8(typeIndex(record.account1));
     key.type2 = qint8(typeIndex(record.account2));
     key.done = record.done.isOn();
+    key.lock = record.lock.isOn();
+    key.photo = bool(record.photo);
+    key.color = record.color >= std::numeric_limits<qint16>::min() + 1
+                     && record.color <= std::numeric_limits<qint16>::max()
+                  ? qint16(record.color)
+                  : RecordKey::kColorInRecord;
     return key;
 }
 
@@ -105,19 +184,33 @@ void RecordIndex::insert(qsizetype at, const Record& record)
 {
     m_keys.insert(m_keys.begin() + at, keyOf(record));
     countDay(record.day(), 1);
+    shiftListed(int(at), 1);
+    listRecord(int(at));
 }
 
 void RecordIndex::replace(qsizetype at, const Record& record)
 {
-    countDay(m_keys[size_t(at)].day, -1);
-    m_keys[size_t(at)] = keyOf(record);
+    RecordKey& key = m_keys[size_t(at)];
+    const RecordKey before = key;
+    countDay(before.day, -1);
+    // A mark (star, lock, colour) leaves the record where it is in the account lists.
+    const RecordKey after = keyOf(record);
+    const bool moves = before.time != after.time || before.account1 != after.account1
+                    || before.account2 != after.account2;
+    if (moves)
+        unlistRecord(int(at));
+    key = after;
+    if (moves)
+        listRecord(int(at));
     countDay(record.day(), 1);
 }
 
 void RecordIndex::remove(qsizetype at)
 {
     countDay(m_keys[size_t(at)].day, -1);
+    unlistRecord(int(at));
     m_keys.erase(m_keys.begin() + at);
+    shiftListed(int(at) + 1, -1);
 }
 
 bool RecordIndex::operator==(const RecordIndex& other) const

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QStringList>
 
+#include <limits>
 #include <map>
 #include <vector>
 
@@ -19,9 +20,14 @@ struct RecordKey {
     int note1 = -1;  // the line item and the remark, ids too
     int note2 = -1;
     int payNum = -1;  // -1 without an invoice number
+    qint16 color = 0;  // Record::color, or kColorInRecord for one too large to keep here
     qint8 type1 = -1;  // typeIndex() of the accounts: 0 to 3 for A, L, I, E
     qint8 type2 = -1;
     bool done = false;  // the star
+    bool lock = false;
+    bool photo = false;  // the record has a photo
+
+    static constexpr qint16 kColorInRecord = std::numeric_limits<qint16>::min();
 };
 
 class RecordIndex final {
@@ -42,6 +48,9 @@ public:
     int lastDay() const;
     // How many records come after `day`.
     qsizetype countAfter(int day) const;
+    // The positions of the records that name the account `id` on either side, in date
+    // order (records of one moment in their order in the ledger).
+    const std::vector<int>& recordsOf(int id) const;
 
     // Follow the records they stand for.
     void insert(qsizetype at, const Record& record);
@@ -63,9 +72,15 @@ private:
     static RecordKey keyOf(const Record& record, AccountId&& accountId, TextId&& textId);
 
     void countDay(int day, qsizetype by);
+    // The account lists of recordsOf: the record at `at` joins or leaves them.
+    void listRecord(int at);
+    void unlistRecord(int at);
+    // Positions from `from` on move by `by`, as a record comes or goes before them.
+    void shiftListed(int from, int by);
 
     std::vector<RecordKey> m_keys;
     std::map<int, qsizetype> m_days;  // how many records each day (0: no date) has
+    std::vector<std::vector<int>> m_byAccount;  // recordsOf, by account id
     TextTable m_accounts;  // kept apart from the many notes: every rebuild walks the accounts
     TextTable m_texts;
 };

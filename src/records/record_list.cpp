@@ -407,6 +407,20 @@ RecordRow recordRow(const Record& r, int idx, qint64 time, bool isAccount1, doub
     return row;
 }
 
+// The same row from the record's key, which holds all a row shows.
+RecordRow keyRow(const RecordKey& k, int idx, const QList<Record>& records, bool isAccount1, double amount)
+{
+    RecordRow row;
+    row.idx = idx;
+    row.done = k.done;
+    row.time = k.time;
+    row.chosenIsAccount1 = isAccount1;
+    row.amount1 = amount;
+    row.color = k.color == RecordKey::kColorInRecord ? records.at(idx).color : k.color;
+    row.img = k.lock ? RecordRow::Image::Lock : (k.photo ? RecordRow::Image::Photo : RecordRow::Image::None);
+    return row;
+}
+
 QString dayText(int day)
 {
     return QStringLiteral("%1/%2/%3")
@@ -505,58 +519,78 @@ RecordList buildRecordList(const RecordListInput& in)
     const RecordIndex& index = in.index ? *in.index : built;
     const std::vector<RecordKey>& keys = index.keys();
     const int chosenId = index.idOf(chosen);
-    std::vector<qint8> seen(searching ? size_t(index.texts().size()) : 0);
-    for (int i = 0; i < recordCount; ++i) {
-        const RecordKey& k = keys[size_t(i)];
-        const int day = k.day;
-        // A record without a date has no place in the range of dates.
-        if (day != 0 && day < smallest)
-            smallest = day;
-        if (day > largest)
-            largest = day;
-        if (day > today)
-            ++out.futureCount;
-        // An account of a type the program does not know takes part in no list and no
-        // total, as in the balances.
-        if (k.type1 < 0 || k.type2 < 0)
-            continue;
-
-        const bool isAccount1 = k.account1 == chosenId;
-        const bool related = isAccount1 || k.account2 == chosenId;
-        ListRule::Place place;
-        if (related) {
-            place = rule.place(day, isAccount1, isAccount1 ? k.type2 : k.type1, k.amount);
+    if (!searching) {
+        // The chosen account's own records, in date order: a pass over them alone.
+        const std::vector<int>& own = index.recordsOf(chosenId);
+        out.rows.reserve(out.rows.size() + qsizetype(own.size()) + 1);
+        for (const int i : own) {
+            const RecordKey& k = keys[size_t(i)];
+            if (k.type1 < 0 || k.type2 < 0)
+                continue;
+            const bool isAccount1 = k.account1 == chosenId;
+            const ListRule::Place place = rule.place(k.day, isAccount1, isAccount1 ? k.type2 : k.type1, k.amount);
             if (place.carried)
                 out.total += place.amount;
-        } else {
-            place.shown = filter.shows(day);
+            if (place.shown)
+                out.rows.append(keyRow(k, i, in.records, isAccount1, place.amount));
         }
-        const bool shown = place.shown;
-        const double amount = place.amount;
-        if (!related && !searching)
-            continue;
-        const bool matches = !searching || query.matches(k, index, seen);
-        if (related && shown && matches)
-            shownRecords.push_back({k.time, i, amount, isAccount1});
-        if (searching && matches && (!in.searchInsideFilter || shown)) {
-            const Record& r = in.records.at(i);
-            out.search.append(SearchRow{i, r.done, k.time, r.account1, r.account2, r.amount, r.note1, r.note2});
+        out.futureCount = index.countAfter(today);
+        out.firstDay = index.firstDay();
+        out.lastDay = index.lastDay();
+    } else {
+        std::vector<qint8> seen(size_t(index.texts().size()));
+        for (int i = 0; i < recordCount; ++i) {
+            const RecordKey& k = keys[size_t(i)];
+            const int day = k.day;
+            // A record without a date has no place in the range of dates.
+            if (day != 0 && day < smallest)
+                smallest = day;
+            if (day > largest)
+                largest = day;
+            if (day > today)
+                ++out.futureCount;
+            // An account of a type the program does not know takes part in no list and no
+            // total, as in the balances.
+            if (k.type1 < 0 || k.type2 < 0)
+                continue;
+
+            const bool isAccount1 = k.account1 == chosenId;
+            const bool related = isAccount1 || k.account2 == chosenId;
+            ListRule::Place place;
+            if (related) {
+                place = rule.place(day, isAccount1, isAccount1 ? k.type2 : k.type1, k.amount);
+                if (place.carried)
+                    out.total += place.amount;
+            } else {
+                place.shown = filter.shows(day);
+            }
+            const bool shown = place.shown;
+            const double amount = place.amount;
+            if (!related && !searching)
+                continue;
+            const bool matches = !searching || query.matches(k, index, seen);
+            if (related && shown && matches)
+                shownRecords.push_back({k.time, i, amount, isAccount1});
+            if (searching && matches && (!in.searchInsideFilter || shown)) {
+                const Record& r = in.records.at(i);
+                out.search.append(SearchRow{i, r.done, k.time, r.account1, r.account2, r.amount, r.note1, r.note2});
+            }
         }
-    }
 
-    if (largest > 0) {
-        out.firstDay = smallest;
-        out.lastDay = largest;
-    }
+        if (largest > 0) {
+            out.firstDay = smallest;
+            out.lastDay = largest;
+        }
 
-    if (!std::is_sorted(shownRecords.cbegin(), shownRecords.cend(),
-                        [](const Shown& a, const Shown& b) { return a.time < b.time; })) {
-        std::stable_sort(shownRecords.begin(), shownRecords.end(),
-                         [](const Shown& a, const Shown& b) { return a.time < b.time; });
+        if (!std::is_sorted(shownRecords.cbegin(), shownRecords.cend(),
+                            [](const Shown& a, const Shown& b) { return a.time < b.time; })) {
+            std::stable_sort(shownRecords.begin(), shownRecords.end(),
+                             [](const Shown& a, const Shown& b) { return a.time < b.time; });
+        }
+        out.rows.reserve(out.rows.size() + qsizetype(shownRecords.size()) + 1);
+        for (const Shown& shown : shownRecords)
+            out.rows.append(recordRow(in.records.at(shown.idx), shown.idx, shown.time, shown.isAccount1, shown.amount));
     }
-    out.rows.reserve(out.rows.size() + qsizetype(shownRecords.size()) + 1);
-    for (const Shown& shown : shownRecords)
-        out.rows.append(recordRow(in.records.at(shown.idx), shown.idx, shown.time, shown.isAccount1, shown.amount));
     sortRecordRows(out.rows, in.sort, in.records);
     sortSearchRows(out.search, in.searchSort);
     if (searching)

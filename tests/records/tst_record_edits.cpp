@@ -3,6 +3,7 @@
 // what a full build gives for the records as they are then.
 #include "accounts/balances.h"
 #include "ledger/LedgerDocument.h"
+#include "ledger/RecordIndex.h"
 #include "records/record_list.h"
 #include "support/ledger_builder.h"
 
@@ -196,6 +197,15 @@ private slots:
             QCoreApplication::processEvents();
             if (QTest::currentTestFailed())
                 return;
+
+            // The index follows as a fresh one would be built.
+            const RecordIndex fresh = RecordIndex::build(document.records());
+            const RecordIndex& kept = document.index();
+            for (const QString& name : kAccounts)
+                QCOMPARE(kept.recordsOf(kept.idOf(name)), fresh.recordsOf(fresh.idOf(name)));
+            QCOMPARE(kept.firstDay(), fresh.firstDay());
+            QCOMPARE(kept.lastDay(), fresh.lastDay());
+            QCOMPARE(kept.countAfter(dayNumber(kNow)), fresh.countAfter(dayNumber(kNow)));
 
             Shown built;
             buildAll(built);
