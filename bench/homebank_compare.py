@@ -291,19 +291,21 @@ def wait_painted(x, process, t0, title_part, trace=False):
             grabs.append(now)
             if pixels is not None and pixels != last_pixels:
                 last_pixels = pixels
-                if not blank(pixels, height):
+                drawn = not blank(pixels, height)
+                if drawn:
                     last_change = now
                     if first_content is None and title_part in x.title(window):
                         first_content = now - t0
                 if trace:
-                    print(f"  {now - t0:8.3f} s  {width}x{height} {'blank' if blank(pixels, height) else 'drawn'}"
+                    print(f"  {now - t0:8.3f} s  {width}x{height} {'drawn' if drawn else 'blank'}"
                           f"  {x.title(window)}", flush=True)
             if last_change is not None and now - last_change >= QUIET and title_part in x.title(window):
                 window_ticks = [t for when, t in ticks if when >= now - QUIET and t is not None]
                 if window_ticks and window_ticks[-1] - window_ticks[0] <= IDLE_CPU_SHARE * QUIET * CLOCK_TICKS:
                     steps = [b - a for a, b in zip(grabs, grabs[1:]) if b <= last_change]
                     return last_change - t0, first_content, window, (statistics.median(steps) if steps else 0.0)
-        time.sleep(0.004)
+        del ticks[:-2000]
+        time.sleep(0.001)
 
 
 def wait_stable(x, window, width, height, quiet=0.4, timeout=60.0):

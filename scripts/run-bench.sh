@@ -15,7 +15,7 @@ fi
 if ! command -v homebank >/dev/null; then
   sudo=""
   [ "$(id -u)" -ne 0 ] && sudo="sudo"
-  $sudo apt-get install -y -q --no-install-recommends homebank
+  $sudo apt-get install -y -q --no-install-recommends homebank libxtst6
 fi
 "$build/bench/kelvaro_bench" --benchmark_counters_tabular=true
 QT_QPA_PLATFORM=offscreen "$build/bench/kelvaro_latency"
