@@ -19,7 +19,7 @@ runs on a private X server (Xvfb), with a throwaway HOME, and is measured the sa
 - `kelvaro-cli info` peak memory (wait4's ru_maxrss) against the ledger file's size.
 
 Times are the best and memory figures the median of RUNS runs (the two programs take
-turns). Ours opens the ledger as the last-opened one in its ledger folder; HomeBank is
+turns), after one untimed run of each on a small book. Ours opens the ledger as the last-opened one in its ledger folder; HomeBank is
 started as `homebank FILE`.
 
 Usage: homebank_compare.py BUILD_DIR [RECORDS ...] [--runs N] [--display N] [--shots DIR] [--trace]
@@ -46,6 +46,7 @@ GOALS = {
     "info": 1.0,  # kelvaro-cli info peak memory ÷ ledger file size
 }
 INFO_GOAL_RECORDS = 1000000
+WARM_UP_RECORDS = 1000
 SCREEN = (1600, 1000)
 QUIET = 2.0  # seconds without a pixel change (and nearly no processor use) that end a start
 IDLE_CPU_SHARE = 0.10  # "nearly no processor": at most this share of one core during QUIET
@@ -604,13 +605,21 @@ def main():
     env = {**os.environ, "TZ": "Asia/Taipei"}
     server, x, display = start_xvfb(args.display)
     try:
-        for records in args.records:
+        # One untimed run of each first, on a small book, as on a desktop where programs have
+        # run before: the first GTK program on a new X server tries OpenGL and leaves its
+        # choice of visual on the root window, and only that first one pays for loading
+        # Mesa (about 50 MB).
+        for records in [WARM_UP_RECORDS] + args.records:
             with tempfile.TemporaryDirectory(prefix="hbcompare-book-") as tmp:
                 books = {"plist": os.path.join(tmp, "book.plist"), "xhb": os.path.join(tmp, "book.xhb")}
                 subprocess.run([io, "generate", str(records), books["plist"]], check=True, env=env)
                 subprocess.run([io, "xhb", str(records), books["xhb"]], check=True, env=env)
                 check_same_book(args.build, books["plist"], books["xhb"])
                 programs = [Kelvaro(args.build), HomeBank()]
+                if records == WARM_UP_RECORDS:
+                    for program in programs:
+                        run_once(program, books, display, x, args.build, None, "warm-up", False)
+                    continue
                 results = {p.name: [] for p in programs}
                 for run in range(args.runs):
                     for program in programs:
