@@ -390,6 +390,7 @@ def base_environment(home, display):
 class Kelvaro:
     name = "Kelvaro"
     ledger = "Bench"
+    title_part = ledger  # the window's title names the open ledger
 
     def __init__(self, build):
         self.binary = os.path.join(build, "src", "kelvaro")
@@ -408,8 +409,6 @@ class Kelvaro:
         env = base_environment(home, display)
         env["QT_QPA_PLATFORM"] = "xcb"
         return [self.binary], env
-
-    title_part = ledger
 
     def add_record(self, x, pid, window, width, height):
         # The 記錄 tab shows the entry form; its amount field takes 12.5 and Return adds it.
@@ -430,7 +429,7 @@ class Kelvaro:
 
 class HomeBank:
     name = "HomeBank"
-    title_part = "book.xhb"
+    title_part = "book.xhb"  # the window's title names the open file
 
     def prepare(self, home, books, display):
         os.makedirs(home, exist_ok=True)
