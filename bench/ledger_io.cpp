@@ -3,8 +3,10 @@
 //
 //   kelvaro_ledger_io generate N FILE
 //   kelvaro_ledger_io journal N FILE     (the same book as a plain-text journal)
+//   kelvaro_ledger_io xhb N FILE         (the same book as a HomeBank wallet)
 //   kelvaro_ledger_io load FILE
 //   kelvaro_ledger_io save FILE OUT      (loads FILE first; times the save only)
+#include "homebank_book.h"
 #include "ledger_generator.h"
 
 #include "ledger/ledger_codec.h"
@@ -50,6 +52,11 @@ int main(int argc, char* argv[])
         return file.open(QIODevice::WriteOnly) && file.write(journalText(generateLedger(args.at(2).toInt()))) > 0 ? 0
                                                                                                                   : 1;
     }
+    if (mode == u"xhb" && args.size() == 4) {
+        QFile file(args.at(3));
+        return file.open(QIODevice::WriteOnly) && file.write(homebankBook(generateLedger(args.at(2).toInt()))) > 0 ? 0
+                                                                                                                   : 1;
+    }
     if (mode == u"generate" && args.size() == 4) {
         return Plist::writeFile(args.at(3), LedgerCodec::toVariant(generateLedger(args.at(2).toInt()))) ? 0 : 1;
     }
@@ -70,6 +77,7 @@ int main(int argc, char* argv[])
                     static_cast<long long>(ledger.mainData.size()));
         return written ? 0 : 1;
     }
-    std::fputs("usage: kelvaro_ledger_io generate N FILE | journal N FILE | load FILE | save FILE OUT\n", stderr);
+    std::fputs("usage: kelvaro_ledger_io generate N FILE | journal N FILE | xhb N FILE | load FILE | save FILE OUT\n",
+               stderr);
     return 64;
 }

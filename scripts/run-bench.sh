@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Runs the benchmarks and compares load, save and balances with other programs on the
 # same 100,000-record book: Python's plistlib, and Debian's ledger-cli (installed here
-# when missing; the build and the tests do not need it).
+# when missing; the build and the tests do not need it). Then the window beside Debian's
+# HomeBank (installed here too when missing) on the same book of 100,000 and 1,000,000
+# records: start, peak memory and save, under Xvfb.
 set -euo pipefail
 build=${1:-build}
 export TZ=Asia/Taipei
@@ -10,6 +12,11 @@ if ! command -v ledger >/dev/null; then
   [ "$(id -u)" -ne 0 ] && sudo="sudo"
   $sudo apt-get install -y -q --no-install-recommends ledger
 fi
+if ! command -v homebank >/dev/null; then
+  sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  $sudo apt-get install -y -q --no-install-recommends homebank libxtst6
+fi
 "$build/bench/kelvaro_bench" --benchmark_counters_tabular=true
 QT_QPA_PLATFORM=offscreen "$build/bench/kelvaro_latency"
 QT_QPA_PLATFORM=offscreen "$build/bench/kelvaro_list_paint"
@@ -17,3 +24,4 @@ QT_QPA_PLATFORM=offscreen "$build/bench/kelvaro_long_texts"
 QT_QPA_PLATFORM=offscreen "$build/bench/kelvaro_mass_changes"
 python3 bench/plistlib_compare.py "$build/bench"
 python3 bench/cli_compare.py "$build"
+python3 bench/homebank_compare.py "$build"
