@@ -58,6 +58,13 @@ QList<AccountsRow> currentRows(const QList<AccountsRow>& rows, const QList<Accou
 // The first and last day of the ledger: the smallest and the largest day of a record.
 std::optional<std::pair<QDate, int>> ledgerRange(const ChartInput& in)
 {
+    if (in.index) {  // the index counts the records of each day
+        const int first = in.index->firstDay();
+        const int last = in.index->lastDay();
+        if (first == 0 || last == 0)
+            return std::nullopt;
+        return std::pair{QDate(first / 10000, first / 100 % 100, first % 100), last};
+    }
     int smallest = 99999999;
     int largest = 0;
     qint64 firstTime = kNoTime;
@@ -68,13 +75,8 @@ std::optional<std::pair<QDate, int>> ledgerRange(const ChartInput& in)
         }
         largest = std::max(largest, day);
     };
-    if (in.index) {
-        for (const RecordKey& key : in.index->keys())
-            see(key.day, key.time);
-    } else {
-        for (const Record& record : in.records)
-            see(record.day(), record.time());
-    }
+    for (const Record& record : in.records)
+        see(record.day(), record.time());
     if (firstTime == kNoTime || largest == 0)
         return std::nullopt;
     return std::pair{QDateTime::fromMSecsSinceEpoch(firstTime).toLocalTime().date(), largest};
