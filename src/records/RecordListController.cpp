@@ -196,9 +196,12 @@ void RecordListController::showMainData(const Context& context)
                           m_recordSort,
                           m_searchSort};
     input.index = &m_document.index();
-    RecordList list = buildRecordList(input);
-    m_recordsModel->setEdges(list.edges);
-    m_recordsModel->setRows(std::move(list.rows));
+    RecordList list;
+    m_recordsModel->rebuildRows([&](QList<RecordRow>& rows) {
+        list = buildRecordList(input, std::move(rows));
+        rows = std::move(list.rows);
+        m_recordsModel->setEdges(list.edges);
+    });
     sizeEdgeRows();
     m_searchModel->setRows(std::move(list.search));
     m_followable = false;

@@ -469,9 +469,11 @@ void describeList(RecordList& out, const RecordListInput& in, bool searching)
 
 }  // namespace
 
-RecordList buildRecordList(const RecordListInput& in)
+RecordList buildRecordList(const RecordListInput& in, QList<RecordRow> reuse)
 {
     RecordList out;
+    reuse.clear();  // keeps the storage when nothing else shares it
+    out.rows = std::move(reuse);
     const qsizetype recordCount = in.records.size();
     if (in.accounts.isEmpty() || in.accountRows.isEmpty() || !in.chosen || !in.chosen->isAccount())
         return out;

@@ -129,7 +129,9 @@ struct RecordList {
 };
 
 // The record list of the chosen account, the search results and the texts around them.
-RecordList buildRecordList(const RecordListInput& input);
+// The rows are built in the storage of `reuse` (emptied first) when it is large enough: a
+// list built again and again takes no new memory for its rows.
+RecordList buildRecordList(const RecordListInput& input, QList<RecordRow> reuse = {});
 
 // Where a record list's rows are kept, for followRecordEdits to change them in place.
 class RecordRows {

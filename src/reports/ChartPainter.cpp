@@ -13,6 +13,7 @@
 #include <QPolygonF>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -54,6 +55,18 @@ double ratioOf(const QPainter& painter)
     return device ? device->devicePixelRatio() : 1.0;
 }
 
+// The blurred shadows drawn last, by their shape: a chart is painted again and again with
+// the same slices and boxes, and a blur costs far more than drawing the image it makes.
+struct ShadowImage {
+    QPainterPath shape;  // the path, moved to start at the origin
+    double ratio = 0;
+    const Shadow* shadow = nullptr;
+    QImage image;
+};
+
+QImage shadowImage(const QPainterPath& path, const QRectF& bounds, const QSize& pixels, double ratio,
+                   const Shadow& shadow);
+
 void drawShadow(QPainter& painter, const QPainterPath& path, const Shadow& shadow)
 {
     const double ratio = ratioOf(painter);
@@ -62,6 +75,24 @@ void drawShadow(QPainter& painter, const QPainterPath& path, const Shadow& shado
     const QSize pixels = (bounds.size() * ratio).toSize();
     if (pixels.isEmpty() || pixels.width() > 16384 || pixels.height() > 16384)
         return;
+    static std::array<ShadowImage, 8> recent;
+    static size_t next = 0;
+    const QPainterPath shape = path.translated(-bounds.topLeft());
+    const auto same = [&](const ShadowImage& kept) {
+        return kept.shadow == &shadow && kept.ratio == ratio && kept.image.size() == pixels && kept.shape == shape;
+    };
+    auto found = std::find_if(recent.begin(), recent.end(), same);
+    if (found == recent.end()) {
+        found = recent.begin() + qsizetype(next);
+        next = (next + 1) % recent.size();
+        *found = {shape, ratio, &shadow, shadowImage(path, bounds, pixels, ratio, shadow)};
+    }
+    painter.drawImage(bounds.topLeft() + shadow.offset, found->image);
+}
+
+QImage shadowImage(const QPainterPath& path, const QRectF& bounds, const QSize& pixels, double ratio,
+                   const Shadow& shadow)
+{
     QImage mask(pixels, QImage::Format_ARGB32);
     mask.fill(Qt::transparent);
     {
@@ -81,7 +112,7 @@ void drawShadow(QPainter& painter, const QPainterPath& path, const Shadow& shado
         p.fillRect(coloured.rect(), shadow.color);
     }
     coloured.setDevicePixelRatio(ratio);
-    painter.drawImage(bounds.topLeft() + shadow.offset, coloured);
+    return coloured;
 }
 
 void drawLabel(QPainter& painter, const ChartLabel& label, const QColor& colour, const QPointF& shift = {})
