@@ -10,6 +10,8 @@
 namespace {
 
 constexpr int A = 0, L = 1, I = 2, E = 3;
+// How many records ahead a pass over an account's records asks for their keys.
+constexpr size_t kReadAhead = 16;
 
 // The number a text starts with, as a typed search for an amount reads it; 0 when none.
 // Grouping commas between its digits are read over, as in "1,000元".
@@ -398,6 +400,7 @@ RecordRow recordRow(const Record& r, int idx, qint64 time, bool isAccount1, doub
 {
     RecordRow row;
     row.idx = idx;
+    row.day = r.day();
     row.done = r.done.isOn();
     row.time = time;
     row.chosenIsAccount1 = isAccount1;
@@ -412,6 +415,7 @@ RecordRow keyRow(const RecordKey& k, int idx, const QList<Record>& records, bool
 {
     RecordRow row;
     row.idx = idx;
+    row.day = k.day;
     row.done = k.done;
     row.time = k.time;
     row.chosenIsAccount1 = isAccount1;
@@ -525,7 +529,11 @@ RecordList buildRecordList(const RecordListInput& in, QList<RecordRow> reuse)
         // The chosen account's own records, in date order: a pass over them alone.
         const std::vector<int>& own = index.recordsOf(chosenId);
         out.rows.reserve(out.rows.size() + qsizetype(own.size()) + 1);
-        for (const int i : own) {
+        for (size_t j = 0; j < own.size(); ++j) {
+            // The keys are read far apart in memory: ask for the ones ahead early.
+            if (j + kReadAhead < own.size())
+                __builtin_prefetch(&keys[size_t(own[j + kReadAhead])]);
+            const int i = own[j];
             const RecordKey& k = keys[size_t(i)];
             if (k.type1 < 0 || k.type2 < 0)
                 continue;

@@ -37,6 +37,7 @@ struct RecordRow {
     bool chosenIsAccount1 = true;  // which side of the record the chosen account is
     bool done = false;  // the star
     int idx = -1;  // index in MainData
+    int day = 0;  // the record's day (Record::day())
     qint64 time = kNoTime;  // the record's date, in milliseconds since the epoch
     double amount1 = 0;  // signed for the chosen account
     double amount2 = 0;  // running total after this row; the previous row: the total brought forward

@@ -98,12 +98,6 @@ std::vector<const RecordRow*> datedRows(const QList<RecordRow>& rows)
     return dated;
 }
 
-// A record's day, from the small keys of the index when there is one.
-int dayOf(const ChartInput& in, int idx)
-{
-    return in.index ? in.index->keys()[size_t(idx)].day : in.records.at(idx).day();
-}
-
 // The balance at the end of each day that has records.
 std::vector<DayValue> balancesByDay(const std::vector<const RecordRow*>& dated, const ChartInput& in)
 {
@@ -111,7 +105,7 @@ std::vector<DayValue> balancesByDay(const std::vector<const RecordRow*>& dated, 
     double f = in.total;
     int q = 0;
     for (const RecordRow* row : dated) {
-        const int day = dayOf(in, row->idx);
+        const int day = row->day;
         f += row->amount1;
         if (day != q) {
             if (q != 0)
@@ -131,7 +125,7 @@ std::vector<DayValue> totalsByDay(const std::vector<const RecordRow*>& dated, co
     double s = 0;
     int q = 0;
     for (const RecordRow* row : dated) {
-        const int day = dayOf(in, row->idx);
+        const int day = row->day;
         if (day != q) {
             if (q != 0)
                 days.push_back({q, s});
