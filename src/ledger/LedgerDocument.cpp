@@ -416,6 +416,8 @@ void LedgerDocument::appendRecords(QList<Record> records, QList<Account> account
 // the keys anew, which costs one pass over the ledger instead of one for each record.
 namespace {
 constexpr qsizetype kKeysOneByOne = 64;
+// At most this many records are taken out of the ledger one by one.
+constexpr qsizetype kTakenOneByOne = 8;
 }
 
 std::vector<int> LedgerDocument::positionsOf(const QList<RecordId>& ids) const
@@ -479,22 +481,46 @@ QList<RecordId> LedgerDocument::addRecords(const QList<Record>& records)
 QList<LedgerDocument::PlacedRecord> LedgerDocument::takeRecords(const QList<RecordId>& ids,
                                                                 const QList<InitialAmount>& amounts)
 {
-    const std::unordered_set<RecordId> wanted(ids.cbegin(), ids.cend());
+    std::unordered_set<RecordId> wanted(ids.cbegin(), ids.cend());
     QList<PlacedRecord> taken;
     taken.reserve(ids.size());
     const qsizetype count = m_ledger.mainData.size();
-    qsizetype kept = 0;
-    for (qsizetype i = 0; i < count; ++i) {
-        const RecordId id = m_ids.at(i);
-        if (wanted.contains(id)) {
-            taken.append({int(i), id, std::move(m_ledger.mainData[i])});
-            continue;
+    qsizetype kept = count;
+    // A few records are looked for from the end, where the ones just added are, and
+    // taken out one by one; more, or records that are not all there, in one pass.
+    std::vector<qsizetype> found;
+    if (qsizetype(wanted.size()) <= kTakenOneByOne) {
+        std::unordered_set<RecordId> missing = wanted;
+        for (qsizetype i = count - 1; i >= 0 && !missing.empty(); --i) {
+            if (missing.erase(m_ids.at(i)))
+                found.push_back(i);
         }
-        if (kept != i) {
-            m_ledger.mainData[kept] = std::move(m_ledger.mainData[i]);
-            m_ids[kept] = id;
+        if (!missing.empty())
+            found.clear();
+    }
+    if (!found.empty()) {
+        std::sort(found.begin(), found.end());
+        for (const qsizetype i : found)
+            taken.append({int(i), m_ids.at(i), m_ledger.mainData.at(i)});
+        for (auto it = found.crbegin(); it != found.crend(); ++it) {
+            m_ledger.mainData.removeAt(*it);
+            m_ids.removeAt(*it);
         }
-        ++kept;
+        kept = m_ledger.mainData.size();
+    } else {
+        kept = 0;
+        for (qsizetype i = 0; i < count; ++i) {
+            const RecordId id = m_ids.at(i);
+            if (wanted.contains(id)) {
+                taken.append({int(i), id, std::move(m_ledger.mainData[i])});
+                continue;
+            }
+            if (kept != i) {
+                m_ledger.mainData[kept] = std::move(m_ledger.mainData[i]);
+                m_ids[kept] = id;
+            }
+            ++kept;
+        }
     }
     Changes what;
     if (!taken.isEmpty()) {
