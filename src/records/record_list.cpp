@@ -508,19 +508,7 @@ RecordList buildRecordList(const RecordListInput& in, QList<RecordRow> reuse)
         out.rows.append(previous);
     }
 
-    // The records the list shows, collected small and made into rows once they are in
-    // date order, so that no row is ever moved.
-    struct Shown {
-        qint64 time;
-        int idx;
-        double amount;
-        bool isAccount1;
-    };
-    std::vector<Shown> shownRecords;
-
     const ListRule rule(filter, chosenType);
-    int smallest = 99999999;
-    int largest = 0;
     const RecordIndex built = in.index ? RecordIndex() : RecordIndex::build(in.records, searching);
     const RecordIndex& index = in.index ? *in.index : built;
     const std::vector<RecordKey>& keys = index.keys();
@@ -544,63 +532,38 @@ RecordList buildRecordList(const RecordListInput& in, QList<RecordRow> reuse)
             if (place.shown)
                 out.rows.append(keyRow(k, i, in.records, isAccount1, place.amount));
         }
-        out.futureCount = index.countAfter(today);
-        out.firstDay = index.firstDay();
-        out.lastDay = index.lastDay();
     } else {
+        // The chosen account's records that match, from its own list, then every record
+        // that matches, for the search results.
         std::vector<qint8> seen(size_t(index.texts().size()));
-        for (int i = 0; i < recordCount; ++i) {
+        const std::vector<int>& own = index.recordsOf(chosenId);
+        for (size_t j = 0; j < own.size(); ++j) {
+            if (j + kReadAhead < own.size())
+                __builtin_prefetch(&keys[size_t(own[j + kReadAhead])]);
+            const int i = own[j];
             const RecordKey& k = keys[size_t(i)];
-            const int day = k.day;
-            // A record without a date has no place in the range of dates.
-            if (day != 0 && day < smallest)
-                smallest = day;
-            if (day > largest)
-                largest = day;
-            if (day > today)
-                ++out.futureCount;
-            // An account of a type the program does not know takes part in no list and no
-            // total, as in the balances.
             if (k.type1 < 0 || k.type2 < 0)
                 continue;
-
             const bool isAccount1 = k.account1 == chosenId;
-            const bool related = isAccount1 || k.account2 == chosenId;
-            ListRule::Place place;
-            if (related) {
-                place = rule.place(day, isAccount1, isAccount1 ? k.type2 : k.type1, k.amount);
-                if (place.carried)
-                    out.total += place.amount;
-            } else {
-                place.shown = filter.shows(day);
-            }
-            const bool shown = place.shown;
-            const double amount = place.amount;
-            if (!related && !searching)
+            const ListRule::Place place = rule.place(k.day, isAccount1, isAccount1 ? k.type2 : k.type1, k.amount);
+            if (place.shown && query.matches(k, index, seen))
+                out.rows.append(keyRow(k, i, in.records, isAccount1, place.amount));
+        }
+        for (int i = 0; i < recordCount; ++i) {
+            const RecordKey& k = keys[size_t(i)];
+            // An account of a type the program does not know takes part in no list and no
+            // total, as in the balances.
+            if (k.type1 < 0 || k.type2 < 0 || !query.matches(k, index, seen))
                 continue;
-            const bool matches = !searching || query.matches(k, index, seen);
-            if (related && shown && matches)
-                shownRecords.push_back({k.time, i, amount, isAccount1});
-            if (searching && matches && (!in.searchInsideFilter || shown)) {
-                const Record& r = in.records.at(i);
-                out.search.append(SearchRow{i, r.done, k.time, r.account1, r.account2, r.amount, r.note1, r.note2});
-            }
+            if (in.searchInsideFilter && !filter.shows(k.day))
+                continue;
+            const Record& r = in.records.at(i);
+            out.search.append(SearchRow{i, r.done, k.time, r.account1, r.account2, r.amount, r.note1, r.note2});
         }
-
-        if (largest > 0) {
-            out.firstDay = smallest;
-            out.lastDay = largest;
-        }
-
-        if (!std::is_sorted(shownRecords.cbegin(), shownRecords.cend(),
-                            [](const Shown& a, const Shown& b) { return a.time < b.time; })) {
-            std::stable_sort(shownRecords.begin(), shownRecords.end(),
-                             [](const Shown& a, const Shown& b) { return a.time < b.time; });
-        }
-        out.rows.reserve(out.rows.size() + qsizetype(shownRecords.size()) + 1);
-        for (const Shown& shown : shownRecords)
-            out.rows.append(recordRow(in.records.at(shown.idx), shown.idx, shown.time, shown.isAccount1, shown.amount));
     }
+    out.futureCount = index.countAfter(today);
+    out.firstDay = index.firstDay();
+    out.lastDay = index.lastDay();
     sortRecordRows(out.rows, in.sort, in.records);
     sortSearchRows(out.search, in.searchSort);
     if (searching)
