@@ -16,6 +16,7 @@
 //
 //   QT_QPA_PLATFORM=offscreen kelvaro_import [RECORDS]
 //   kelvaro_import load FILE | import FOLDER CSV    (one measurement, printed as JSON)
+//   kelvaro_import generate RECORDS FOLDER          (the files, for a profiler)
 #include "ledger_generator.h"
 #include "window_session.h"
 
@@ -291,6 +292,11 @@ int main(int argc, char* argv[])
     for (int i = 0; i < argc; ++i)
         args.append(QString::fromLocal8Bit(argv[i]));
     const QString mode = args.value(1);
+    if (mode == u"generate" && args.size() == 4) {
+        QCoreApplication app(argc, argv);
+        generate(args.at(2).toInt(), args.at(3));
+        return 0;
+    }
     if (mode == u"load" && args.size() == 3) {
         QCoreApplication app(argc, argv);
         return measureLoad(args.at(2));
@@ -307,6 +313,6 @@ int main(int argc, char* argv[])
         QCoreApplication app(argc, argv);
         return compare(args.size() == 2 ? args.at(1).toInt() : kDefaultRecords);
     }
-    std::fputs("usage: kelvaro_import [RECORDS] | load FILE | import FOLDER CSV\n", stderr);
+    std::fputs("usage: kelvaro_import [RECORDS] | load FILE | import FOLDER CSV | generate RECORDS FOLDER\n", stderr);
     return 64;
 }

@@ -9,100 +9,182 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <deque>
 #include <limits>
+#include <type_traits>
 #include <unordered_map>
 
 namespace CsvImport {
 namespace {
 
+const QByteArray kByteOrderMark = QByteArrayLiteral("\xEF\xBB\xBF");
+
 // How many lines go by between two progress reports.
 constexpr int kProgressLines = 4096;
 
+// A character's code, of decoded text or of UTF-8 bytes (where a byte of a multi-byte
+// character is never an ASCII code).
+char16_t codeOf(QChar c)
+{
+    return c.unicode();
+}
+char16_t codeOf(char c)
+{
+    return char16_t(uchar(c));
+}
+
 // At most `maxDigits` ASCII digits, and at least one.
-bool readNumber(QStringView text, qsizetype& pos, qsizetype maxDigits, int& value)
+template <typename View>
+bool readNumber(View text, qsizetype& pos, qsizetype maxDigits, int& value)
 {
     value = 0;
     const qsizetype start = pos;
-    while (pos < text.size() && pos - start < maxDigits && text[pos] >= u'0' && text[pos] <= u'9')
-        value = value * 10 + (text[pos++].unicode() - u'0');
+    while (pos < text.size() && pos - start < maxDigits && codeOf(text[pos]) >= u'0' && codeOf(text[pos]) <= u'9')
+        value = value * 10 + (codeOf(text[pos++]) - u'0');
     return pos > start;
 }
 
+template <typename View>
+QDate dateOf(View text)
+{
+    qsizetype pos = 0;
+    int year = 0, month = 0, day = 0;
+    if (!readNumber(text, pos, 4, year) || pos != 4 || pos >= text.size())
+        return {};
+    const char16_t separator = codeOf(text[pos++]);
+    if (separator != u'/' && separator != u'-')
+        return {};
+    if (!readNumber(text, pos, 2, month) || pos >= text.size() || codeOf(text[pos++]) != separator)
+        return {};
+    if (!readNumber(text, pos, 2, day) || pos != text.size())
+        return {};
+    return QDate(year, month, day);  // invalid for month 13, February 30 or year 0
+}
+
+// A plain number, as the exports write amounts: digits, a point and minus signs only, so
+// that it is read without a detour. Nothing when the text is no such number.
+template <typename View>
+std::optional<std::optional<double>> plainAmount(View text)
+{
+    char plain[64];
+    if (text.isEmpty() || text.size() >= qsizetype(sizeof plain))
+        return std::nullopt;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = codeOf(text[i]);
+        if (!((c >= u'0' && c <= u'9') || c == u'.' || c == u'-'))
+            return std::nullopt;
+        plain[i] = char(c);
+    }
+    double value = 0;
+    const char* end = plain + text.size();
+    const auto [stop, ec] = std::from_chars(plain, end, value, std::chars_format::fixed);
+    if (ec != std::errc() || stop != end || !std::isfinite(value))
+        return std::optional<double>();
+    return std::optional<double>(value);
+}
+
 // The fields of one line, one after the other, as views of the line (or, for a quoted
-// field, of the text without its quotes, valid until the next field is read).
+// field, of the text without its quotes, valid until the next field is read). Works on the
+// decoded text and on UTF-8 bytes alike: the quotes, commas and line ends it looks for are
+// ASCII, which never occurs inside a multi-byte UTF-8 character.
+template <typename View, typename Buffer>
 class FieldReader final {
+    using Char = std::remove_cvref_t<decltype(View()[0])>;
+
 public:
-    explicit FieldReader(QStringView line) : m_line(line)
+    explicit FieldReader(View line) : m_line(line)
     {
-        if (m_line.endsWith(u'\r'))
+        if (m_line.endsWith(Char(u'\r')))
             m_line.chop(1);
     }
     bool atEnd() const { return !m_more; }
     // The next field; an empty one once there are no more.
-    QStringView next()
+    View next()
     {
         if (!m_more)
             return {};
         const qsizetype n = m_line.size();
-        if (m_pos < n && m_line[m_pos] == u'"') {
+        if (m_pos < n && m_line[m_pos] == Char(u'"')) {
             m_unquoted.clear();
             qsizetype at = m_pos + 1;
             for (;;) {
-                const qsizetype quote = m_line.indexOf(u'"', at);
+                const qsizetype quote = m_line.indexOf(Char(u'"'), at);
                 if (quote < 0)
                     break;  // not closed on this line
                 m_unquoted += m_line.sliced(at, quote - at);
-                if (quote + 1 < n && m_line[quote + 1] == u'"') {
-                    m_unquoted += u'"';
+                if (quote + 1 < n && m_line[quote + 1] == Char(u'"')) {
+                    m_unquoted += Char(u'"');
                     at = quote + 2;
-                } else if (quote + 1 == n || m_line[quote + 1] == u',') {
+                } else if (quote + 1 == n || m_line[quote + 1] == Char(u',')) {
                     m_more = quote + 1 < n;
                     m_pos = m_more ? quote + 2 : n;
-                    return m_unquoted;
+                    m_quoted = true;
+                    return View(m_unquoted);
                 } else {
                     // A single quote inside: older versions wrote inner quotes as they were.
-                    m_unquoted += u'"';
+                    m_unquoted += Char(u'"');
                     at = quote + 1;
                 }
             }
         }
-        const qsizetype comma = m_line.indexOf(u',', m_pos);
+        const qsizetype comma = m_line.indexOf(Char(u','), m_pos);
         const qsizetype end = comma < 0 ? n : comma;
-        const QStringView field = m_line.sliced(m_pos, end - m_pos);
+        const View field = m_line.sliced(m_pos, end - m_pos);
         m_more = comma >= 0;
         m_pos = m_more ? comma + 1 : n;
+        m_quoted = false;
         return field;
     }
+    // Whether the last field came out of quotes, and so out of the reader's own buffer.
+    bool lastWasQuoted() const { return m_quoted; }
 
 private:
-    QStringView m_line;
+    View m_line;
     qsizetype m_pos = 0;
     bool m_more = true;
-    QString m_unquoted;
+    bool m_quoted = false;
+    Buffer m_unquoted;
 };
 
+using TextFields = FieldReader<QStringView, QString>;
+using ByteFields = FieldReader<QByteArrayView, QByteArray>;
+
+// One field's UTF-8 bytes as text. A byte-order mark inside the file is a character of
+// the text there, as decoding the whole file keeps it.
+QString decodeField(QByteArrayView bytes)
+{
+    QStringDecoder decoder(QStringConverter::Utf8,
+                           QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+    return decoder.decode(bytes);
+}
+
 // Lines of one file share the storage of their repeated texts (accounts, common line
-// items), as records read from a ledger file do; a text seen before costs no copy.
+// items), as records read from a ledger file do; a text seen before costs neither a copy
+// nor a decoding.
 class TextPool final {
 public:
-    QString intern(QStringView text)
+    // `stable`: the bytes stay where they are while the pool lives (they are the file's
+    // own), so the pool can keep looking at them instead of a copy.
+    QString intern(QByteArrayView bytes, bool stable)
     {
-        if (text.isEmpty())
+        if (bytes.isEmpty())
             return {};
-        const auto found = m_texts.find(text);
+        const auto found = m_texts.find(bytes);
         if (found != m_texts.end())
             return found->second;
-        QString copy = text.toString();
-        // The key looks at the stored text's characters, which never change.
-        m_texts.emplace(QStringView(copy), copy);
-        return copy;
+        QString text = decodeField(bytes);
+        if (!stable)
+            bytes = m_copies.emplace_back(bytes.toByteArray());
+        m_texts.emplace(bytes, text);
+        return text;
     }
 
 private:
     struct Hash {
-        size_t operator()(QStringView text) const noexcept { return qHash(text); }
+        size_t operator()(QByteArrayView bytes) const noexcept { return qHash(bytes); }
     };
-    std::unordered_map<QStringView, QString, Hash> m_texts;
+    std::unordered_map<QByteArrayView, QString, Hash> m_texts;
+    std::deque<QByteArray> m_copies;  // the keys of texts that came out of quotes
 };
 
 // The day's records all get noon: only the day matters, and noon exists in every time
@@ -165,38 +247,13 @@ int firstBadUtf8Line(const QByteArray& bytes)
 
 QDate parseDate(QStringView text)
 {
-    qsizetype pos = 0;
-    int year = 0, month = 0, day = 0;
-    if (!readNumber(text, pos, 4, year) || pos != 4 || pos >= text.size())
-        return {};
-    const QChar separator = text[pos++];
-    if (separator != u'/' && separator != u'-')
-        return {};
-    if (!readNumber(text, pos, 2, month) || pos >= text.size() || text[pos++] != separator)
-        return {};
-    if (!readNumber(text, pos, 2, day) || pos != text.size())
-        return {};
-    return QDate(year, month, day);  // invalid for month 13, February 30 or year 0
+    return dateOf(text);
 }
 
 std::optional<double> parseAmount(QStringView text)
 {
-    // Plain numbers, as the exports write them, are read without a detour.
-    char plain[64];
-    bool simple = !text.isEmpty() && text.size() < qsizetype(sizeof plain);
-    for (qsizetype i = 0; simple && i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        simple = (c >= u'0' && c <= u'9') || c == u'.' || c == u'-';
-        plain[i] = char(c);
-    }
-    if (simple) {
-        double value = 0;
-        const char* end = plain + text.size();
-        const auto [stop, ec] = std::from_chars(plain, end, value, std::chars_format::fixed);
-        if (ec != std::errc() || stop != end || !std::isfinite(value))
-            return std::nullopt;
-        return value;
-    }
+    if (const auto plain = plainAmount(text))
+        return *plain;
     if (text.trimmed().isEmpty())
         return 0.0;
     return AmountFormat().parse(text.toString());
@@ -205,7 +262,7 @@ std::optional<double> parseAmount(QStringView text)
 QStringList splitLine(QStringView line, qsizetype maxFields)
 {
     QStringList fields;
-    FieldReader reader(line);
+    TextFields reader(line);
     while (!reader.atEnd() && fields.size() < maxFields)
         fields.append(reader.next().toString());
     return fields;
@@ -213,7 +270,7 @@ QStringList splitLine(QStringView line, qsizetype maxFields)
 
 Result read(QByteArray bytes, const Progress& progress)
 {
-    if (bytes.startsWith("\xEF\xBB\xBF"))
+    if (bytes.startsWith(kByteOrderMark))
         bytes.remove(0, 3);
     if (const qsizetype zero = bytes.indexOf('\0'); zero >= 0)
         return failure(Error::NulByte, lineOfOffset(bytes, zero), QStringLiteral("the file holds a zero byte"));
@@ -228,42 +285,51 @@ Result read(QByteArray bytes, const Progress& progress)
         }
         start = end + 1;
     }
-    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    const QString text = decoder.decode(bytes);
-    if (decoder.hasError())
+    // The file is read as UTF-8 bytes, and only the texts not seen before are decoded.
+    if (!QByteArrayView(bytes).isValidUtf8())
         return failure(Error::NotUtf8, firstBadUtf8Line(bytes), QStringLiteral("the file is not UTF-8 text"));
+    // Decoding the whole file would drop a second byte-order mark right after the first.
+    const qsizetype begin = bytes.startsWith(kByteOrderMark) ? 3 : 0;
+    const QByteArrayView all = QByteArrayView(bytes).sliced(begin);
 
     Result result;
     result.rows.reserve(lines);
     TextPool pool;
     DayCache days;
-    const QStringView all(text);
     qsizetype line = 0;
     for (qsizetype start = 0; start < all.size();) {
-        qsizetype end = all.indexOf(u'\n', start);
+        qsizetype end = all.indexOf('\n', start);
         if (end < 0)
             end = all.size();
-        FieldReader fields(all.sliced(start, end - start));
+        ByteFields fields(all.sliced(start, end - start));
         start = end + 1;
         if (progress && ++line % kProgressLines == 0)
             progress(std::min(start, all.size()), all.size());
 
-        const QDate day = parseDate(fields.next());
+        const QDate day = dateOf(fields.next());
         if (!day.isValid())
             continue;
-        DownRow row;
+        DownRow& row = result.rows.emplaceBack();
         row.date = days.at(day);
-        row.account1 = pool.intern(fields.next());
-        row.account2 = pool.intern(fields.next());
-        const std::optional<double> amount = parseAmount(fields.next());
+        const auto text = [&] {
+            const QByteArrayView field = fields.next();
+            return pool.intern(field, !fields.lastWasQuoted());
+        };
+        row.account1 = text();
+        row.account2 = text();
+        const QByteArrayView amountField = fields.next();
+        std::optional<double> amount;
+        if (const auto plain = plainAmount(amountField))
+            amount = *plain;
+        else
+            amount = parseAmount(decodeField(amountField));
         row.amount = amount.value_or(0.0);
         row.amountUnreadable = !amount;
-        row.note1 = pool.intern(fields.next());
-        row.note2 = pool.intern(fields.next());
-        row.payNum = pool.intern(fields.next());
-        result.rows.append(std::move(row));
+        row.note1 = text();
+        row.note2 = text();
+        row.payNum = text();
+        checkCsvRow(row);
     }
-    checkCsvRows(result.rows);
     if (progress)
         progress(all.size(), all.size());
     return result;

@@ -49,14 +49,18 @@ QString problemOf(const DownRow& row, bool needsDate, bool equity)
     return {};
 }
 
+void check(DownRow& row, QString (*problem)(const DownRow&))
+{
+    row.reason = problem(row);
+    const bool valid = row.reason.isEmpty();
+    row.selected = valid;
+    row.state = valid ? DownRow::State::Valid : DownRow::State::Error;
+}
+
 void check(QList<DownRow>& rows, QString (*problem)(const DownRow&))
 {
-    for (DownRow& row : rows) {
-        row.reason = problem(row);
-        const bool valid = row.reason.isEmpty();
-        row.selected = valid;
-        row.state = valid ? DownRow::State::Valid : DownRow::State::Error;
-    }
+    for (DownRow& row : rows)
+        check(row, problem);
 }
 
 }  // namespace
@@ -89,6 +93,11 @@ bool isValidCsvRow(const DownRow& row)
 void checkCsvRows(QList<DownRow>& rows)
 {
     check(rows, &csvRowProblem);
+}
+
+void checkCsvRow(DownRow& row)
+{
+    check(row, &csvRowProblem);
 }
 
 QString downloadRowProblem(const DownRow& row)

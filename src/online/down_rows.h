@@ -61,6 +61,7 @@ QString stateText(DownRow::State state);
 // Valid rows are ticked and lose their state; the others get "錯誤", unticked.
 bool isValidCsvRow(const DownRow& row);
 void checkCsvRows(QList<DownRow>& rows);
+void checkCsvRow(DownRow& row);
 // The first check a CSV row fails, worded for the list ("科目1「交通」沒有類別"); "" for a
 // valid row.
 QString csvRowProblem(const DownRow& row);
