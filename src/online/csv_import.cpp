@@ -9,10 +9,12 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <deque>
 #include <limits>
 #include <type_traits>
 #include <unordered_map>
+#include <vector>
 
 namespace CsvImport {
 namespace {
@@ -31,6 +33,20 @@ char16_t codeOf(QChar c)
 char16_t codeOf(char c)
 {
     return char16_t(uchar(c));
+}
+
+// Where `c` is first found in `text` from `from` on; -1 when it is not there. Bytes are
+// searched with memchr, which the byte view's own search does not use for one byte.
+qsizetype indexIn(QByteArrayView text, char16_t c, qsizetype from)
+{
+    if (from >= text.size())
+        return -1;
+    const void* found = std::memchr(text.data() + from, char(c), size_t(text.size() - from));
+    return found ? static_cast<const char*>(found) - text.data() : -1;
+}
+qsizetype indexIn(QStringView text, char16_t c, qsizetype from)
+{
+    return text.indexOf(QChar(c), from);
 }
 
 // At most `maxDigits` ASCII digits, and at least one.
@@ -108,7 +124,7 @@ public:
             m_unquoted.clear();
             qsizetype at = m_pos + 1;
             for (;;) {
-                const qsizetype quote = m_line.indexOf(Char(u'"'), at);
+                const qsizetype quote = indexIn(m_line, u'"', at);
                 if (quote < 0)
                     break;  // not closed on this line
                 m_unquoted += m_line.sliced(at, quote - at);
@@ -127,7 +143,7 @@ public:
                 }
             }
         }
-        const qsizetype comma = m_line.indexOf(Char(u','), m_pos);
+        const qsizetype comma = indexIn(m_line, u',', m_pos);
         const qsizetype end = comma < 0 ? n : comma;
         const View field = m_line.sliced(m_pos, end - m_pos);
         m_more = comma >= 0;
@@ -137,6 +153,8 @@ public:
     }
     // Whether the last field came out of quotes, and so out of the reader's own buffer.
     bool lastWasQuoted() const { return m_quoted; }
+    // What follows the fields read so far, their comma left out.
+    View rest() const { return m_more ? m_line.sliced(m_pos) : View(); }
 
 private:
     View m_line;
@@ -149,41 +167,92 @@ private:
 using TextFields = FieldReader<QStringView, QString>;
 using ByteFields = FieldReader<QByteArrayView, QByteArray>;
 
-// One field's UTF-8 bytes as text. A byte-order mark inside the file is a character of
-// the text there, as decoding the whole file keeps it.
-QString decodeField(QByteArrayView bytes)
+// One field's UTF-8 bytes as text, or nothing when they are not UTF-8. A byte-order mark
+// inside the file is a character of the text there, as decoding the whole file keeps it.
+std::optional<QString> decodeField(QByteArrayView bytes)
 {
     QStringDecoder decoder(QStringConverter::Utf8,
                            QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
-    return decoder.decode(bytes);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
 }
 
 // Lines of one file share the storage of their repeated texts (accounts, common line
 // items), as records read from a ledger file do; a text seen before costs neither a copy
-// nor a decoding.
+// nor a decoding. An open-addressing table on a cheap hash of the bytes: most fields are
+// short, and a file holds a few thousand different texts in its hundred thousand lines.
 class TextPool final {
 public:
-    // `stable`: the bytes stay where they are while the pool lives (they are the file's
-    // own), so the pool can keep looking at them instead of a copy.
-    QString intern(QByteArrayView bytes, bool stable)
+    TextPool() : m_slots(1024) {}
+
+    // The text, or nothing when the bytes are not UTF-8. `stable`: the bytes stay where
+    // they are while the pool lives (they are the file's own), so the pool can keep
+    // looking at them instead of a copy.
+    std::optional<QString> intern(QByteArrayView bytes, bool stable)
     {
         if (bytes.isEmpty())
-            return {};
-        const auto found = m_texts.find(bytes);
-        if (found != m_texts.end())
-            return found->second;
-        QString text = decodeField(bytes);
+            return QString();
+        const size_t hash = hashOf(bytes);
+        size_t at = hash & (m_slots.size() - 1);
+        for (; m_slots[at].used; at = (at + 1) & (m_slots.size() - 1)) {
+            const Slot& slot = m_slots[at];
+            if (slot.hash == hash && slot.key == bytes)
+                return slot.text;
+        }
+        std::optional<QString> text = decodeField(bytes);
+        if (!text)
+            return text;
         if (!stable)
             bytes = m_copies.emplace_back(bytes.toByteArray());
-        m_texts.emplace(bytes, text);
+        m_slots[at] = {bytes, *text, hash, true};
+        if (++m_count * 2 > m_slots.size())
+            grow();
         return text;
     }
 
 private:
-    struct Hash {
-        size_t operator()(QByteArrayView bytes) const noexcept { return qHash(bytes); }
+    struct Slot {
+        QByteArrayView key;
+        QString text;
+        size_t hash = 0;
+        bool used = false;
     };
-    std::unordered_map<QByteArrayView, QString, Hash> m_texts;
+
+    static size_t hashOf(QByteArrayView bytes)
+    {
+        const char* p = bytes.data();
+        size_t left = size_t(bytes.size());
+        quint64 hash = left * 0x9E3779B97F4A7C15ULL;
+        for (; left >= 8; p += 8, left -= 8) {
+            quint64 word;
+            std::memcpy(&word, p, 8);
+            hash = (hash ^ word) * 0xFF51AFD7ED558CCDULL;
+            hash ^= hash >> 32;
+        }
+        quint64 word = 0;
+        std::memcpy(&word, p, left);
+        hash = (hash ^ word) * 0xC4CEB9FE1A85EC53ULL;
+        return size_t(hash ^ (hash >> 29));
+    }
+
+    void grow()
+    {
+        std::vector<Slot> old(m_slots.size() * 2);
+        old.swap(m_slots);
+        for (Slot& slot : old) {
+            if (!slot.used)
+                continue;
+            size_t at = slot.hash & (m_slots.size() - 1);
+            while (m_slots[at].used)
+                at = (at + 1) & (m_slots.size() - 1);
+            m_slots[at] = std::move(slot);
+        }
+    }
+
+    std::vector<Slot> m_slots;  // a power of two of them, at most half used
+    size_t m_count = 0;
     std::deque<QByteArray> m_copies;  // the keys of texts that came out of quotes
 };
 
@@ -276,7 +345,7 @@ Result read(QByteArray bytes, const Progress& progress)
         return failure(Error::NulByte, lineOfOffset(bytes, zero), QStringLiteral("the file holds a zero byte"));
     qsizetype lines = 0;
     for (qsizetype start = 0; start < bytes.size(); ++lines) {
-        qsizetype end = bytes.indexOf('\n', start);
+        qsizetype end = indexIn(bytes, u'\n', start);
         if (end < 0)
             end = bytes.size();
         if (end - start > kMaxLineBytes) {
@@ -286,8 +355,12 @@ Result read(QByteArray bytes, const Progress& progress)
         start = end + 1;
     }
     // The file is read as UTF-8 bytes, and only the texts not seen before are decoded.
-    if (!QByteArrayView(bytes).isValidUtf8())
+    // Decoding them checks that they are UTF-8; dates and plain amounts are ASCII, and the
+    // rest of each line is checked on its own. Quotes, commas and line feeds are ASCII, so
+    // the file is UTF-8 when every piece between them is.
+    const auto notUtf8 = [&bytes] {
         return failure(Error::NotUtf8, firstBadUtf8Line(bytes), QStringLiteral("the file is not UTF-8 text"));
+    };
     // Decoding the whole file would drop a second byte-order mark right after the first.
     const qsizetype begin = bytes.startsWith(kByteOrderMark) ? 3 : 0;
     const QByteArrayView all = QByteArrayView(bytes).sliced(begin);
@@ -298,36 +371,48 @@ Result read(QByteArray bytes, const Progress& progress)
     DayCache days;
     qsizetype line = 0;
     for (qsizetype start = 0; start < all.size();) {
-        qsizetype end = all.indexOf('\n', start);
+        qsizetype end = indexIn(all, u'\n', start);
         if (end < 0)
             end = all.size();
-        ByteFields fields(all.sliced(start, end - start));
+        const QByteArrayView text = all.sliced(start, end - start);
+        ByteFields fields(text);
         start = end + 1;
         if (progress && ++line % kProgressLines == 0)
             progress(std::min(start, all.size()), all.size());
 
         const QDate day = dateOf(fields.next());
-        if (!day.isValid())
+        if (!day.isValid()) {
+            if (!text.isValidUtf8())
+                return notUtf8();
             continue;
+        }
         DownRow& row = result.rows.emplaceBack();
         row.date = days.at(day);
-        const auto text = [&] {
+        bool utf8 = true;
+        const auto nextText = [&] {
             const QByteArrayView field = fields.next();
-            return pool.intern(field, !fields.lastWasQuoted());
+            std::optional<QString> read = pool.intern(field, !fields.lastWasQuoted());
+            utf8 = utf8 && read;
+            return std::move(read).value_or(QString());
         };
-        row.account1 = text();
-        row.account2 = text();
+        row.account1 = nextText();
+        row.account2 = nextText();
         const QByteArrayView amountField = fields.next();
         std::optional<double> amount;
-        if (const auto plain = plainAmount(amountField))
+        if (const auto plain = plainAmount(amountField)) {
             amount = *plain;
-        else
-            amount = parseAmount(decodeField(amountField));
+        } else {
+            const std::optional<QString> amountText = decodeField(amountField);
+            utf8 = utf8 && amountText;
+            amount = parseAmount(amountText.value_or(QString()));
+        }
         row.amount = amount.value_or(0.0);
         row.amountUnreadable = !amount;
-        row.note1 = text();
-        row.note2 = text();
-        row.payNum = text();
+        row.note1 = nextText();
+        row.note2 = nextText();
+        row.payNum = nextText();
+        if (!utf8 || !fields.rest().isValidUtf8())
+            return notUtf8();
         checkCsvRow(row);
     }
     if (progress)
