@@ -6,6 +6,7 @@
 // its own, so that its peak memory is its own:
 //
 //   load     LedgerCodec::readLedgerFile of the ledger file
+//   reader   CsvImport::readFile of the CSV file alone, to tell the reader from the window
 //   read     檔案 › 匯入 CSV… in the main window (offscreen) on a ledger holding the same
 //            chart without records: the file is read into the download page's list
 //   add      加入帳本 of all those rows, as one undo step, until the window has settled
@@ -15,7 +16,7 @@
 // read and the add together take at most twice the time and twice the memory of the load.
 //
 //   QT_QPA_PLATFORM=offscreen kelvaro_import [RECORDS]
-//   kelvaro_import load FILE | import FOLDER CSV    (one measurement, printed as JSON)
+//   kelvaro_import load FILE | reader CSV | import FOLDER CSV   (one measurement, as JSON)
 //   kelvaro_import generate RECORDS FOLDER          (the files, for a profiler)
 #include "ledger_generator.h"
 #include "window_session.h"
@@ -27,6 +28,7 @@
 #include "ledger/clock.h"
 #include "ledger/ledger_codec.h"
 #include "online/DownloadController.h"
+#include "online/csv_import.h"
 #include "reports/export.h"
 
 #include <QApplication>
@@ -138,6 +140,23 @@ int measureLoad(const QString& path)
     return 0;
 }
 
+// The reader alone, without the window: how much of the read is the reader's.
+int measureReader(const QString& path)
+{
+    const PeakGrowth peak;
+    QElapsedTimer timer;
+    timer.start();
+    const CsvImport::Result read = CsvImport::readFile(path);
+    const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    if (!read) {
+        std::fprintf(stderr, "cannot read %s: %s\n", qPrintable(path), qPrintable(read.detail));
+        return 2;
+    }
+    std::printf("{\"reader_s\": %.4f, \"reader_kb\": %ld, \"rows\": %lld}\n", seconds, peak.kilobytes(),
+                static_cast<long long>(read.rows.size()));
+    return 0;
+}
+
 // The open panel answers with the CSV file; every alert takes its default button.
 class ImportDialogs final : public Dialogs {
 public:
@@ -246,9 +265,10 @@ int compare(int records)
     std::printf("  ledger file %.1f MB, CSV %.1f MB\n", double(QFileInfo(ledgerFile).size()) / 1e6,
                 double(QFileInfo(csvFile).size()) / 1e6);
 
-    std::vector<QJsonObject> loads, imports;
+    std::vector<QJsonObject> loads, readers, imports;
     for (int i = 0; i < kRuns; ++i) {
         loads.push_back(runChild({QStringLiteral("load"), ledgerFile}));
+        readers.push_back(runChild({QStringLiteral("reader"), csvFile}));
         imports.push_back(runChild({QStringLiteral("import"), dir.path(), csvFile}));
     }
     const QJsonObject& last = imports.back();
@@ -273,6 +293,7 @@ int compare(int records)
     };
     row("load ledger file", loadS, loadMb);
     row("read CSV into the download list", readS, readMb);
+    row("  of which CsvImport::readFile", medianOf(readers, "reader_s"), medianOf(readers, "reader_kb") / 1024);
     row("add all rows to the ledger", addS, addMb);
     row("read and add", totalS, totalMb);
     const bool timeMet = totalS <= kTimeGoal * loadS;
@@ -301,6 +322,10 @@ int main(int argc, char* argv[])
         QCoreApplication app(argc, argv);
         return measureLoad(args.at(2));
     }
+    if (mode == u"reader" && args.size() == 3) {
+        QCoreApplication app(argc, argv);
+        return measureReader(args.at(2));
+    }
     if (mode == u"import" && args.size() == 4) {
         // The ledger folder follows XDG_DATA_HOME, which must be set before anything reads it.
         qputenv("XDG_DATA_HOME", (args.at(2) + QStringLiteral("/data")).toUtf8());
@@ -313,6 +338,8 @@ int main(int argc, char* argv[])
         QCoreApplication app(argc, argv);
         return compare(args.size() == 2 ? args.at(1).toInt() : kDefaultRecords);
     }
-    std::fputs("usage: kelvaro_import [RECORDS] | load FILE | import FOLDER CSV | generate RECORDS FOLDER\n", stderr);
+    std::fputs(
+        "usage: kelvaro_import [RECORDS] | load FILE | reader CSV | import FOLDER CSV | generate RECORDS FOLDER\n",
+        stderr);
     return 64;
 }

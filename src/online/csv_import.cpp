@@ -194,33 +194,43 @@ public:
     {
         if (bytes.isEmpty())
             return QString();
-        const size_t hash = hashOf(bytes);
-        size_t at = hash & (m_slots.size() - 1);
-        for (; m_slots[at].used; at = (at + 1) & (m_slots.size() - 1)) {
-            const Slot& slot = m_slots[at];
-            if (slot.hash == hash && slot.key == bytes)
-                return slot.text;
+        const quint64 hash = hashOf(bytes);
+        const auto tag = quint32(hash >> 32);
+        size_t at = size_t(hash) & (m_slots.size() - 1);
+        for (; m_slots[at].entry != 0; at = (at + 1) & (m_slots.size() - 1)) {
+            const Slot slot = m_slots[at];
+            if (slot.tag == tag) {
+                const Entry& entry = m_entries[slot.entry - 1];
+                if (entry.key == bytes)
+                    return entry.text;
+            }
         }
         std::optional<QString> text = decodeField(bytes);
         if (!text)
             return text;
         if (!stable)
             bytes = m_copies.emplace_back(bytes.toByteArray());
-        m_slots[at] = {bytes, *text, hash, true};
-        if (++m_count * 2 > m_slots.size())
+        m_entries.push_back({bytes, *text, hash});
+        m_slots[at] = {tag, quint32(m_entries.size())};
+        if (m_entries.size() * 2 > m_slots.size())
             grow();
         return text;
     }
 
 private:
+    // A slot is small, so that the table stays in the cache; the entry it names holds the
+    // bytes and the text.
     struct Slot {
+        quint32 tag = 0;  // the hash's upper half
+        quint32 entry = 0;  // 1 + the entry's index; 0 for a free slot
+    };
+    struct Entry {
         QByteArrayView key;
         QString text;
-        size_t hash = 0;
-        bool used = false;
+        quint64 hash;
     };
 
-    static size_t hashOf(QByteArrayView bytes)
+    static quint64 hashOf(QByteArrayView bytes)
     {
         const char* p = bytes.data();
         size_t left = size_t(bytes.size());
@@ -234,25 +244,22 @@ private:
         quint64 word = 0;
         std::memcpy(&word, p, left);
         hash = (hash ^ word) * 0xC4CEB9FE1A85EC53ULL;
-        return size_t(hash ^ (hash >> 29));
+        return hash ^ (hash >> 29);
     }
 
     void grow()
     {
-        std::vector<Slot> old(m_slots.size() * 2);
-        old.swap(m_slots);
-        for (Slot& slot : old) {
-            if (!slot.used)
-                continue;
-            size_t at = slot.hash & (m_slots.size() - 1);
-            while (m_slots[at].used)
+        m_slots.assign(m_slots.size() * 2, Slot());
+        for (size_t i = 0; i < m_entries.size(); ++i) {
+            size_t at = size_t(m_entries[i].hash) & (m_slots.size() - 1);
+            while (m_slots[at].entry != 0)
                 at = (at + 1) & (m_slots.size() - 1);
-            m_slots[at] = std::move(slot);
+            m_slots[at] = {quint32(m_entries[i].hash >> 32), quint32(i + 1)};
         }
     }
 
     std::vector<Slot> m_slots;  // a power of two of them, at most half used
-    size_t m_count = 0;
+    std::vector<Entry> m_entries;
     std::deque<QByteArray> m_copies;  // the keys of texts that came out of quotes
 };
 
