@@ -186,7 +186,7 @@ DownAddition addDownRows(const QList<Account>& accounts, QList<DownRow>& rows)
             out.amountsChanged = true;
         } else {
             ensure(row.account2);
-            Record record;
+            Record& record = out.records.emplaceBack();
             record.done = Flag::boolean(false);
             record.setDate(row.date);
             record.account1 = row.account1;
@@ -199,7 +199,6 @@ DownAddition addDownRows(const QList<Account>& accounts, QList<DownRow>& rows)
             record.photo = row.photo;
             if (!row.fitId.isEmpty())
                 record.extra.insert(Key::FitId, row.fitId);
-            out.records.append(std::move(record));
             row.state = DownRow::State::Added;
         }
         row.selected = false;
