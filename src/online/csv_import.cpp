@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QHash>
 #include <QStringDecoder>
+#include <QTimeZone>
 
 #include <algorithm>
 #include <charconv>
@@ -274,14 +275,64 @@ public:
             return *m_last;
         auto found = m_days.find(key);
         if (found == m_days.end())
-            found = m_days.emplace(key, QDateTime(day, QTime(12, 0)).toUTC()).first;
+            found = m_days.emplace(key, noon(day)).first;
         m_lastKey = key;
         m_last = &found->second;
         return *m_last;
     }
 
 private:
+    static constexpr qint64 kDay = 86400 * 1000;
+    static constexpr qint64 kWeek = 7 * kDay;
+    static constexpr qint64 kNoonMs = 12 * 3600 * 1000;
+    static constexpr qint64 kEpochJulianDay = 2440588;  // 1970-01-01
+    static constexpr int kVaries = std::numeric_limits<int>::min();
+
+    // Converting to local time is slow. A time zone changes its offset at most a few times
+    // a year, so what the offset is through each UTC week is remembered (as the day
+    // numbers of the records do), and a day's noon in a week of one offset follows by
+    // arithmetic. Days near a change of offset are converted one by one.
+    QDateTime noon(QDate day)
+    {
+        const qint64 localNoon = (day.toJulianDay() - kEpochJulianDay) * kDay + kNoonMs;
+        const qint64 guess = localNoon - qint64(m_offset) * 1000;
+        const int offset = offsetThrough(weekOf(guess));
+        if (offset != kVaries) {
+            const qint64 moment = localNoon - qint64(offset) * 1000;
+            if (offset == m_offset || offsetThrough(weekOf(moment)) == offset) {
+                m_offset = offset;
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+                return QDateTime::fromMSecsSinceEpoch(moment, QTimeZone::UTC);
+#else
+                return QDateTime::fromMSecsSinceEpoch(moment, Qt::UTC);
+#endif
+            }
+        }
+        QDateTime exact = QDateTime(day, QTime(12, 0)).toUTC();
+        m_offset = int((localNoon - exact.toMSecsSinceEpoch()) / 1000);
+        return exact;
+    }
+
+    static qint64 weekOf(qint64 ms)
+    {
+        return ms >= 0 ? ms / kWeek : (ms - kWeek + 1) / kWeek;
+    }
+
+    // The offset from UTC, in seconds, that the local time keeps through the whole week,
+    // or kVaries.
+    int offsetThrough(qint64 week)
+    {
+        const auto found = m_weeks.find(week);
+        if (found != m_weeks.end())
+            return found->second;
+        const int first = QDateTime::fromMSecsSinceEpoch(week * kWeek).offsetFromUtc();
+        const int last = QDateTime::fromMSecsSinceEpoch(week * kWeek + kWeek - 1).offsetFromUtc();
+        return m_weeks.emplace(week, first == last ? first : kVaries).first->second;
+    }
+
     std::unordered_map<qint64, QDateTime> m_days;
+    std::unordered_map<qint64, int> m_weeks;
+    int m_offset = 0;  // of the last day's noon
     qint64 m_lastKey = std::numeric_limits<qint64>::min();
     const QDateTime* m_last = nullptr;
 };

@@ -7,6 +7,8 @@
 
 #include <limits>
 
+#include <time.h>
+
 namespace {
 
 const QDateTime kNow = noon(2026, 12, 18);
@@ -299,6 +301,44 @@ private slots:
             QCOMPARE(is.payNum, was.payNum);
             QCOMPARE(is.reason, was.reason);
             QCOMPARE(is.selected, was.selected);
+        }
+    }
+
+    // Every day gets its noon in local time, in UTC, across changes to and from summer
+    // time, a day a zone skipped, and zones whose offsets are not whole hours.
+    void noonInEveryZone_data()
+    {
+        QTest::addColumn<QByteArray>("zone");
+        for (const char* zone : {"Asia/Taipei", "America/New_York", "Europe/London", "Australia/Lord_Howe",
+                                 "Pacific/Apia", "America/St_Johns", "UTC"})
+            QTest::newRow(zone) << QByteArray(zone);
+    }
+    void noonInEveryZone()
+    {
+        QFETCH(QByteArray, zone);
+        const QByteArray was = qgetenv("TZ");
+        qputenv("TZ", zone);
+        tzset();
+        QByteArray csv;
+        QList<QDate> days;
+        for (const QDate& from : {QDate(1945, 8, 1), QDate(1974, 1, 1), QDate(2011, 1, 1), QDate(2024, 1, 1)}) {
+            for (QDate day = from; day < from.addYears(1); day = day.addDays(1))
+                days.append(day);
+        }
+        days.append({QDate(2011, 12, 29), QDate(2011, 12, 31), QDate(1970, 1, 1), QDate(2011, 12, 30)});
+        for (const QDate& day : days)
+            csv += day.toString(u"yyyy/MM/dd").toLatin1() + ",E-餐飲,A-現金,1,,,\n";
+        const CsvImport::Result read = readText(csv);
+        QList<QDateTime> expected;
+        for (const QDate& day : days)
+            expected.append(QDateTime(day, QTime(12, 0)).toUTC());
+        qputenv("TZ", was);
+        tzset();
+        QVERIFY(read);
+        QCOMPARE(read.rows.size(), days.size());
+        for (qsizetype i = 0; i < days.size(); ++i) {
+            QVERIFY2(read.rows.at(i).date == expected.at(i), qPrintable(days.at(i).toString(Qt::ISODate)));
+            QCOMPARE(read.rows.at(i).date.timeSpec(), Qt::UTC);
         }
     }
 
