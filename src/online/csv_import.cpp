@@ -8,6 +8,7 @@
 #include <QTimeZone>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -186,7 +187,7 @@ std::optional<QString> decodeField(QByteArrayView bytes)
 // short, and a file holds a few thousand different texts in its hundred thousand lines.
 class TextPool final {
 public:
-    TextPool() : m_slots(1024) {}
+    TextPool() : m_slots(64) {}
 
     // The text, or nothing when the bytes are not UTF-8. `stable`: the bytes stay where
     // they are while the pool lives (they are the file's own), so the pool can keep
@@ -202,7 +203,7 @@ public:
             const Slot slot = m_slots[at];
             if (slot.tag == tag) {
                 const Entry& entry = m_entries[slot.entry - 1];
-                if (entry.key == bytes)
+                if (entry.key.size() == bytes.size() && std::memcmp(entry.key.data(), bytes.data(), bytes.size()) == 0)
                     return entry.text;
             }
         }
@@ -243,7 +244,13 @@ private:
             hash ^= hash >> 32;
         }
         quint64 word = 0;
-        std::memcpy(&word, p, left);
+        if (bytes.size() >= 8 && left > 0) {
+            // The last eight bytes, some of them hashed already: one load, not a copy.
+            std::memcpy(&word, bytes.data() + bytes.size() - 8, 8);
+        } else {
+            for (size_t i = 0; i < left; ++i)
+                word |= quint64(uchar(p[i])) << (8 * i);
+        }
         hash = (hash ^ word) * 0xC4CEB9FE1A85EC53ULL;
         return hash ^ (hash >> 29);
     }
@@ -337,6 +344,42 @@ private:
     const QDateTime* m_last = nullptr;
 };
 
+// The checks of the rows as checkCsvRows() makes them. With a readable amount, what they
+// find depends on the two accounts alone, and the accounts of a file's rows share their
+// texts: the answer for a pair of texts is remembered by their addresses.
+class RowChecks final {
+public:
+    void check(DownRow& row)
+    {
+        if (row.amountUnreadable || !row.problem.isEmpty()) {
+            checkCsvRow(row);
+            return;
+        }
+        const void* first = row.account1.constData();
+        const void* second = row.account2.constData();
+        Answer& answer = m_answers[(quintptr(first) / 16 * 31 + quintptr(second) / 16) % m_answers.size()];
+        if (answer.first != first || answer.second != second || !answer.known) {
+            checkCsvRow(row);
+            answer = {first, second, row.account1, row.account2, row.reason, true};
+            return;
+        }
+        row.reason = answer.reason;
+        row.selected = row.reason.isEmpty();
+        row.state = row.selected ? DownRow::State::Valid : DownRow::State::Error;
+    }
+
+private:
+    struct Answer {
+        const void* first = nullptr;
+        const void* second = nullptr;
+        QString account1;  // held, so that the addresses stay theirs
+        QString account2;
+        QString reason;
+        bool known = false;
+    };
+    std::array<Answer, 256> m_answers;
+};
+
 int lineOfOffset(const QByteArray& bytes, qsizetype offset)
 {
     return int(QByteArrayView(bytes).first(offset).count('\n')) + 1;
@@ -425,8 +468,13 @@ Result read(QByteArray bytes, const Progress& progress)
 
     Result result;
     result.rows.reserve(lines);
-    TextPool pool;
+    // A pool for each kind of text, so that the few accounts and line items are not
+    // looked for among thousands of invoice numbers.
+    TextPool accounts;
+    TextPool notes;
+    TextPool numbers;
     DayCache days;
+    RowChecks checks;
     qsizetype line = 0;
     for (qsizetype start = 0; start < all.size();) {
         qsizetype end = indexIn(all, u'\n', start);
@@ -447,14 +495,14 @@ Result read(QByteArray bytes, const Progress& progress)
         DownRow& row = result.rows.emplaceBack();
         row.date = days.at(day);
         bool utf8 = true;
-        const auto nextText = [&] {
+        const auto nextText = [&](TextPool& pool) {
             const QByteArrayView field = fields.next();
             std::optional<QString> read = pool.intern(field, !fields.lastWasQuoted());
             utf8 = utf8 && read;
             return std::move(read).value_or(QString());
         };
-        row.account1 = nextText();
-        row.account2 = nextText();
+        row.account1 = nextText(accounts);
+        row.account2 = nextText(accounts);
         const QByteArrayView amountField = fields.next();
         std::optional<double> amount;
         if (const auto plain = plainAmount(amountField)) {
@@ -466,12 +514,12 @@ Result read(QByteArray bytes, const Progress& progress)
         }
         row.amount = amount.value_or(0.0);
         row.amountUnreadable = !amount;
-        row.note1 = nextText();
-        row.note2 = nextText();
-        row.payNum = nextText();
+        row.note1 = nextText(notes);
+        row.note2 = nextText(notes);
+        row.payNum = nextText(numbers);
         if (!utf8 || !fields.rest().isValidUtf8())
             return notUtf8();
-        checkCsvRow(row);
+        checks.check(row);
     }
     if (progress)
         progress(all.size(), all.size());
