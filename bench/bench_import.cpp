@@ -51,7 +51,7 @@
 namespace {
 
 constexpr int kDefaultRecords = 100'000;
-constexpr int kRuns = 5;
+constexpr int kRuns = 7;
 constexpr double kTimeGoal = 2.0;
 constexpr double kMemoryGoal = 2.0;
 const QString kLedgerName = QStringLiteral("Bench");
@@ -296,10 +296,23 @@ int compare(int records)
     row("  of which CsvImport::readFile", medianOf(readers, "reader_s"), medianOf(readers, "reader_kb") / 1024);
     row("add all rows to the ledger", addS, addMb);
     row("read and add", totalS, totalMb);
-    const bool timeMet = totalS <= kTimeGoal * loadS;
-    const bool memoryMet = totalMb <= kMemoryGoal * loadMb;
-    std::printf("\ngoal: read and add within %g× the load's time: %s; within %g× its memory: %s\n", kTimeGoal,
-                timeMet ? "ok" : "MISSED", kMemoryGoal, memoryMet ? "ok" : "MISSED");
+    // Other programs running at the same time slow some runs down: the verdict goes by the
+    // ratio within each run's pair of processes, which ran one right after the other.
+    std::vector<double> timeRatios, memoryRatios;
+    for (size_t i = 0; i < imports.size(); ++i) {
+        const double load = loads[i].value(QStringLiteral("load_s")).toDouble();
+        const double loadKb = loads[i].value(QStringLiteral("load_kb")).toDouble();
+        timeRatios.push_back((imports[i].value(QStringLiteral("read_s")).toDouble()
+                              + imports[i].value(QStringLiteral("add_s")).toDouble())
+                             / load);
+        memoryRatios.push_back(imports[i].value(QStringLiteral("total_kb")).toDouble() / loadKb);
+    }
+    const double timeRatio = bench::median(timeRatios);
+    const double memoryRatio = bench::median(memoryRatios);
+    std::printf("\nread and add against the load, median of the runs' ratios: %.2f× the time, %.2f× the memory\n",
+                timeRatio, memoryRatio);
+    std::printf("goal: within %g× the load's time: %s; within %g× its memory: %s\n", kTimeGoal,
+                timeRatio <= kTimeGoal ? "ok" : "MISSED", kMemoryGoal, memoryRatio <= kMemoryGoal ? "ok" : "MISSED");
     return 0;
 }
 
