@@ -5,6 +5,8 @@
 
 #include <QSet>
 
+#include <array>
+
 namespace {
 
 // The label a new account keeps as "TypeNote", by typeIndex().
@@ -130,14 +132,17 @@ DownAddition addDownRows(const QList<Account>& accounts, QList<DownRow>& rows)
     for (const Account& account : accounts)
         knownNames.insert(account.fullName());
     // Rows read from one file share the storage of their repeated names: an address seen
-    // with a known name is that name again, found without hashing the text.
-    QSet<const void*> knownStorage;
+    // with a known name is that name again, found without hashing the text. A few dozen
+    // addresses are remembered, one to a slot.
+    std::array<const void*, 64> knownStorage{};
     const auto known = [&](const QString& name) {
-        if (knownStorage.contains(name.constData()))
+        const void* storage = name.constData();
+        const void*& slot = knownStorage[(quintptr(storage) / 16) % knownStorage.size()];
+        if (slot == storage)
             return true;
         if (!knownNames.contains(name))
             return false;
-        knownStorage.insert(name.constData());
+        slot = storage;
         return true;
     };
     out.records.reserve(rows.size());
