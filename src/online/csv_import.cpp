@@ -3,7 +3,6 @@
 #include "accounts/amount_format.h"
 
 #include <QFile>
-#include <QHash>
 #include <QStringDecoder>
 #include <QTimeZone>
 
@@ -456,9 +455,10 @@ Result read(QByteArray bytes, const Progress& progress)
         start = end + 1;
     }
     // The file is read as UTF-8 bytes, and only the texts not seen before are decoded.
-    // Decoding them checks that they are UTF-8; dates and plain amounts are ASCII, and the
-    // rest of each line is checked on its own. Quotes, commas and line feeds are ASCII, so
-    // the file is UTF-8 when every piece between them is.
+    // Decoding them checks that they are UTF-8; dates and plain amounts are ASCII, what
+    // follows the seventh field is checked on its own, and so is a line without a date.
+    // Quotes, commas and line feeds are ASCII, so the file is UTF-8 when every piece
+    // between them is.
     const auto notUtf8 = [&bytes] {
         return failure(Error::NotUtf8, firstBadUtf8Line(bytes), QStringLiteral("the file is not UTF-8 text"));
     };
