@@ -345,8 +345,10 @@ void DownloadController::MainDown_Add()
 {
     if (!keepBackupFirst())
         return;
-    QList<DownRow> rows = Down();
-    DownAddition addition = addDownRows(m_document.accounts(), rows);
+    // The list's own rows are marked as they are added: a copy of a long list would cost
+    // as much as the marking.
+    DownAddition addition;
+    m_model->rebuildRows([&](QList<DownRow>& rows) { addition = addDownRows(m_document.accounts(), rows); });
     if (m_recordView) {
         addUndoably(std::move(addition));
     } else {
@@ -354,7 +356,6 @@ void DownloadController::MainDown_Add()
         // Undo steps name records by identity; they could not undo the added ones.
         m_undo.clear();
     }
-    m_model->setRows(std::move(rows));
     m_document.setEdited(true);
     m_dialogs.alert(m_window,
                     {.message = QStringLiteral("加入完成！"),

@@ -5,6 +5,8 @@
 
 #include <QSet>
 
+#include <array>
+
 namespace {
 
 // The label a new account keeps as "TypeNote", by typeIndex().
@@ -49,14 +51,18 @@ QString problemOf(const DownRow& row, bool needsDate, bool equity)
     return {};
 }
 
+void check(DownRow& row, QString (*problem)(const DownRow&))
+{
+    row.reason = problem(row);
+    const bool valid = row.reason.isEmpty();
+    row.selected = valid;
+    row.state = valid ? DownRow::State::Valid : DownRow::State::Error;
+}
+
 void check(QList<DownRow>& rows, QString (*problem)(const DownRow&))
 {
-    for (DownRow& row : rows) {
-        row.reason = problem(row);
-        const bool valid = row.reason.isEmpty();
-        row.selected = valid;
-        row.state = valid ? DownRow::State::Valid : DownRow::State::Error;
-    }
+    for (DownRow& row : rows)
+        check(row, problem);
 }
 
 }  // namespace
@@ -91,6 +97,11 @@ void checkCsvRows(QList<DownRow>& rows)
     check(rows, &csvRowProblem);
 }
 
+void checkCsvRow(DownRow& row)
+{
+    check(row, &csvRowProblem);
+}
+
 QString downloadRowProblem(const DownRow& row)
 {
     // "Equity" is no account of the web service.
@@ -121,14 +132,17 @@ DownAddition addDownRows(const QList<Account>& accounts, QList<DownRow>& rows)
     for (const Account& account : accounts)
         knownNames.insert(account.fullName());
     // Rows read from one file share the storage of their repeated names: an address seen
-    // with a known name is that name again, found without hashing the text.
-    QSet<const void*> knownStorage;
+    // with a known name is that name again, found without hashing the text. A few dozen
+    // addresses are remembered, one to a slot.
+    std::array<const void*, 64> knownStorage{};
     const auto known = [&](const QString& name) {
-        if (knownStorage.contains(name.constData()))
+        const void* storage = name.constData();
+        const void*& slot = knownStorage[(quintptr(storage) / 16) % knownStorage.size()];
+        if (slot == storage)
             return true;
         if (!knownNames.contains(name))
             return false;
-        knownStorage.insert(name.constData());
+        slot = storage;
         return true;
     };
     out.records.reserve(rows.size());
@@ -177,7 +191,7 @@ DownAddition addDownRows(const QList<Account>& accounts, QList<DownRow>& rows)
             out.amountsChanged = true;
         } else {
             ensure(row.account2);
-            Record record;
+            Record& record = out.records.emplaceBack();
             record.done = Flag::boolean(false);
             record.setDate(row.date);
             record.account1 = row.account1;
@@ -190,7 +204,6 @@ DownAddition addDownRows(const QList<Account>& accounts, QList<DownRow>& rows)
             record.photo = row.photo;
             if (!row.fitId.isEmpty())
                 record.extra.insert(Key::FitId, row.fitId);
-            out.records.append(std::move(record));
             row.state = DownRow::State::Added;
         }
         row.selected = false;

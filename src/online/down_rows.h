@@ -30,10 +30,10 @@ struct DownRow {
     QString note2;  // remark
     std::optional<QString> payNum;  // always present in rows read from a CSV file
     bool selected = false;
-    State state = State::Valid;
     // The amount field held something that is no amount ("abc", "nan", "1e999"); the row
-    // can not be added.
+    // can not be added. (Beside the other flag, so that the two share their padding.)
     bool amountUnreadable = false;
+    State state = State::Valid;
     // The bank's own id of the transaction (an OFX statement's FITID, with the account it
     // belongs to), kept in the record it becomes so that the same statement read again
     // shows its rows as repeats; empty for rows from elsewhere.
@@ -61,6 +61,7 @@ QString stateText(DownRow::State state);
 // Valid rows are ticked and lose their state; the others get "錯誤", unticked.
 bool isValidCsvRow(const DownRow& row);
 void checkCsvRows(QList<DownRow>& rows);
+void checkCsvRow(DownRow& row);
 // The first check a CSV row fails, worded for the list ("科目1「交通」沒有類別"); "" for a
 // valid row.
 QString csvRowProblem(const DownRow& row);

@@ -7,6 +7,8 @@
 
 #include <limits>
 
+#include <time.h>
+
 namespace {
 
 const QDateTime kNow = noon(2026, 12, 18);
@@ -204,6 +206,18 @@ private slots:
         QTest::addColumn<int>("line");
         const QByteArray good = "2026/12/01,E-餐飲,A-現金,120,午餐,,\n";
         QTest::newRow("Big5") << good + "2026/12/02,E-\xC0\x5C,A-現金,1,,,\n" << CsvImport::Error::NotUtf8 << 2;
+        // Wherever the bytes are: a line without a date, a quoted text, an amount, a field
+        // past the seventh, a text cut short before a known one, the last line.
+        QTest::newRow("not UTF-8 in a header") << good + "\xE6\x97,x\n" + good << CsvImport::Error::NotUtf8 << 2;
+        QTest::newRow("not UTF-8 in quotes") << good + good + "2026/12/02,E-餐飲,A-現金,1,\"a,\xFF\",,\n"
+                                             << CsvImport::Error::NotUtf8 << 3;
+        QTest::newRow("not UTF-8 in an amount")
+            << "2026/12/02,E-餐飲,A-現金,1\xC3,,,\n" + good << CsvImport::Error::NotUtf8 << 1;
+        QTest::newRow("not UTF-8 past the fields") << good + "2026/12/02,E-餐飲,A-現金,1,,,,\xED\xA0\x80\n"
+                                                   << CsvImport::Error::NotUtf8 << 2;
+        QTest::newRow("a known text cut short") << good + "2026/12/02,E-餐飲,A-現\xE9\x87,1,,,\n"
+                                                << CsvImport::Error::NotUtf8 << 2;
+        QTest::newRow("overlong, on the last line") << good + "2026/12/02,E-\xC0\xAF" << CsvImport::Error::NotUtf8 << 2;
         QTest::newRow("UTF-16") << QByteArray("2\0000\0002\0006\0", 8) << CsvImport::Error::NulByte << 1;
         QTest::newRow("zero byte") << good + good + QByteArray("x\0y", 3) << CsvImport::Error::NulByte << 3;
         QTest::newRow("a line of megabytes")
@@ -220,6 +234,112 @@ private slots:
         QCOMPARE(read.error, error);
         QCOMPARE(read.line, line);
         QVERIFY(read.rows.isEmpty());
+    }
+
+    // The rows read from the bytes are those of the decoded text split into fields, for
+    // byte-order marks, quotes, repeated texts in and out of quotes, and amounts of every
+    // form.
+    void bytesReadAsText_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("two byte-order marks") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF"
+                                                            "2026/12/01,E-餐飲,A-現金,1,,,\n");
+        QTest::newRow("three byte-order marks") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF\xEF\xBB\xBF"
+                                                              "2026/12/01,E-餐飲,A-現金,1,,,\n");
+        QTest::newRow("a mark inside a text") << QByteArray("2026/12/01,E-餐飲,A-現金,1,\xEF\xBB\xBF午餐,,\n"
+                                                            "2026/12/02,E-餐飲,A-現金,1,午餐,\xEF\xBB\xBF,\n");
+        QTest::newRow("quoted and plain") << QByteArray("2026/12/01,\"E-餐飲\",A-現金,1,\"午餐\",\"午餐\"\"\",\n"
+                                                        "2026/12/02,E-餐飲,\"A-現金\",1,午餐,午餐\",\"AB1\"\r\n"
+                                                        "2026/12/03,E-餐飲,A-現金,\"1,200\",\"未關,午餐\n"
+                                                        "\"2026/12/04\",E-餐飲,A-現金,2,a\"b,\"\",\"\"\"\"\n");
+        QTest::newRow("amounts") << QByteArray("2026/12/01,E-餐飲,A-現金,１２００,,,\n"
+                                               "2026/12/01,E-餐飲,A-現金,-5.5,,,\n"
+                                               "2026/12/01,E-餐飲,A-現金,abc,,,\n"
+                                               "2026/12/01,E-餐飲,A-現金,1e999,,,\n"
+                                               "2026/12/01,E-餐飲,A-現金, ,,,\n"
+                                               "2026/12/01,E-餐飲,A-現金,--1,,,\n");
+        QTest::newRow("dates and skipped lines") << QByteArray("日期,科目1\n\n2026-1-2,E-餐飲,A-現金,1\n"
+                                                               "2026/02/30,E-餐飲,A-現金,1\n２０２６/1/2,E-a,A-b,1\n"
+                                                               "2026/1/2,E-餐飲,A-現金,1,a,b,c,d,e\n2026/1/3");
+    }
+    void bytesReadAsText()
+    {
+        QFETCH(QByteArray, bytes);
+        QList<DownRow> expected;
+        QString text = QString::fromUtf8(bytes);  // drops one byte-order mark, as the reader does
+        if (text.startsWith(QChar(0xFEFF)))
+            text.remove(0, 1);
+        for (const QString& line : text.split(u'\n')) {
+            const QStringList fields = CsvImport::splitLine(line);
+            const QDate day = CsvImport::parseDate(fields.value(0));
+            if (!day.isValid())
+                continue;
+            DownRow r = row(fields.value(1), fields.value(2));
+            r.date = QDateTime(day, QTime(12, 0)).toUTC();
+            const std::optional<double> amount = CsvImport::parseAmount(fields.value(3));
+            r.amount = amount.value_or(0);
+            r.amountUnreadable = !amount;
+            r.note1 = fields.value(4);
+            r.note2 = fields.value(5);
+            r.payNum = fields.value(6);
+            expected.append(r);
+        }
+        checkCsvRows(expected);
+        const CsvImport::Result read = readText(bytes);
+        QVERIFY(read);
+        QCOMPARE(read.rows.size(), expected.size());
+        for (qsizetype i = 0; i < expected.size(); ++i) {
+            const DownRow& is = read.rows.at(i);
+            const DownRow& was = expected.at(i);
+            QCOMPARE(is.date, was.date);
+            QCOMPARE(is.account1, was.account1);
+            QCOMPARE(is.account2, was.account2);
+            QCOMPARE(is.amount, was.amount);
+            QCOMPARE(is.amountUnreadable, was.amountUnreadable);
+            QCOMPARE(is.note1, was.note1);
+            QCOMPARE(is.note2, was.note2);
+            QCOMPARE(is.payNum, was.payNum);
+            QCOMPARE(is.reason, was.reason);
+            QCOMPARE(is.selected, was.selected);
+        }
+    }
+
+    // Every day gets its noon in local time, in UTC, across changes to and from summer
+    // time, a day a zone skipped, and zones whose offsets are not whole hours.
+    void noonInEveryZone_data()
+    {
+        QTest::addColumn<QByteArray>("zone");
+        for (const char* zone : {"Asia/Taipei", "America/New_York", "Europe/London", "Australia/Lord_Howe",
+                                 "Pacific/Apia", "America/St_Johns", "UTC"})
+            QTest::newRow(zone) << QByteArray(zone);
+    }
+    void noonInEveryZone()
+    {
+        QFETCH(QByteArray, zone);
+        const QByteArray was = qgetenv("TZ");
+        qputenv("TZ", zone);
+        tzset();
+        QByteArray csv;
+        QList<QDate> days;
+        for (const QDate& from : {QDate(1945, 8, 1), QDate(1974, 1, 1), QDate(2011, 1, 1), QDate(2024, 1, 1)}) {
+            for (QDate day = from; day < from.addYears(1); day = day.addDays(1))
+                days.append(day);
+        }
+        days.append({QDate(2011, 12, 29), QDate(2011, 12, 31), QDate(1970, 1, 1), QDate(2011, 12, 30)});
+        for (const QDate& day : days)
+            csv += day.toString(u"yyyy/MM/dd").toLatin1() + ",E-餐飲,A-現金,1,,,\n";
+        const CsvImport::Result read = readText(csv);
+        QList<QDateTime> expected;
+        for (const QDate& day : days)
+            expected.append(QDateTime(day, QTime(12, 0)).toUTC());
+        qputenv("TZ", was);
+        tzset();
+        QVERIFY(read);
+        QCOMPARE(read.rows.size(), days.size());
+        for (qsizetype i = 0; i < days.size(); ++i) {
+            QVERIFY2(read.rows.at(i).date == expected.at(i), qPrintable(days.at(i).toString(Qt::ISODate)));
+            QCOMPARE(read.rows.at(i).date.timeSpec(), Qt::UTC);
+        }
     }
 
     // A long file tells how far it is, up to its end.
