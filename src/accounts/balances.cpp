@@ -2,6 +2,10 @@
 
 #include "ledger/RecordIndex.h"
 
+#include <algorithm>
+#include <thread>
+#include <vector>
+
 AccountRowLookup::AccountRowLookup(const QList<AccountsRow>& rows)
 {
     for (int i = 0; i < rows.size(); ++i) {
@@ -37,13 +41,10 @@ const BudgetEntry* findBudget(const DateScope* scope, const QString& name)
     return nullptr;
 }
 
-// How a record changes the balances of its two accounts.
-void applyBalancePart(QList<AccountsRow>& rows, int row1, int row2, int p1, int p2, double x)
+// How a record changes the balances of its two accounts: `add(row, amount)`.
+template <typename Add>
+void applyBalancePart(Add&& add, int row1, int row2, int p1, int p2, double x)
 {
-    const auto add = [&rows](int row, double amount) {
-        if (row >= 0)
-            rows[row].amount += amount;
-    };
     if (p2 == A) {
         switch (p1) {
         case A:
@@ -87,16 +88,69 @@ void applyBalancePart(QList<AccountsRow>& rows, int row1, int row2, int p1, int 
 
 // What a record adds to the balances of its accounts (rows `row1` and `row2`, -1 when
 // not listed) for the filter.
-void addRecordToBalances(QList<AccountsRow>& rows, int row1, int row2, int p1, int p2, int day, double amount,
+template <typename Add>
+void addRecordToBalances(Add&& add, int row1, int row2, int p1, int p2, int day, double amount,
                          const DateFilter& filter)
 {
     const bool countsForPeriod = filter.shows(day) && (p1 == I || p1 == E);
     const bool countsForBalance = (!filter.hasScope() || day <= filter.last())
                                && (day <= filter.today() || filter.future()) && (p2 == A || p2 == L) && p1 >= 0;
-    if (countsForPeriod && row1 >= 0)
-        rows[row1].amount += amount;
+    if (countsForPeriod)
+        add(row1, amount);
     if (countsForBalance)
-        applyBalancePart(rows, row1, row2, p1, p2, amount);
+        applyBalancePart(add, row1, row2, p1, p2, amount);
+}
+
+// Adds to the rows' amounts, for rows that are listed.
+struct AddToRows {
+    QList<AccountsRow>& rows;
+    void operator()(int row, double amount) const
+    {
+        if (row >= 0)
+            rows[row].amount += amount;
+    }
+};
+
+// Ledgers of this many records are summed by several threads, each over a part of the
+// records; smaller ones in one pass, in the records' order.
+constexpr size_t kSummedInParts = 200'000;
+constexpr unsigned kMostParts = 4;
+
+void sumBalances(QList<AccountsRow>& rows, const std::vector<RecordKey>& keys, const std::vector<int>& rowOf,
+                 const DateFilter& filter)
+{
+    const auto walk = [&](auto&& add, size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i) {
+            const RecordKey& record = keys[i];
+            addRecordToBalances(add, rowOf[size_t(record.account1)], rowOf[size_t(record.account2)], record.type1,
+                                record.type2, record.day, record.amount, filter);
+        }
+    };
+    const unsigned parts = std::min(kMostParts, std::max(1u, std::thread::hardware_concurrency()));
+    if (keys.size() < kSummedInParts || parts < 2) {
+        walk(AddToRows{rows}, 0, keys.size());
+        return;
+    }
+    // Each part sums into its own amounts; the parts are added in their order.
+    std::vector<std::vector<double>> sums(parts, std::vector<double>(size_t(rows.size())));
+    const auto walkPart = [&](unsigned part) {
+        std::vector<double>& mine = sums[part];
+        const auto add = [&mine](int row, double amount) {
+            if (row >= 0)
+                mine[size_t(row)] += amount;
+        };
+        walk(add, keys.size() * part / parts, keys.size() * (part + 1) / parts);
+    };
+    std::vector<std::thread> helpers;
+    for (unsigned part = 1; part < parts; ++part)
+        helpers.emplace_back(walkPart, part);
+    walkPart(0);
+    for (std::thread& helper : helpers)
+        helper.join();
+    for (const std::vector<double>& part : sums) {
+        for (qsizetype row = 0; row < rows.size(); ++row)
+            rows[row].amount += part[size_t(row)];
+    }
 }
 
 // The type totals over the rows whose "State" is on, into the headers and the list.
@@ -181,10 +235,7 @@ AccountsList buildAccountsList(const QList<Account>& accounts, const QList<Recor
     std::vector<int> rowOf(size_t(keys.accounts().size()));
     for (size_t id = 0; id < rowOf.size(); ++id)
         rowOf[id] = lookup.find(keys.accounts().at(qsizetype(id)));
-    for (const RecordKey& record : keys.keys()) {
-        addRecordToBalances(rows, rowOf[size_t(record.account1)], rowOf[size_t(record.account2)], record.type1,
-                            record.type2, record.day, record.amount, filter);
-    }
+    sumBalances(rows, keys.keys(), rowOf, filter);
     totalTypes(result, format);
     result.stateLine = QStringLiteral("%1 個科目").arg(accounts.size());
     return result;
@@ -198,8 +249,8 @@ void followBalanceEdits(AccountsList& list, const QList<RecordEdit>& edits, cons
     AccountRowLookup lookup(list.rows);
     const auto add = [&](const Record& r, double sign) {
         const double amount = std::isfinite(r.amount) ? r.amount : 0;
-        addRecordToBalances(list.rows, lookup.find(r.account1), lookup.find(r.account2), typeIndex(r.account1),
-                            typeIndex(r.account2), r.day(), sign * amount, filter);
+        addRecordToBalances(AddToRows{list.rows}, lookup.find(r.account1), lookup.find(r.account2),
+                            typeIndex(r.account1), typeIndex(r.account2), r.day(), sign * amount, filter);
     };
     for (const RecordEdit& edit : edits) {
         if (edit.kind != RecordEdit::Kind::Inserted)
