@@ -7,11 +7,9 @@
 #include "regular_file.h"
 #include "sync_folder.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QScopeGuard>
 
 #include <sodium.h>
 
@@ -808,8 +806,67 @@ FileResult readLedgerWith(qint64 size, Read read)
     return {std::move(ledger), {}};
 }
 
-// Writes a ledger with `write` (to a file or a device), making each record's dictionary as
-// it goes.
+void writeFlag(const Flag& flag, Plist::ElementWriter& out)
+{
+    const QVariant value = flag.toVariant();
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        out.boolean(value.toBool());
+        break;
+    case QMetaType::ULongLong:
+        out.unsignedInteger(value.toULongLong());
+        break;
+    default:
+        out.integer(value.toLongLong());
+    }
+}
+
+// A record as the dictionary toVariant() makes of it, written without making it: the keys
+// in the order of a QVariantMap. A record with keys of its own left in `extra` goes
+// through its dictionary, which puts them in their places.
+void writeRecord(const Record& record, Plist::ElementWriter& out)
+{
+    if (!record.extra.isEmpty()) {
+        out.value(toVariant(record));
+        return;
+    }
+    out.beginDict();
+    out.key(Key::Account1);
+    out.string(record.account1);
+    out.key(Key::Account2);
+    out.string(record.account2);
+    out.key(Key::Amount);
+    out.real(record.amount);
+    out.key(Key::Color);
+    out.integer(record.color);
+    if (record.date().isValid()) {
+        out.key(Key::Date);
+        out.date(record.time());
+    }
+    if (record.done.isPresent()) {
+        out.key(Key::Done);
+        writeFlag(record.done, out);
+    }
+    if (record.lock.isPresent()) {
+        out.key(Key::Lock);
+        writeFlag(record.lock, out);
+    }
+    out.key(Key::Note1);
+    out.string(record.note1);
+    out.key(Key::Note2);
+    out.string(record.note2);
+    if (record.payNum) {
+        out.key(Key::PayNum);
+        out.string(*record.payNum);
+    }
+    if (record.photo) {
+        out.key(Key::Photo);
+        out.data(*record.photo);
+    }
+    out.endDict();
+}
+
+// Writes a ledger with `write` (to a file or a device), writing each record as it goes.
 template <typename Write>
 bool writeLedgerWith(const Ledger& ledger, Write write)
 {
@@ -826,11 +883,12 @@ bool writeLedgerWith(const Ledger& ledger, Write write)
     const QList<ForeignElement>& foreign = ledger.foreignRecords;
     qsizetype nextRecord = 0, nextForeign = 0;
     const Plist::StreamedElements elements{
-        Key::MainData, records.size() + foreign.size(), [&](qsizetype) {
+        Key::MainData, records.size() + foreign.size(), {}, [&](qsizetype, Plist::ElementWriter& out) {
             if (nextForeign < foreign.size()
                 && (nextRecord == records.size() || foreign.at(nextForeign).position <= nextRecord))
-                return foreign.at(nextForeign++).value;
-            return QVariant(toVariant(records.at(nextRecord++)));
+                out.value(foreign.at(nextForeign++).value);
+            else
+                writeRecord(records.at(nextRecord++), out);
         }};
     return write(root, &elements);
 }
@@ -875,25 +933,28 @@ FileResult readEncryptedFile(const QString& path, const LedgerKey* key)
 }
 
 // Writes the ledger's property list encrypted, whole or not at all, private to its owner.
+// The text is encrypted a piece at a time as it is written, never held whole.
 bool writeEncryptedFile(const QString& path, const Ledger& ledger, const LedgerKey& key, QString* error)
 {
-    QByteArray text;
-    {
-        QBuffer buffer(&text);
-        buffer.open(QIODevice::WriteOnly);
-        if (!writeLedger(&buffer, ledger, error))
-            return false;
-    }
-    const auto wipe = qScopeGuard([&text] { sodium_memzero(text.data(), size_t(text.size())); });
     QSaveFile file(path);
     if (!PrivateFiles::open(file, QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         if (error)
             *error = file.errorString();
         return false;
     }
-    if (!EncryptedFile::write(&file, text, key, error)) {
-        file.cancelWriting();
-        return false;
+    {
+        EncryptedFile::Output output(&file, key);
+        output.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+        if (!writeLedger(&output, ledger, error)) {
+            file.cancelWriting();
+            return false;
+        }
+        if (!output.finish()) {
+            if (error)
+                *error = output.errorString();
+            file.cancelWriting();
+            return false;
+        }
     }
     if (!file.commit()) {
         if (error)

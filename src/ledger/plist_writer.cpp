@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QTimeZone>
+#include <QVarLengthArray>
 
 #include <charconv>
 #include <cmath>
@@ -15,6 +16,55 @@
 
 namespace Plist {
 namespace {
+
+constexpr qint64 floorDiv(qint64 a, qint64 b)
+{
+    return a / b - (a % b < 0 ? 1 : 0);
+}
+
+// The "yyyy-MM-ddTHH:mm:ssZ" of a moment, as QDateTime would write it, for the years
+// 1 to 9999; false for others. Days are counted in the proleptic Gregorian calendar, as
+// QDate counts them.
+bool formatUtcDate(qint64 msecs, char* out)
+{
+    const qint64 seconds = floorDiv(msecs, 1000);
+    qint64 days = floorDiv(seconds, 86400);
+    const int second = int(seconds - days * 86400);
+    // The civil date of a day count (H. Hinnant's days_from_civil, inverted).
+    days += 719468;
+    const qint64 era = floorDiv(days, 146097);
+    const qint64 dayOfEra = days - era * 146097;
+    const qint64 yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const qint64 dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const qint64 mp = (5 * dayOfYear + 2) / 153;
+    const int day = int(dayOfYear - (153 * mp + 2) / 5 + 1);
+    const int month = int(mp < 10 ? mp + 3 : mp - 9);
+    const qint64 year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
+    if (year < 1 || year > 9999)
+        return false;
+    const auto two = [](char* p, int value) {
+        p[0] = char('0' + value / 10);
+        p[1] = char('0' + value % 10);
+    };
+    two(out, int(year / 100));
+    two(out + 2, int(year % 100));
+    out[4] = '-';
+    two(out + 5, month);
+    out[7] = '-';
+    two(out + 8, day);
+    out[10] = 'T';
+    two(out + 11, second / 3600);
+    out[13] = ':';
+    two(out + 14, second / 60 % 60);
+    out[16] = ':';
+    two(out + 17, second % 60);
+    out[19] = 'Z';
+    return true;
+}
+
+}  // namespace
+
+namespace detail {
 
 class Writer {
 public:
@@ -45,6 +95,148 @@ public:
         return m_device ? m_device->errorString() : QString();
     }
 
+    // The steps an ElementWriter takes.
+    int depth() const { return m_depth; }
+
+    void beginDict()
+    {
+        indent(m_depth++);
+        m_out += "<dict>\n";
+        m_outerKeys.append(m_key);
+    }
+
+    void endDict()
+    {
+        m_key = m_outerKeys.back();
+        m_outerKeys.removeLast();
+        indent(--m_depth);
+        m_out += "</dict>\n";
+    }
+
+    void key(const QString& key)
+    {
+        stringElement("key", key, m_depth, true);
+        m_key = &key;
+    }
+
+    void stringElement(const char* tag, const QString& text, int depth, bool isKey = false)
+    {
+        indent(depth);
+        m_out += '<';
+        m_out += tag;
+        m_out += '>';
+        escapedText(text, isKey);
+        m_out += "</";
+        m_out += tag;
+        m_out += ">\n";
+    }
+
+    template <typename Integer>
+    void writeInteger(Integer value, int depth)
+    {
+        char buffer[24];
+        const auto [end, ec] = std::to_chars(std::begin(buffer), std::end(buffer), value);
+        element("integer", QByteArrayView(buffer, end), depth);
+    }
+
+    void writeReal(double value, int depth)
+    {
+        char buffer[32];
+        const auto [end, ec] = std::to_chars(std::begin(buffer), std::end(buffer), value);
+        element("real", QByteArrayView(buffer, ec == std::errc() ? end - buffer : 0), depth);
+    }
+
+    void writeBoolean(bool value, int depth)
+    {
+        indent(depth);
+        m_out += value ? "<true/>\n" : "<false/>\n";
+    }
+
+    void writeDate(qint64 msecs, int depth)
+    {
+        char buffer[20];
+        if (formatUtcDate(msecs, buffer)) {
+            element("date", QByteArrayView(buffer, sizeof buffer), depth);
+            return;
+        }
+        const QDateTime date = QDateTime::fromMSecsSinceEpoch(msecs, QTimeZone::utc());
+        element("date", date.toString(u"yyyy-MM-ddTHH:mm:ssZ").toLatin1(), depth);
+    }
+
+    void writeData(const QByteArray& data, int depth)
+    {
+        indent(depth);
+        m_out += "<data>\n";
+        const QByteArray base64 = data.toBase64();
+        constexpr qsizetype kLine = 68;
+        for (qsizetype pos = 0; pos < base64.size(); pos += kLine) {
+            indent(depth);
+            m_out += QByteArrayView(base64).sliced(pos, qMin(kLine, base64.size() - pos));
+            m_out += '\n';
+        }
+        indent(depth);
+        m_out += "</data>\n";
+    }
+
+    void writeValue(const QVariant& value, int depth)
+    {
+        switch (value.typeId()) {
+        case QMetaType::Bool:
+            writeBoolean(value.toBool(), depth);
+            return;
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::Short:
+        case QMetaType::Long:
+            writeInteger(value.toLongLong(), depth);
+            return;
+        case QMetaType::UInt:
+        case QMetaType::ULongLong:
+        case QMetaType::UShort:
+        case QMetaType::ULong:
+            writeInteger(value.toULongLong(), depth);
+            return;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            writeReal(value.toDouble(), depth);
+            return;
+        case QMetaType::QDateTime: {
+            const QDateTime date = value.toDateTime();
+            if (date.isValid()) {
+                writeDate(date.toMSecsSinceEpoch(), depth);
+                return;
+            }
+            break;
+        }
+        case QMetaType::QByteArray:
+            writeData(value.toByteArray(), depth);
+            return;
+        case QMetaType::QVariantMap:
+            writeMap(value.toMap(), depth);
+            return;
+        case QMetaType::QVariantHash: {
+            const QVariantHash hash = value.toHash();
+            QVariantMap map;
+            for (auto it = hash.cbegin(); it != hash.cend(); ++it)
+                map.insert(it.key(), it.value());
+            writeMap(map, depth);
+            return;
+        }
+        case QMetaType::QVariantList:
+            writeList(value.toList(), depth);
+            return;
+        case QMetaType::QStringList:
+            writeList(value.toStringList(), depth);
+            return;
+        case QMetaType::QString:
+            stringElement("string", value.toString(), depth);
+            return;
+        default:
+            break;
+        }
+        stringElement("string", value.canConvert<QString>() ? value.toString() : QString(), depth);
+    }
+
 private:
     static constexpr qsizetype kChunk = 1 << 20;
 
@@ -70,9 +262,21 @@ private:
         m_out.clear();
     }
 
+    // Room for `n` more bytes at the end of the text, to be written through the pointer
+    // and then closed with endAt().
+    char* room(qsizetype n)
+    {
+        const qsizetype size = m_out.size();
+        if (m_out.capacity() - size < n)
+            m_out.reserve(qMax(size + n, 2 * m_out.capacity()));
+        m_out.resize(size + n);
+        return m_out.data() + size;
+    }
+    void endAt(const char* end) { m_out.resize(end - m_out.constData()); }
+
     void indent(int depth) { m_out.append(depth, '\t'); }
 
-    void element(const char* tag, const QByteArray& text, int depth)
+    void element(const char* tag, QByteArrayView text, int depth)
     {
         indent(depth);
         m_out += '<';
@@ -82,13 +286,6 @@ private:
         m_out += "</";
         m_out += tag;
         m_out += ">\n";
-    }
-
-    static bool allowedInXml(char32_t c)
-    {
-        if (c < 0x20)
-            return c == '\t' || c == '\n' || c == '\r';
-        return !(c >= 0xD800 && c <= 0xDFFF) && c != 0xFFFE && c != 0xFFFF;
     }
 
     // A character no XML 1.0 document can hold, not even as a reference. Leaving it out
@@ -106,79 +303,73 @@ private:
                         .arg(c.unicode(), 4, 16, QChar(u'0'));
     }
 
+    // The text as UTF-8, with "&", "<", ">" and carriage returns escaped, in one pass and
+    // straight into the output; a piece at a time, so that a long text needs little room.
     void escapedText(const QString& text, bool isKey)
     {
-        const bool plain = std::all_of(text.cbegin(), text.cend(), [](QChar c) {
-            return c.unicode() >= 0x20 && c != u'&' && c != u'<' && c != u'>' && !c.isSurrogate()
-                && c.unicode() < 0xFFFE;
-        });
-        if (plain) {
-            m_out += text.toUtf8();
-            return;
-        }
-        QString escaped;
-        escaped.reserve(text.size() + 16);
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            const QChar c = text.at(i);
-            if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
-                escaped += c;
-                escaped += text.at(++i);
-                continue;
+        constexpr qsizetype kPiece = 4096;
+        const char16_t* p = reinterpret_cast<const char16_t*>(text.utf16());
+        const char16_t* const end = p + text.size();
+        const auto put = [](char*& out, const char* s, int n) {
+            std::memcpy(out, s, size_t(n));
+            out += n;
+        };
+        while (p < end) {
+            const char16_t* const stop = end - p > kPiece ? p + kPiece : end;
+            // At most five bytes for a unit ("&amp;", "&#13;"); a pair gives four for two.
+            char* out = room(5 * (stop - p) + 8);
+            while (p < stop) {
+                const char16_t c = *p++;
+                if (c < 0x80) {
+                    if (c >= 0x20 && c != u'&' && c != u'<' && c != u'>') {
+                        *out++ = char(c);
+                        continue;
+                    }
+                    switch (c) {
+                    case u'&':
+                        put(out, "&amp;", 5);
+                        break;
+                    case u'<':
+                        put(out, "&lt;", 4);
+                        break;
+                    case u'>':
+                        put(out, "&gt;", 4);
+                        break;
+                    case u'\r':
+                        put(out, "&#13;", 5);
+                        break;
+                    case u'\t':
+                    case u'\n':
+                        *out++ = char(c);
+                        break;
+                    default:
+                        endAt(out);
+                        return refuse(QChar(c), text, isKey);
+                    }
+                } else if (c < 0x800) {
+                    *out++ = char(0xC0 | (c >> 6));
+                    *out++ = char(0x80 | (c & 0x3F));
+                } else if (c >= 0xD800 && c <= 0xDFFF) {
+                    if (c > 0xDBFF || p == end || *p < 0xDC00 || *p > 0xDFFF) {
+                        endAt(out);
+                        return refuse(QChar(c), text, isKey);
+                    }
+                    const char32_t u = 0x10000 + ((char32_t(c) - 0xD800) << 10) + (char32_t(*p++) - 0xDC00);
+                    *out++ = char(0xF0 | (u >> 18));
+                    *out++ = char(0x80 | ((u >> 12) & 0x3F));
+                    *out++ = char(0x80 | ((u >> 6) & 0x3F));
+                    *out++ = char(0x80 | (u & 0x3F));
+                } else if (c >= 0xFFFE) {
+                    endAt(out);
+                    return refuse(QChar(c), text, isKey);
+                } else {
+                    *out++ = char(0xE0 | (c >> 12));
+                    *out++ = char(0x80 | ((c >> 6) & 0x3F));
+                    *out++ = char(0x80 | (c & 0x3F));
+                }
             }
-            switch (c.unicode()) {
-            case u'&':
-                escaped += u"&amp;";
-                break;
-            case u'<':
-                escaped += u"&lt;";
-                break;
-            case u'>':
-                escaped += u"&gt;";
-                break;
-            case u'\r':
-                escaped += u"&#13;";
-                break;
-            default:
-                if (!allowedInXml(c.unicode()))
-                    return refuse(c, text, isKey);
-                escaped += c;
-            }
+            endAt(out);
         }
-        m_out += escaped.toUtf8();
-    }
-
-    void stringElement(const char* tag, const QString& text, int depth, bool isKey = false)
-    {
-        indent(depth);
-        m_out += '<';
-        m_out += tag;
-        m_out += '>';
-        escapedText(text, isKey);
-        m_out += "</";
-        m_out += tag;
-        m_out += ">\n";
-    }
-
-    void writeReal(double value, int depth)
-    {
-        char buffer[32];
-        const auto [end, ec] = std::to_chars(std::begin(buffer), std::end(buffer), value);
-        element("real", QByteArray(buffer, ec == std::errc() ? end - buffer : 0), depth);
-    }
-
-    void writeData(const QByteArray& data, int depth)
-    {
-        indent(depth);
-        m_out += "<data>\n";
-        const QByteArray base64 = data.toBase64();
-        constexpr qsizetype kLine = 68;
-        for (qsizetype pos = 0; pos < base64.size(); pos += kLine) {
-            indent(depth);
-            m_out += base64.mid(pos, kLine);
-            m_out += '\n';
-        }
-        indent(depth);
-        m_out += "</data>\n";
     }
 
     void writeMap(const QVariantMap& map, int depth)
@@ -214,8 +405,13 @@ private:
         }
         indent(depth);
         m_out += "<array>\n";
+        ElementWriter elements(*this);
+        m_depth = depth + 1;
         for (qsizetype i = 0; i < m_streamed->count && m_refusal.isEmpty(); ++i) {
-            writeValue(m_streamed->element(i), depth + 1);
+            if (m_streamed->write)
+                m_streamed->write(i, elements);
+            else
+                writeValue(m_streamed->element(i), depth + 1);
             flush();
         }
         indent(depth);
@@ -237,76 +433,75 @@ private:
         indent(depth);
         m_out += "</array>\n";
     }
-
-    void writeValue(const QVariant& value, int depth)
-    {
-        switch (value.typeId()) {
-        case QMetaType::Bool:
-            indent(depth);
-            m_out += value.toBool() ? "<true/>\n" : "<false/>\n";
-            return;
-        case QMetaType::Int:
-        case QMetaType::LongLong:
-        case QMetaType::Short:
-        case QMetaType::Long:
-            element("integer", QByteArray::number(value.toLongLong()), depth);
-            return;
-        case QMetaType::UInt:
-        case QMetaType::ULongLong:
-        case QMetaType::UShort:
-        case QMetaType::ULong:
-            element("integer", QByteArray::number(value.toULongLong()), depth);
-            return;
-        case QMetaType::Double:
-        case QMetaType::Float:
-            writeReal(value.toDouble(), depth);
-            return;
-        case QMetaType::QDateTime: {
-            const QDateTime date = value.toDateTime();
-            if (date.isValid()) {
-                element("date", date.toUTC().toString(u"yyyy-MM-ddTHH:mm:ssZ").toLatin1(), depth);
-                return;
-            }
-            break;
-        }
-        case QMetaType::QByteArray:
-            writeData(value.toByteArray(), depth);
-            return;
-        case QMetaType::QVariantMap:
-            writeMap(value.toMap(), depth);
-            return;
-        case QMetaType::QVariantHash: {
-            const QVariantHash hash = value.toHash();
-            QVariantMap map;
-            for (auto it = hash.cbegin(); it != hash.cend(); ++it)
-                map.insert(it.key(), it.value());
-            writeMap(map, depth);
-            return;
-        }
-        case QMetaType::QVariantList:
-            writeList(value.toList(), depth);
-            return;
-        case QMetaType::QStringList:
-            writeList(value.toStringList(), depth);
-            return;
-        case QMetaType::QString:
-            stringElement("string", value.toString(), depth);
-            return;
-        default:
-            break;
-        }
-        stringElement("string", value.canConvert<QString>() ? value.toString() : QString(), depth);
-    }
-
     QByteArray m_out;
     QIODevice* m_device;
     const StreamedElements* m_streamed;
     bool m_failed = false;
     QString m_refusal;  // why the document cannot be written, once that is known
     const QString* m_key = nullptr;  // the key whose value is being written
+    // Where an ElementWriter writes: the depth, and the keys of the dictionaries it is in.
+    int m_depth = 0;
+    QVarLengthArray<const QString*, 4> m_outerKeys;
 };
 
-}  // namespace
+}  // namespace detail
+
+using detail::Writer;
+
+void ElementWriter::beginDict()
+{
+    m_writer.beginDict();
+}
+
+void ElementWriter::endDict()
+{
+    m_writer.endDict();
+}
+
+void ElementWriter::key(const QString& key)
+{
+    m_writer.key(key);
+}
+
+void ElementWriter::string(const QString& text)
+{
+    m_writer.stringElement("string", text, m_writer.depth());
+}
+
+void ElementWriter::integer(qint64 value)
+{
+    m_writer.writeInteger(value, m_writer.depth());
+}
+
+void ElementWriter::unsignedInteger(quint64 value)
+{
+    m_writer.writeInteger(value, m_writer.depth());
+}
+
+void ElementWriter::real(double value)
+{
+    m_writer.writeReal(value, m_writer.depth());
+}
+
+void ElementWriter::boolean(bool value)
+{
+    m_writer.writeBoolean(value, m_writer.depth());
+}
+
+void ElementWriter::date(qint64 msecsSinceEpoch)
+{
+    m_writer.writeDate(msecsSinceEpoch, m_writer.depth());
+}
+
+void ElementWriter::data(const QByteArray& bytes)
+{
+    m_writer.writeData(bytes, m_writer.depth());
+}
+
+void ElementWriter::value(const QVariant& value)
+{
+    m_writer.writeValue(value, m_writer.depth());
+}
 
 QByteArray write(const QVariant& root, QString* error)
 {
