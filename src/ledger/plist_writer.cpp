@@ -76,14 +76,15 @@ public:
     // With a device, the text goes there in pieces and the result is empty.
     QByteArray run(const QVariant& root)
     {
-        m_out.reserve(m_device ? kChunk + 4096 : 4096);
-        m_out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                 "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
-                 "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
-                 "<plist version=\"1.0\">\n";
+        grow(m_device ? kChunk + 4096 : 4096);
+        put("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+            "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+            "<plist version=\"1.0\">\n");
         writeValue(root, 0);
-        m_out += "</plist>\n";
+        put("</plist>\n");
         flush(true);
+        m_out.resize(m_used);
         return std::move(m_out);
     }
 
@@ -101,7 +102,7 @@ public:
     void beginDict()
     {
         indent(m_depth++);
-        m_out += "<dict>\n";
+        put("<dict>\n");
         m_outerKeys.append(m_key);
     }
 
@@ -110,7 +111,7 @@ public:
         m_key = m_outerKeys.back();
         m_outerKeys.removeLast();
         indent(--m_depth);
-        m_out += "</dict>\n";
+        put("</dict>\n");
     }
 
     void key(const QString& key)
@@ -119,16 +120,16 @@ public:
         m_key = &key;
     }
 
-    void stringElement(const char* tag, const QString& text, int depth, bool isKey = false)
+    void stringElement(QByteArrayView tag, const QString& text, int depth, bool isKey = false)
     {
         indent(depth);
-        m_out += '<';
-        m_out += tag;
-        m_out += '>';
+        put('<');
+        put(tag);
+        put('>');
         escapedText(text, isKey);
-        m_out += "</";
-        m_out += tag;
-        m_out += ">\n";
+        put("</");
+        put(tag);
+        put(">\n");
     }
 
     template <typename Integer>
@@ -149,7 +150,7 @@ public:
     void writeBoolean(bool value, int depth)
     {
         indent(depth);
-        m_out += value ? "<true/>\n" : "<false/>\n";
+        put(value ? "<true/>\n" : "<false/>\n");
     }
 
     void writeDate(qint64 msecs, int depth)
@@ -166,16 +167,16 @@ public:
     void writeData(const QByteArray& data, int depth)
     {
         indent(depth);
-        m_out += "<data>\n";
+        put("<data>\n");
         const QByteArray base64 = data.toBase64();
         constexpr qsizetype kLine = 68;
         for (qsizetype pos = 0; pos < base64.size(); pos += kLine) {
             indent(depth);
-            m_out += QByteArrayView(base64).sliced(pos, qMin(kLine, base64.size() - pos));
-            m_out += '\n';
+            put(QByteArrayView(base64).sliced(pos, qMin(kLine, base64.size() - pos)));
+            put('\n');
         }
         indent(depth);
-        m_out += "</data>\n";
+        put("</data>\n");
     }
 
     void writeValue(const QVariant& value, int depth)
@@ -243,15 +244,15 @@ private:
     void flush(bool all = false)
     {
         if (!m_refusal.isEmpty()) {
-            m_out.clear();  // nothing more reaches the device
+            m_used = 0;  // nothing more reaches the device
             return;
         }
-        if (!m_device || (!all && m_out.size() < kChunk))
+        if (!m_device || (!all && m_used < kChunk))
             return;
         // A device may take part of a piece (a disk filling up): the rest is offered again,
         // and the write that takes nothing says why.
-        const char* data = m_out.constData();
-        qint64 left = m_out.size();
+        const char* data = m_data;
+        qint64 left = m_used;
         while (!m_failed && left > 0) {
             const qint64 wrote = m_device->write(data, left);
             if (wrote <= 0)
@@ -259,33 +260,48 @@ private:
             else
                 data += wrote, left -= wrote;
         }
-        m_out.clear();
+        m_used = 0;
     }
 
     // Room for `n` more bytes at the end of the text, to be written through the pointer
     // and then closed with endAt().
     char* room(qsizetype n)
     {
-        const qsizetype size = m_out.size();
-        if (m_out.capacity() - size < n)
-            m_out.reserve(qMax(size + n, 2 * m_out.capacity()));
-        m_out.resize(size + n);
-        return m_out.data() + size;
+        if (m_capacity - m_used < n)
+            grow(n);
+        return m_data + m_used;
     }
-    void endAt(const char* end) { m_out.resize(end - m_out.constData()); }
+    void endAt(const char* end) { m_used = end - m_data; }
+    Q_NEVER_INLINE void grow(qsizetype n)
+    {
+        m_out.resize(qMax(m_used + n, 2 * m_capacity));
+        m_data = m_out.data();
+        m_capacity = m_out.size();
+    }
 
-    void indent(int depth) { m_out.append(depth, '\t'); }
+    void put(char c) { *room(1) = c, ++m_used; }
+    void put(QByteArrayView text)
+    {
+        std::memcpy(room(text.size()), text.data(), size_t(text.size()));
+        m_used += text.size();
+    }
 
-    void element(const char* tag, QByteArrayView text, int depth)
+    void indent(int depth)
+    {
+        std::memset(room(depth), '\t', size_t(depth));
+        m_used += depth;
+    }
+
+    void element(QByteArrayView tag, QByteArrayView text, int depth)
     {
         indent(depth);
-        m_out += '<';
-        m_out += tag;
-        m_out += '>';
-        m_out += text;
-        m_out += "</";
-        m_out += tag;
-        m_out += ">\n";
+        put('<');
+        put(tag);
+        put('>');
+        put(text);
+        put("</");
+        put(tag);
+        put(">\n");
     }
 
     // A character no XML 1.0 document can hold, not even as a reference. Leaving it out
@@ -310,7 +326,7 @@ private:
         constexpr qsizetype kPiece = 4096;
         const char16_t* p = reinterpret_cast<const char16_t*>(text.utf16());
         const char16_t* const end = p + text.size();
-        const auto put = [](char*& out, const char* s, int n) {
+        const auto copy = [](char*& out, const char* s, int n) {
             std::memcpy(out, s, size_t(n));
             out += n;
         };
@@ -327,16 +343,16 @@ private:
                     }
                     switch (c) {
                     case u'&':
-                        put(out, "&amp;", 5);
+                        copy(out, "&amp;", 5);
                         break;
                     case u'<':
-                        put(out, "&lt;", 4);
+                        copy(out, "&lt;", 4);
                         break;
                     case u'>':
-                        put(out, "&gt;", 4);
+                        copy(out, "&gt;", 4);
                         break;
                     case u'\r':
-                        put(out, "&#13;", 5);
+                        copy(out, "&#13;", 5);
                         break;
                     case u'\t':
                     case u'\n':
@@ -376,11 +392,11 @@ private:
     {
         if (map.isEmpty()) {
             indent(depth);
-            m_out += "<dict/>\n";
+            put("<dict/>\n");
             return;
         }
         indent(depth);
-        m_out += "<dict>\n";
+        put("<dict>\n");
         const bool isRoot = depth == 0;
         const QString* outer = m_key;
         for (auto it = map.cbegin(); it != map.cend(); ++it) {
@@ -393,18 +409,18 @@ private:
         }
         m_key = outer;
         indent(depth);
-        m_out += "</dict>\n";
+        put("</dict>\n");
     }
 
     void writeStreamed(int depth)
     {
         if (m_streamed->count == 0) {
             indent(depth);
-            m_out += "<array/>\n";
+            put("<array/>\n");
             return;
         }
         indent(depth);
-        m_out += "<array>\n";
+        put("<array>\n");
         ElementWriter elements(*this);
         m_depth = depth + 1;
         for (qsizetype i = 0; i < m_streamed->count && m_refusal.isEmpty(); ++i) {
@@ -415,7 +431,7 @@ private:
             flush();
         }
         indent(depth);
-        m_out += "</array>\n";
+        put("</array>\n");
     }
 
     template <typename List>
@@ -423,17 +439,20 @@ private:
     {
         if (list.isEmpty()) {
             indent(depth);
-            m_out += "<array/>\n";
+            put("<array/>\n");
             return;
         }
         indent(depth);
-        m_out += "<array>\n";
+        put("<array>\n");
         for (const auto& item : list)
             writeValue(QVariant(item), depth + 1);
         indent(depth);
-        m_out += "</array>\n";
+        put("</array>\n");
     }
-    QByteArray m_out;
+    QByteArray m_out;  // room for the text; it is the first m_used bytes
+    char* m_data = nullptr;
+    qsizetype m_capacity = 0;
+    qsizetype m_used = 0;
     QIODevice* m_device;
     const StreamedElements* m_streamed;
     bool m_failed = false;
