@@ -62,6 +62,17 @@ bool formatUtcDate(qint64 msecs, char* out)
     return true;
 }
 
+// An element's tags, as written.
+struct Tag {
+    QByteArrayView open;
+    QByteArrayView close;
+};
+constexpr Tag kKey{"<key>", "</key>\n"};
+constexpr Tag kString{"<string>", "</string>\n"};
+constexpr Tag kInteger{"<integer>", "</integer>\n"};
+constexpr Tag kReal{"<real>", "</real>\n"};
+constexpr Tag kDate{"<date>", "</date>\n"};
+
 }  // namespace
 
 namespace detail {
@@ -116,20 +127,32 @@ public:
 
     void key(const QString& key)
     {
-        stringElement("key", key, m_depth, true);
+        stringElement(kKey, key, m_depth, true);
         m_key = &key;
     }
 
-    void stringElement(QByteArrayView tag, const QString& text, int depth, bool isKey = false)
+    void stringElement(const Tag& tag, const QString& text, int depth, bool isKey = false)
     {
-        indent(depth);
-        put('<');
-        put(tag);
-        put('>');
-        escapedText(text, isKey);
-        put("</");
-        put(tag);
-        put(">\n");
+        const char16_t* p = reinterpret_cast<const char16_t*>(QStringView(text).data());
+        const char16_t* const end = p + text.size();
+        // At most five bytes for a unit of the text ("&amp;", "&#13;"); a pair gives four
+        // for two. A long text is taken a piece at a time, so that it needs little room.
+        const auto roomFor = [&](const char16_t* from) {
+            return 5 * qMin(qsizetype(end - from), kPiece) + tag.close.size() + 8;
+        };
+        char* out = room(depth + tag.open.size() + roomFor(p));
+        out = tabs(out, depth);
+        out = copy(out, tag.open);
+        for (;;) {
+            out = escaped(out, p, end - p > kPiece ? p + kPiece : end, end);
+            if (!out)
+                return refuse(QChar(*p), text, isKey);  // the text so far is dropped with the document
+            if (p >= end)
+                break;
+            endAt(out);
+            out = room(roomFor(p));
+        }
+        endAt(copy(out, tag.close));
     }
 
     template <typename Integer>
@@ -137,14 +160,14 @@ public:
     {
         char buffer[24];
         const auto [end, ec] = std::to_chars(std::begin(buffer), std::end(buffer), value);
-        element("integer", QByteArrayView(buffer, end), depth);
+        element(kInteger, QByteArrayView(buffer, end), depth);
     }
 
     void writeReal(double value, int depth)
     {
         char buffer[32];
         const auto [end, ec] = std::to_chars(std::begin(buffer), std::end(buffer), value);
-        element("real", QByteArrayView(buffer, ec == std::errc() ? end - buffer : 0), depth);
+        element(kReal, QByteArrayView(buffer, ec == std::errc() ? end - buffer : 0), depth);
     }
 
     void writeBoolean(bool value, int depth)
@@ -157,11 +180,11 @@ public:
     {
         char buffer[20];
         if (formatUtcDate(msecs, buffer)) {
-            element("date", QByteArrayView(buffer, sizeof buffer), depth);
+            element(kDate, QByteArrayView(buffer, sizeof buffer), depth);
             return;
         }
         const QDateTime date = QDateTime::fromMSecsSinceEpoch(msecs, QTimeZone::utc());
-        element("date", date.toString(u"yyyy-MM-ddTHH:mm:ssZ").toLatin1(), depth);
+        element(kDate, date.toString(u"yyyy-MM-ddTHH:mm:ssZ").toLatin1(), depth);
     }
 
     void writeData(const QByteArray& data, int depth)
@@ -230,16 +253,17 @@ public:
             writeList(value.toStringList(), depth);
             return;
         case QMetaType::QString:
-            stringElement("string", value.toString(), depth);
+            stringElement(kString, value.toString(), depth);
             return;
         default:
             break;
         }
-        stringElement("string", value.canConvert<QString>() ? value.toString() : QString(), depth);
+        stringElement(kString, value.canConvert<QString>() ? value.toString() : QString(), depth);
     }
 
 private:
     static constexpr qsizetype kChunk = 1 << 20;
+    static constexpr qsizetype kPiece = 4096;  // of a long text, in UTF-16 units
 
     void flush(bool all = false)
     {
@@ -286,22 +310,27 @@ private:
         m_used += text.size();
     }
 
-    void indent(int depth)
+    void indent(int depth) { endAt(tabs(room(depth), depth)); }
+
+    void element(const Tag& tag, QByteArrayView text, int depth)
     {
-        std::memset(room(depth), '\t', size_t(depth));
-        m_used += depth;
+        char* out = room(depth + tag.open.size() + text.size() + tag.close.size());
+        out = tabs(out, depth);
+        out = copy(out, tag.open);
+        out = copy(out, text);
+        endAt(copy(out, tag.close));
     }
 
-    void element(QByteArrayView tag, QByteArrayView text, int depth)
+    static char* tabs(char* out, int depth)
     {
-        indent(depth);
-        put('<');
-        put(tag);
-        put('>');
-        put(text);
-        put("</");
-        put(tag);
-        put(">\n");
+        for (int i = 0; i < depth; ++i)
+            *out++ = '\t';
+        return out;
+    }
+    static char* copy(char* out, QByteArrayView text)
+    {
+        std::memcpy(out, text.data(), size_t(text.size()));
+        return out + text.size();
     }
 
     // A character no XML 1.0 document can hold, not even as a reference. Leaving it out
@@ -319,73 +348,64 @@ private:
                         .arg(c.unicode(), 4, 16, QChar(u'0'));
     }
 
-    // The text as UTF-8, with "&", "<", ">" and carriage returns escaped, in one pass and
-    // straight into the output; a piece at a time, so that a long text needs little room.
-    void escapedText(const QString& text, bool isKey)
+    // The units from `p` to `stop` as UTF-8 at `out`, with "&", "<", ">" and carriage
+    // returns escaped, in one pass; the end of what was written. A pair that `stop` cuts is
+    // taken whole. Null, with `p` at the unit, for a character XML cannot carry.
+    static char* escaped(char* out, const char16_t*& p, const char16_t* stop, const char16_t* end)
     {
-        constexpr qsizetype kPiece = 4096;
-        const char16_t* p = reinterpret_cast<const char16_t*>(text.utf16());
-        const char16_t* const end = p + text.size();
-        const auto copy = [](char*& out, const char* s, int n) {
+        const auto put = [&out](const char* s, int n) {
             std::memcpy(out, s, size_t(n));
             out += n;
         };
-        while (p < end) {
-            const char16_t* const stop = end - p > kPiece ? p + kPiece : end;
-            // At most five bytes for a unit ("&amp;", "&#13;"); a pair gives four for two.
-            char* out = room(5 * (stop - p) + 8);
-            while (p < stop) {
-                const char16_t c = *p++;
-                if (c < 0x80) {
-                    if (c >= 0x20 && c != u'&' && c != u'<' && c != u'>') {
-                        *out++ = char(c);
-                        continue;
-                    }
-                    switch (c) {
-                    case u'&':
-                        copy(out, "&amp;", 5);
-                        break;
-                    case u'<':
-                        copy(out, "&lt;", 4);
-                        break;
-                    case u'>':
-                        copy(out, "&gt;", 4);
-                        break;
-                    case u'\r':
-                        copy(out, "&#13;", 5);
-                        break;
-                    case u'\t':
-                    case u'\n':
-                        *out++ = char(c);
-                        break;
-                    default:
-                        endAt(out);
-                        return refuse(QChar(c), text, isKey);
-                    }
-                } else if (c < 0x800) {
-                    *out++ = char(0xC0 | (c >> 6));
-                    *out++ = char(0x80 | (c & 0x3F));
-                } else if (c >= 0xD800 && c <= 0xDFFF) {
-                    if (c > 0xDBFF || p == end || *p < 0xDC00 || *p > 0xDFFF) {
-                        endAt(out);
-                        return refuse(QChar(c), text, isKey);
-                    }
-                    const char32_t u = 0x10000 + ((char32_t(c) - 0xD800) << 10) + (char32_t(*p++) - 0xDC00);
-                    *out++ = char(0xF0 | (u >> 18));
-                    *out++ = char(0x80 | ((u >> 12) & 0x3F));
-                    *out++ = char(0x80 | ((u >> 6) & 0x3F));
-                    *out++ = char(0x80 | (u & 0x3F));
-                } else if (c >= 0xFFFE) {
-                    endAt(out);
-                    return refuse(QChar(c), text, isKey);
-                } else {
-                    *out++ = char(0xE0 | (c >> 12));
-                    *out++ = char(0x80 | ((c >> 6) & 0x3F));
-                    *out++ = char(0x80 | (c & 0x3F));
+        while (p < stop) {
+            const char16_t c = *p;
+            if (c < 0x80) {
+                if (c >= 0x20 && c != u'&' && c != u'<' && c != u'>') {
+                    *out++ = char(c);
+                    ++p;
+                    continue;
                 }
+                switch (c) {
+                case u'&':
+                    put("&amp;", 5);
+                    break;
+                case u'<':
+                    put("&lt;", 4);
+                    break;
+                case u'>':
+                    put("&gt;", 4);
+                    break;
+                case u'\r':
+                    put("&#13;", 5);
+                    break;
+                case u'\t':
+                case u'\n':
+                    *out++ = char(c);
+                    break;
+                default:
+                    return nullptr;
+                }
+            } else if (c < 0x800) {
+                *out++ = char(0xC0 | (c >> 6));
+                *out++ = char(0x80 | (c & 0x3F));
+            } else if (c >= 0xD800 && c <= 0xDFFF) {
+                if (c > 0xDBFF || p + 1 == end || p[1] < 0xDC00 || p[1] > 0xDFFF)
+                    return nullptr;
+                const char32_t u = 0x10000 + ((char32_t(c) - 0xD800) << 10) + (char32_t(*++p) - 0xDC00);
+                *out++ = char(0xF0 | (u >> 18));
+                *out++ = char(0x80 | ((u >> 12) & 0x3F));
+                *out++ = char(0x80 | ((u >> 6) & 0x3F));
+                *out++ = char(0x80 | (u & 0x3F));
+            } else if (c >= 0xFFFE) {
+                return nullptr;
+            } else {
+                *out++ = char(0xE0 | (c >> 12));
+                *out++ = char(0x80 | ((c >> 6) & 0x3F));
+                *out++ = char(0x80 | (c & 0x3F));
             }
-            endAt(out);
+            ++p;
         }
+        return out;
     }
 
     void writeMap(const QVariantMap& map, int depth)
@@ -400,7 +420,7 @@ private:
         const bool isRoot = depth == 0;
         const QString* outer = m_key;
         for (auto it = map.cbegin(); it != map.cend(); ++it) {
-            stringElement("key", it.key(), depth + 1, true);
+            stringElement(kKey, it.key(), depth + 1, true);
             m_key = &it.key();
             if (isRoot && m_streamed && it.key() == m_streamed->key)
                 writeStreamed(depth + 1);
@@ -484,7 +504,7 @@ void ElementWriter::key(const QString& key)
 
 void ElementWriter::string(const QString& text)
 {
-    m_writer.stringElement("string", text, m_writer.depth());
+    m_writer.stringElement(kString, text, m_writer.depth());
 }
 
 void ElementWriter::integer(qint64 value)
