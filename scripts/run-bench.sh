@@ -12,6 +12,7 @@ if ! command -v ledger >/dev/null; then
 fi
 "$build/bench/kelvaro_bench" --benchmark_counters_tabular=true
 QT_QPA_PLATFORM=offscreen "$build/bench/kelvaro_latency"
+"$build/bench/kelvaro_save"
 QT_QPA_PLATFORM=offscreen "$build/bench/kelvaro_list_paint"
 QT_QPA_PLATFORM=offscreen "$build/bench/kelvaro_long_texts"
 QT_QPA_PLATFORM=offscreen "$build/bench/kelvaro_mass_changes"
