@@ -821,48 +821,52 @@ void writeFlag(const Flag& flag, Plist::ElementWriter& out)
     }
 }
 
-// A record as the dictionary toVariant() makes of it, written without making it: the keys
-// in the order of a QVariantMap. A record with keys of its own left in `extra` goes
-// through its dictionary, which puts them in their places.
+// A record as the dictionary toVariant() makes of it, written without making it: its keys
+// and those left in `extra` in the order of a QVariantMap, and for a key in both the value
+// toVariant() keeps.
 void writeRecord(const Record& record, Plist::ElementWriter& out)
 {
-    if (!record.extra.isEmpty()) {
-        out.value(toVariant(record));
-        return;
-    }
     out.beginDict();
-    out.key(Key::Account1);
-    out.string(record.account1);
-    out.key(Key::Account2);
-    out.string(record.account2);
-    out.key(Key::Amount);
-    out.real(record.amount);
-    out.key(Key::Color);
-    out.integer(record.color);
-    if (record.date().isValid()) {
-        out.key(Key::Date);
-        out.date(record.time());
-    }
-    if (record.done.isPresent()) {
-        out.key(Key::Done);
-        writeFlag(record.done, out);
-    }
-    if (record.lock.isPresent()) {
-        out.key(Key::Lock);
-        writeFlag(record.lock, out);
-    }
-    out.key(Key::Note1);
-    out.string(record.note1);
-    out.key(Key::Note2);
-    out.string(record.note2);
-    if (record.payNum) {
-        out.key(Key::PayNum);
-        out.string(*record.payNum);
-    }
-    if (record.photo) {
-        out.key(Key::Photo);
-        out.data(*record.photo);
-    }
+    auto extra = record.extra.cbegin();
+    const auto extraEnd = record.extra.cend();
+    const auto writeExtra = [&out, &extra] {
+        out.key(extra.key());
+        out.value(extra.value());
+        ++extra;
+    };
+    // The member's key: the value left in `extra` under it stays unless the member is
+    // `set`; the member's own is written when `written` (see Out).
+    const auto member = [&](const QString& key, bool set, bool written, auto write) {
+        while (extra != extraEnd && extra.key() < key)
+            writeExtra();
+        const bool kept = extra != extraEnd && extra.key() == key;
+        if (kept && !set)
+            return writeExtra();
+        if (kept)
+            ++extra;
+        if (written) {
+            out.key(key);
+            write();
+        }
+    };
+    // Out::putUnlessKept: written always, set unless the member holds its default.
+    const auto text = [&](const QString& key, const QString& value) {
+        member(key, value != QString(), true, [&] { out.string(value); });
+    };
+    text(Key::Account1, record.account1);
+    text(Key::Account2, record.account2);
+    member(Key::Amount, record.amount != double{}, true, [&] { out.real(record.amount); });
+    member(Key::Color, record.color != 0, true, [&] { out.integer(record.color); });
+    const bool dated = record.date().isValid();
+    member(Key::Date, dated, dated, [&] { out.date(record.time()); });
+    member(Key::Done, record.done.isPresent(), record.done.isPresent(), [&] { writeFlag(record.done, out); });
+    member(Key::Lock, record.lock.isPresent(), record.lock.isPresent(), [&] { writeFlag(record.lock, out); });
+    text(Key::Note1, record.note1);
+    text(Key::Note2, record.note2);
+    member(Key::PayNum, record.payNum.has_value(), record.payNum.has_value(), [&] { out.string(*record.payNum); });
+    member(Key::Photo, record.photo.has_value(), record.photo.has_value(), [&] { out.data(*record.photo); });
+    while (extra != extraEnd)
+        writeExtra();
     out.endDict();
 }
 

@@ -341,6 +341,28 @@ private slots:
             r.amount = 0;
             r.extra.insert(QStringLiteral("Amount"), QStringLiteral("12"));
         });
+        // A value of another kind under every member's key: it stays while the member is
+        // unset, and gives way once it is set.
+        const auto keptUnderEveryKey = [](Record& r) {
+            for (const QString& key :
+                 {QStringLiteral("Account1"), QStringLiteral("Account2"), QStringLiteral("Amount"),
+                  QStringLiteral("Color"), QStringLiteral("Date"), QStringLiteral("Done"), QStringLiteral("Lock"),
+                  QStringLiteral("Note1"), QStringLiteral("Note2"), QStringLiteral("PayNum"), QStringLiteral("Photo")})
+                r.extra.insert(key, QVariantList{key});
+            r.extra.insert(QStringLiteral("Bank"), qint64(2));  // between two members' keys
+        };
+        QTest::newRow("kept values, members unset") << record([&](Record& r) {
+            r = Record();
+            keptUnderEveryKey(r);
+        });
+        QTest::newRow("kept values, members set") << record([&](Record& r) {
+            keptUnderEveryKey(r);
+            r.color = 2;
+            r.payNum = QStringLiteral("AB12345678");
+            r.photo = QByteArray("\x89PNG");
+            r.lock = Flag::boolean(false);
+            r.done = Flag::integer(true);
+        });
     }
     void recordsAreWrittenAsTheirDictionaries()
     {
