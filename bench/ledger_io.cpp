@@ -29,6 +29,28 @@ long peakKilobytes()
     return usage.ru_maxrss;
 }
 
+// A line of /proc/self/status ("VmRSS", "VmHWM"), in kilobytes; -1 when it cannot be read.
+long statusKilobytes(const char* name)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly | QIODevice::Text))
+        return -1;
+    const QByteArray prefix = QByteArray(name) + ':';
+    for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine()) {
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).trimmed().split(' ').value(0).toLong();
+    }
+    return -1;
+}
+
+// Starts the peak over from what the process holds now, so that a peak read later is the
+// one of what came after; false where the system cannot.
+bool resetPeak()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+}
+
 Ledger load(const QString& path)
 {
     LedgerCodec::FileResult read = LedgerCodec::readLedgerFile(path);
@@ -70,11 +92,16 @@ int main(int argc, char* argv[])
     }
     if (mode == u"save" && args.size() == 4) {
         const Ledger ledger = load(args.at(2));
+        // What the save adds: its own peak above what the loaded ledger holds.
+        const bool peakReset = resetPeak();
+        const long before = statusKilobytes("VmRSS");
         timer.start();
         const bool written = LedgerCodec::writeLedgerFile(args.at(3), ledger);
         const double seconds = timer.nsecsElapsed() / 1e9;
-        std::printf("{\"seconds\": %.4f, \"peak_kb\": %ld, \"records\": %lld}\n", seconds, peakKilobytes(),
-                    static_cast<long long>(ledger.mainData.size()));
+        const long added = peakReset && before >= 0 ? statusKilobytes("VmHWM") - before : -1;
+        std::printf("{\"seconds\": %.4f, \"peak_kb\": %ld, \"idle_kb\": %ld, \"save_adds_kb\": %ld, "
+                    "\"records\": %lld}\n",
+                    seconds, peakKilobytes(), before, added, static_cast<long long>(ledger.mainData.size()));
         return written ? 0 : 1;
     }
     std::fputs("usage: kelvaro_ledger_io generate N FILE | journal N FILE | xhb N FILE | load FILE | save FILE OUT\n",

@@ -19,6 +19,7 @@ if ! command -v homebank >/dev/null; then
 fi
 "$build/bench/kelvaro_bench" --benchmark_counters_tabular=true
 QT_QPA_PLATFORM=offscreen "$build/bench/kelvaro_latency"
+"$build/bench/kelvaro_save"
 QT_QPA_PLATFORM=offscreen "$build/bench/kelvaro_list_paint"
 QT_QPA_PLATFORM=offscreen "$build/bench/kelvaro_long_texts"
 QT_QPA_PLATFORM=offscreen "$build/bench/kelvaro_mass_changes"

@@ -118,42 +118,86 @@ Opened decrypt(QByteArrayView file, const LedgerKey* key)
 
 bool write(QIODevice* device, QByteArrayView text, const LedgerKey& key, QString* error)
 {
-    const auto fail = [device, error] {
-        if (error)
-            *error = device->errorString();
-        return false;
-    };
-    crypto_secretstream_xchacha20poly1305_state state;
-    unsigned char streamHeader[kStreamHeaderBytes];
-    crypto_secretstream_xchacha20poly1305_init_push(&state, streamHeader, key.bytes());
-    QByteArray header = headerWithoutStream(key.params());
-    header.append(reinterpret_cast<const char*>(streamHeader), kStreamHeaderBytes);
-    if (device->write(header) != header.size())
-        return fail();
+    Output output(device, key);
+    output.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    if (output.write(text.data(), text.size()) == text.size() && output.finish())
+        return true;
+    if (error)
+        *error = output.errorString();
+    return false;
+}
 
-    QByteArray piece;
-    const auto push = [&](QByteArrayView plain, unsigned char tag) {
-        piece.resize(4 + plain.size() + kOverhead);
-        unsigned long long length = 0;
-        crypto_secretstream_xchacha20poly1305_push(&state, reinterpret_cast<unsigned char*>(piece.data()) + 4, &length,
-                                                   bytesOf(plain), quint64(plain.size()), bytesOf(header),
-                                                   quint64(header.size()), tag);
-        qToBigEndian(quint32(length), piece.data());
-        return device->write(piece) == piece.size();
-    };
-    if (!push({}, crypto_secretstream_xchacha20poly1305_TAG_MESSAGE))
-        return fail();
-    qsizetype at = 0;
-    do {
-        const QByteArrayView part = text.sliced(at, qMin(kPieceBytes, text.size() - at));
-        at += part.size();
-        const bool last = at == text.size();
-        if (!push(part, last ? crypto_secretstream_xchacha20poly1305_TAG_FINAL
-                             : crypto_secretstream_xchacha20poly1305_TAG_MESSAGE))
-            return fail();
-    } while (at < text.size());
-    sodium_memzero(&state, sizeof state);
-    return true;
+Output::Output(QIODevice* target, const LedgerKey& key) : m_target(target), m_key(key)
+{
+    m_pending.reserve(kPieceBytes);
+}
+
+Output::~Output()
+{
+    sodium_memzero(m_pending.data(), size_t(m_pending.size()));
+    sodium_memzero(&m_state, sizeof m_state);
+}
+
+bool Output::failed()
+{
+    m_failed = true;
+    setErrorString(m_target->errorString());
+    return false;
+}
+
+bool Output::begin()
+{
+    m_begun = true;
+    unsigned char streamHeader[kStreamHeaderBytes];
+    crypto_secretstream_xchacha20poly1305_init_push(&m_state, streamHeader, m_key.bytes());
+    m_header = headerWithoutStream(m_key.params());
+    m_header.append(reinterpret_cast<const char*>(streamHeader), kStreamHeaderBytes);
+    if (m_target->write(m_header) != m_header.size())
+        return failed();
+    return push({}, false);  // the empty piece that tells a wrong password
+}
+
+bool Output::push(QByteArrayView plain, bool last)
+{
+    m_piece.resize(4 + plain.size() + kOverhead);
+    unsigned long long length = 0;
+    crypto_secretstream_xchacha20poly1305_push(
+        &m_state, reinterpret_cast<unsigned char*>(m_piece.data()) + 4, &length, bytesOf(plain), quint64(plain.size()),
+        bytesOf(m_header), quint64(m_header.size()),
+        last ? crypto_secretstream_xchacha20poly1305_TAG_FINAL : crypto_secretstream_xchacha20poly1305_TAG_MESSAGE);
+    qToBigEndian(quint32(length), m_piece.data());
+    return m_target->write(m_piece) == m_piece.size() || failed();
+}
+
+qint64 Output::writeData(const char* data, qint64 size)
+{
+    if (m_failed || m_finished || (!m_begun && !begin()))
+        return -1;
+    QByteArrayView text(data, size);
+    while (!text.isEmpty()) {
+        // A full piece goes once more text follows it: the last one must be marked so.
+        if (m_pending.size() == kPieceBytes) {
+            if (!push(m_pending, false))
+                return -1;
+            sodium_memzero(m_pending.data(), size_t(m_pending.size()));
+            m_pending.resize(0);
+        }
+        const qsizetype take = qMin(kPieceBytes - m_pending.size(), text.size());
+        m_pending.append(text.first(take));
+        text = text.sliced(take);
+    }
+    return size;
+}
+
+bool Output::finish()
+{
+    if (m_failed || m_finished || (!m_begun && !begin()))
+        return false;
+    m_finished = true;
+    const bool pushed = push(m_pending, true);
+    sodium_memzero(m_pending.data(), size_t(m_pending.size()));
+    m_pending.resize(0);
+    return pushed;
 }
 
 }  // namespace EncryptedFile

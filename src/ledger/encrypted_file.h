@@ -4,11 +4,12 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QIODevice>
 #include <QString>
 
-#include <optional>
+#include <sodium.h>
 
-class QIODevice;
+#include <optional>
 
 // The form of an encrypted ledger file (and of its backups and recovery copies): the
 // property list the file would otherwise hold, encrypted with libsodium's secretstream
@@ -52,5 +53,37 @@ Opened decrypt(QByteArrayView file, const LedgerKey* key);
 
 // Writes `text` encrypted to `device`. False, with the reason, when the device refused.
 bool write(QIODevice* device, QByteArrayView text, const LedgerKey& key, QString* error = nullptr);
+
+// A device that writes what it is given encrypted to another one, a piece as soon as the
+// next one begins, so that a text written in parts is never held whole: the same pieces
+// write() makes of the whole text. Open it for writing, write, then finish(); what it
+// holds of the text is wiped when it goes.
+class Output final : public QIODevice {
+public:
+    Output(QIODevice* target, const LedgerKey& key);
+    ~Output() override;
+
+    // Writes the last piece; false, with errorString(), when the target refused it.
+    bool finish();
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override;
+
+private:
+    bool begin();
+    bool push(QByteArrayView plain, bool last);
+    bool failed();
+
+    QIODevice* m_target;
+    const LedgerKey& m_key;
+    QByteArray m_header;  // authenticated with every piece
+    QByteArray m_pending;  // the text of the piece being filled, at most a piece
+    QByteArray m_piece;
+    crypto_secretstream_xchacha20poly1305_state m_state;
+    bool m_begun = false;
+    bool m_failed = false;
+    bool m_finished = false;
+};
 
 }  // namespace EncryptedFile

@@ -15,9 +15,25 @@ qint64 modificationTime(const QFileInfo& info)
 
 }  // namespace
 
+namespace {
+
+// The contents' checksum, taken a block at a time so that a file is read through a small
+// buffer: each block's hash seeds the next one's.
+constexpr qsizetype kHashBlock = 1 << 20;
+
+quint64 hashOf(QByteArrayView block, quint64 seed)
+{
+    return qHashBits(block.data(), size_t(block.size()), size_t(seed));
+}
+
+}  // namespace
+
 FileStamp FileStamp::ofBytes(const QByteArray& contents, qint64 modifiedMs)
 {
-    return {true, contents.size(), modifiedMs, qHashBits(contents.constData(), size_t(contents.size()), 0)};
+    quint64 hash = 0;
+    for (qsizetype at = 0; at < contents.size(); at += kHashBlock)
+        hash = hashOf(QByteArrayView(contents).sliced(at, qMin(kHashBlock, contents.size() - at)), hash);
+    return {true, contents.size(), modifiedMs, hash};
 }
 
 FileStamp FileStamp::of(const QString& path)
@@ -33,17 +49,26 @@ FileStamp FileStamp::of(const QString& path)
         return {true, info.size(), modificationTime(info), 0};
     }
     const qint64 modified = modificationTime(info);
-    // Mapped rather than read: the file was usually just read or written, so its pages
-    // are at hand and nothing is copied.
-    const qint64 size = file.size();
-    if (size > 0) {
-        if (const uchar* data = file.map(0, size)) {
-            const FileStamp stamp{true, size, modified, qHashBits(data, size_t(size), 0)};
-            file.unmap(const_cast<uchar*>(data));
-            return stamp;
+    // Read a block at a time rather than mapped whole: a stamp is taken after every save,
+    // and a mapping would count the whole file in the program's memory meanwhile.
+    QByteArray block(kHashBlock, Qt::Uninitialized);
+    quint64 hash = 0;
+    qint64 size = 0;
+    for (;;) {
+        qint64 got = 0;
+        while (got < kHashBlock) {
+            const qint64 read = file.read(block.data() + got, kHashBlock - got);
+            if (read <= 0)
+                break;
+            got += read;
         }
+        if (got > 0)
+            hash = hashOf(QByteArrayView(block).first(got), hash);
+        size += got;
+        if (got < kHashBlock)
+            break;
     }
-    return ofBytes(file.readAll(), modified);
+    return {true, size, modified, hash};
 }
 
 DiskChange compareWithDisk(const QString& path, const FileStamp& known, FileStamp* now)

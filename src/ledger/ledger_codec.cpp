@@ -7,11 +7,9 @@
 #include "regular_file.h"
 #include "sync_folder.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QScopeGuard>
 
 #include <sodium.h>
 
@@ -808,8 +806,71 @@ FileResult readLedgerWith(qint64 size, Read read)
     return {std::move(ledger), {}};
 }
 
-// Writes a ledger with `write` (to a file or a device), making each record's dictionary as
-// it goes.
+void writeFlag(const Flag& flag, Plist::ElementWriter& out)
+{
+    const QVariant value = flag.toVariant();
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        out.boolean(value.toBool());
+        break;
+    case QMetaType::ULongLong:
+        out.unsignedInteger(value.toULongLong());
+        break;
+    default:
+        out.integer(value.toLongLong());
+    }
+}
+
+// A record as the dictionary toVariant() makes of it, written without making it: its keys
+// and those left in `extra` in the order of a QVariantMap, and for a key in both the value
+// toVariant() keeps.
+void writeRecord(const Record& record, Plist::ElementWriter& out)
+{
+    out.beginDict();
+    auto extra = record.extra.cbegin();
+    const auto extraEnd = record.extra.cend();
+    const auto writeExtra = [&out, &extra] {
+        out.key(extra.key());
+        out.value(extra.value());
+        ++extra;
+    };
+    // The member's key: the value left in `extra` under it stays unless the member is
+    // `set`; the member's own is written when `written` (see Out).
+    const auto member = [&](const QString& key, bool set, bool written, auto write) {
+        while (extra != extraEnd && extra.key() < key)
+            writeExtra();
+        const bool kept = extra != extraEnd && extra.key() == key;
+        if (kept && !set)
+            return writeExtra();
+        if (kept)
+            ++extra;
+        if (written) {
+            out.key(key);
+            write();
+        }
+    };
+    // Out::putUnlessKept: written always, set unless the member holds its default.
+    const auto text = [&](const QString& key, const QString& value) {
+        member(key, value != QString(), true, [&] { out.string(value); });
+    };
+    text(Key::Account1, record.account1);
+    text(Key::Account2, record.account2);
+    member(Key::Amount, record.amount != double{}, true, [&] { out.real(record.amount); });
+    member(Key::Color, record.color != 0, true, [&] { out.integer(record.color); });
+    const bool dated = record.date().isValid();
+    member(Key::Date, dated, dated, [&] { out.date(record.time()); });
+    member(Key::Done, record.done.isPresent(), record.done.isPresent(), [&] { writeFlag(record.done, out); });
+    member(Key::Lock, record.lock.isPresent(), record.lock.isPresent(), [&] { writeFlag(record.lock, out); });
+    text(Key::Note1, record.note1);
+    text(Key::Note2, record.note2);
+    member(Key::PayNum, record.payNum.has_value(), record.payNum.has_value(), [&] { out.string(*record.payNum); });
+    member(Key::Photo, record.photo.has_value(), record.photo.has_value(), [&] { out.data(*record.photo); });
+    while (extra != extraEnd)
+        writeExtra();
+    out.endDict();
+}
+
+// Writes a ledger with `write` (to a file or a device), writing each record as it goes.
 template <typename Write>
 bool writeLedgerWith(const Ledger& ledger, Write write)
 {
@@ -826,11 +887,12 @@ bool writeLedgerWith(const Ledger& ledger, Write write)
     const QList<ForeignElement>& foreign = ledger.foreignRecords;
     qsizetype nextRecord = 0, nextForeign = 0;
     const Plist::StreamedElements elements{
-        Key::MainData, records.size() + foreign.size(), [&](qsizetype) {
+        Key::MainData, records.size() + foreign.size(), {}, [&](qsizetype, Plist::ElementWriter& out) {
             if (nextForeign < foreign.size()
                 && (nextRecord == records.size() || foreign.at(nextForeign).position <= nextRecord))
-                return foreign.at(nextForeign++).value;
-            return QVariant(toVariant(records.at(nextRecord++)));
+                out.value(foreign.at(nextForeign++).value);
+            else
+                writeRecord(records.at(nextRecord++), out);
         }};
     return write(root, &elements);
 }
@@ -875,25 +937,28 @@ FileResult readEncryptedFile(const QString& path, const LedgerKey* key)
 }
 
 // Writes the ledger's property list encrypted, whole or not at all, private to its owner.
+// The text is encrypted a piece at a time as it is written, never held whole.
 bool writeEncryptedFile(const QString& path, const Ledger& ledger, const LedgerKey& key, QString* error)
 {
-    QByteArray text;
-    {
-        QBuffer buffer(&text);
-        buffer.open(QIODevice::WriteOnly);
-        if (!writeLedger(&buffer, ledger, error))
-            return false;
-    }
-    const auto wipe = qScopeGuard([&text] { sodium_memzero(text.data(), size_t(text.size())); });
     QSaveFile file(path);
     if (!PrivateFiles::open(file, QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         if (error)
             *error = file.errorString();
         return false;
     }
-    if (!EncryptedFile::write(&file, text, key, error)) {
-        file.cancelWriting();
-        return false;
+    {
+        EncryptedFile::Output output(&file, key);
+        output.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+        if (!writeLedger(&output, ledger, error)) {
+            file.cancelWriting();
+            return false;
+        }
+        if (!output.finish()) {
+            if (error)
+                *error = output.errorString();
+            file.cancelWriting();
+            return false;
+        }
     }
     if (!file.commit()) {
         if (error)

@@ -130,12 +130,42 @@ ReadResult read(const QByteArray& xml, const StreamedArray* streamed = nullptr);
 ReadResult read(QIODevice* device);
 ReadResult readFile(const QString& path, const StreamedArray* streamed = nullptr);
 
+namespace detail {
+class Writer;
+}
+
+// Writes values where a streamed element goes, straight into the document's text, without
+// a QVariant made for them first. Each call writes what a QVariant of the same value
+// would: a dictionary's keys must be given in the order a QVariantMap keeps them.
+class ElementWriter final {
+public:
+    void beginDict();  // a dictionary with at least one key
+    void endDict();
+    void key(const QString& key);  // kept for messages: it must outlive its value
+    void string(const QString& text);
+    void integer(qint64 value);
+    void unsignedInteger(quint64 value);
+    void real(double value);
+    void boolean(bool value);
+    void date(qint64 msecsSinceEpoch);  // written in UTC, to the second
+    void data(const QByteArray& bytes);
+    void value(const QVariant& value);  // anything else
+
+private:
+    friend class detail::Writer;
+    explicit ElementWriter(detail::Writer& writer) : m_writer(writer) {}
+
+    detail::Writer& m_writer;
+};
+
 // The elements of the array under `key` of the root dictionary, made one at a time while
-// the file is written (the root then needs no copy of them).
+// the file is written (the root then needs no copy of them): each one written by
+// `write`, or, without it, made by `element`.
 struct StreamedElements {
     QString key;
     qsizetype count = 0;
     std::function<QVariant(qsizetype)> element;
+    std::function<void(qsizetype, ElementWriter&)> write;
 };
 
 // Returns the whole document. Values of kinds a property list cannot hold are written as

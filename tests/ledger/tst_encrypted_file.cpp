@@ -15,6 +15,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
 
 #include <sys/stat.h>
 
@@ -71,6 +72,28 @@ bool showsText(const QByteArray& bytes)
 
 constexpr qsizetype kHeader = 23 + 1 + 4 + 4 + 16 + 24;
 
+// Passes writes on until `room` bytes have gone, then refuses, saying why.
+class LimitedDevice final : public QIODevice {
+public:
+    LimitedDevice(QIODevice* inner, qint64 room) : m_inner(inner), m_room(room) { open(QIODevice::WriteOnly); }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override
+    {
+        if (size > m_room) {
+            setErrorString(QStringLiteral("No space left on device"));
+            return -1;
+        }
+        m_room -= size;
+        return m_inner->write(data, size);
+    }
+
+private:
+    QIODevice* m_inner;
+    qint64 m_room;
+};
+
 }  // namespace
 
 class TestEncryptedFile final : public QObject {
@@ -112,6 +135,68 @@ private slots:
         QCOMPARE(*opened.text, text);
         // The same text never gives the same file twice.
         QVERIFY(encrypted(text, *m_key) != bytes);
+    }
+
+    // A text written in parts, as a save writes it, is cut into the same pieces as when
+    // it is given whole, and never held whole on the way.
+    void aTextWrittenInPartsMakesTheSamePieces_data()
+    {
+        QTest::addColumn<qsizetype>("size");
+        QTest::addColumn<qsizetype>("part");
+        QTest::newRow("empty") << qsizetype(0) << qsizetype(1);
+        QTest::newRow("a byte at a time") << qsizetype(5000) << qsizetype(1);
+        QTest::newRow("one piece exactly, in odd parts") << qsizetype(1024 * 1024) << qsizetype(4099);
+        QTest::newRow("two pieces exactly, each a part") << qsizetype(2 * 1024 * 1024) << qsizetype(1024 * 1024);
+        QTest::newRow("parts larger than a piece") << qsizetype(3 * 1024 * 1024 + 17) << qsizetype(1024 * 1024 + 1);
+    }
+    void aTextWrittenInPartsMakesTheSamePieces()
+    {
+        QFETCH(qsizetype, size);
+        QFETCH(qsizetype, part);
+        QByteArray text(size, Qt::Uninitialized);
+        for (qsizetype i = 0; i < size; ++i)
+            text[i] = char(i * 13 + i / 509);
+        QByteArray bytes;
+        {
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            EncryptedFile::Output output(&buffer, *m_key);
+            QVERIFY(output.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+            for (qsizetype at = 0; at < size; at += part)
+                QCOMPARE(output.write(text.constData() + at, qMin(part, size - at)), qMin(part, size - at));
+            QVERIFY(output.finish());
+            QCOMPARE(output.write("x", 1), qint64(-1));  // nothing follows the last piece
+        }
+        const auto pieces = [](const QByteArray& file) {
+            QList<quint32> lengths;
+            for (qsizetype at = kHeader; at + 4 <= file.size();) {
+                lengths.append(qFromBigEndian<quint32>(file.constData() + at));
+                at += 4 + lengths.last();
+            }
+            return lengths;
+        };
+        QCOMPARE(pieces(bytes), pieces(encrypted(text, *m_key)));
+        const EncryptedFile::Opened opened = EncryptedFile::decrypt(bytes, m_key.get());
+        QCOMPARE(opened.problem, EncryptedFile::Problem::None);
+        QVERIFY(*opened.text == text);
+    }
+
+    void aTargetThatRefusesFailsTheWrite()
+    {
+        // Room for the header and the first piece only: the failure comes with its reason,
+        // from the write that found it or from the last piece.
+        for (const qsizetype room : {qsizetype(10), kHeader + 4 + 17, qsizetype(2 * 1024 * 1024)}) {
+            QByteArray bytes;
+            QBuffer inner(&bytes);
+            inner.open(QIODevice::WriteOnly);
+            LimitedDevice target(&inner, room);
+            EncryptedFile::Output output(&target, *m_key);
+            QVERIFY(output.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+            const QByteArray text(3 * 1024 * 1024, 'a');
+            const bool wrote = output.write(text) == text.size();
+            QVERIFY(!(wrote && output.finish()));
+            QCOMPARE(output.errorString(), QStringLiteral("No space left on device"));
+        }
     }
 
     void aFileOpensOnlyWithItsKey()

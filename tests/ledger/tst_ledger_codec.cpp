@@ -293,6 +293,90 @@ private slots:
         QCOMPARE(kept.ledger->note, QStringLiteral("舊"));
     }
 
+    // Records are written straight from their members; the text must be the one their
+    // dictionaries give, whatever the record holds.
+    void recordsAreWrittenAsTheirDictionaries_data()
+    {
+        QTest::addColumn<Record>("record");
+        const auto record = [](auto change) {
+            Record r;
+            r.setDate(utc(2026, 1, 5));
+            r.account1 = QStringLiteral("E-餐飲");
+            r.account2 = QStringLiteral("A-現金");
+            r.amount = 80.5;
+            r.note1 = QStringLiteral("午餐 & <飲料>");
+            r.note2 = QStringLiteral("兩行\r\n備註 \U0001F4B0");
+            change(r);
+            return r;
+        };
+        QTest::newRow("plain") << record([](Record&) {});
+        QTest::newRow("empty") << Record();
+        QTest::newRow("no date") << record([](Record& r) { r.setDate(QDateTime()); });
+        QTest::newRow("date before 1970, in local time") << record([](Record& r) {
+            r.setDate(QDateTime(QDate(1969, 12, 31), QTime(23, 59, 59, 500), QTimeZone("Asia/Taipei")));
+        });
+        QTest::newRow("every optional member") << record([](Record& r) {
+            r.payNum = QStringLiteral("AB12345678");
+            r.photo = QByteArray(100, '\xd8');
+            r.color = -3;
+            r.lock = Flag::boolean(true);
+            r.done = Flag::integer(false);
+        });
+        QTest::newRow("flags stored as numbers") << record([](Record& r) {
+            r.lock = Flag::storedInteger(-7);
+            r.done = Flag::storedUnsigned(std::numeric_limits<quint64>::max());
+        });
+        QTest::newRow("empty texts") << record([](Record& r) {
+            r.payNum = QString();
+            r.photo = QByteArray();
+        });
+        QTest::newRow("amounts beyond numbers")
+            << record([](Record& r) { r.amount = -std::numeric_limits<double>::infinity(); });
+        QTest::newRow("keys of its own") << record([](Record& r) {
+            r.extra.insert(QStringLiteral("FITID"), QStringLiteral("123/456"));
+            r.extra.insert(QStringLiteral("Zeta"), qint64(1));
+            r.extra.insert(QStringLiteral("Account0"), true);
+        });
+        QTest::newRow("a member's key holding another kind") << record([](Record& r) {
+            r.amount = 0;
+            r.extra.insert(QStringLiteral("Amount"), QStringLiteral("12"));
+        });
+        // A value of another kind under every member's key: it stays while the member is
+        // unset, and gives way once it is set.
+        const auto keptUnderEveryKey = [](Record& r) {
+            for (const QString& key :
+                 {QStringLiteral("Account1"), QStringLiteral("Account2"), QStringLiteral("Amount"),
+                  QStringLiteral("Color"), QStringLiteral("Date"), QStringLiteral("Done"), QStringLiteral("Lock"),
+                  QStringLiteral("Note1"), QStringLiteral("Note2"), QStringLiteral("PayNum"), QStringLiteral("Photo")})
+                r.extra.insert(key, QVariantList{key});
+            r.extra.insert(QStringLiteral("Bank"), qint64(2));  // between two members' keys
+        };
+        QTest::newRow("kept values, members unset") << record([&](Record& r) {
+            r = Record();
+            keptUnderEveryKey(r);
+        });
+        QTest::newRow("kept values, members set") << record([&](Record& r) {
+            keptUnderEveryKey(r);
+            r.color = 2;
+            r.payNum = QStringLiteral("AB12345678");
+            r.photo = QByteArray("\x89PNG");
+            r.lock = Flag::boolean(false);
+            r.done = Flag::integer(true);
+        });
+    }
+    void recordsAreWrittenAsTheirDictionaries()
+    {
+        QFETCH(Record, record);
+        Ledger ledger;
+        ledger.note = QStringLiteral("家用帳");
+        ledger.mainData = {record, record};
+        ledger.foreignRecords = {{1, QStringLiteral("not a record")}};
+        QBuffer buffer;
+        QVERIFY(buffer.open(QIODevice::WriteOnly));
+        QVERIFY(LedgerCodec::writeLedger(&buffer, ledger));
+        QCOMPARE(buffer.data(), Plist::write(LedgerCodec::toVariant(ledger)));
+    }
+
     void readsTypedFields()
     {
         const Ledger ledger = LedgerCodec::ledgerFromVariant(fullLedger());

@@ -1,4 +1,5 @@
 #include "ledger/LedgerDocument.h"
+#include "ledger/file_stamp.h"
 #include "ledger/ledger_codec.h"
 #include "ledger/ledger_folder.h"
 #include "ledger/plist.h"
@@ -69,6 +70,48 @@ private:
     QString m_path;
 
 private slots:
+    // A file's stamp is read a block at a time: a change anywhere, at either side of a
+    // block's end too, is found with size and time kept, and the same bytes written
+    // again are no change.
+    void aStampSeesAChangeAnywhereInTheFile_data()
+    {
+        QTest::addColumn<qsizetype>("size");
+        QTest::addColumn<qsizetype>("changed");
+        constexpr qsizetype kMiB = 1 << 20;
+        QTest::newRow("small, first byte") << qsizetype(100) << qsizetype(0);
+        QTest::newRow("one block exactly, last byte") << kMiB << kMiB - 1;
+        QTest::newRow("a byte past a block") << kMiB + 1 << kMiB;
+        QTest::newRow("last byte before the second block's end") << 2 * kMiB << 2 * kMiB - 1;
+        QTest::newRow("in the last, short block") << 2 * kMiB + kMiB / 2 << 2 * kMiB + 7;
+    }
+    void aStampSeesAChangeAnywhereInTheFile()
+    {
+        QFETCH(qsizetype, size);
+        QFETCH(qsizetype, changed);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("ledger.plist"));
+        QByteArray bytes(size, Qt::Uninitialized);
+        for (qsizetype i = 0; i < size; ++i)
+            bytes[i] = char(i * 31 + i / 4093);
+        const auto write = [&path](const QByteArray& contents, const QDateTime& modified) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QCOMPARE(file.write(contents), contents.size());
+            QVERIFY(file.flush());  // before the time is set, or the close would set it again
+            QVERIFY(file.setFileTime(modified, QFileDevice::FileModificationTime));
+        };
+        const QDateTime first = QDateTime::fromSecsSinceEpoch(1'700'000'000);
+        write(bytes, first);
+        const FileStamp stamp = FileStamp::of(path);
+        QCOMPARE(stamp.size, size);
+        QCOMPARE(stamp.hash, FileStamp::ofBytes(bytes, 0).hash);
+        write(bytes, first.addSecs(60));
+        QCOMPARE(compareWithDisk(path, stamp), DiskChange::None);
+        bytes[changed] = char(bytes.at(changed) ^ 0x20);
+        write(bytes, first.addSecs(120));
+        QCOMPARE(compareWithDisk(path, stamp), DiskChange::Changed);
+    }
+
     void init()
     {
         QVERIFY(m_dir.isValid());

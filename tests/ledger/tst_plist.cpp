@@ -134,6 +134,70 @@ private slots:
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
     }
 
+    // Dates and texts are written without Qt's conversions; the text must be what those
+    // give, byte for byte.
+    void writesDatesAsQtFormatsThem_data()
+    {
+        QTest::addColumn<qint64>("msecs");
+        const auto at = [](int y, int m, int d, int h, int min, int s, int ms) {
+            return QDateTime(QDate(y, m, d), QTime(h, min, s, ms), QTimeZone::utc()).toMSecsSinceEpoch();
+        };
+        QTest::newRow("epoch") << qint64(0);
+        QTest::newRow("a moment before the epoch") << qint64(-1);
+        QTest::newRow("half a second before the epoch") << qint64(-500);
+        QTest::newRow("a day and a bit before the epoch") << qint64(-86'400'001);
+        QTest::newRow("milliseconds dropped") << at(2026, 12, 31, 23, 59, 59, 999);
+        QTest::newRow("leap day") << at(2024, 2, 29, 12, 0, 0, 0);
+        QTest::newRow("leap day of 2000") << at(2000, 2, 29, 0, 0, 0, 0);
+        QTest::newRow("after 1900's 28 February") << at(1900, 3, 1, 1, 2, 3, 0);
+        QTest::newRow("1911") << at(1911, 1, 1, 0, 0, 0, 0);
+        QTest::newRow("year 1") << at(1, 1, 1, 0, 0, 0, 0);
+        QTest::newRow("year 999") << at(999, 12, 31, 23, 59, 59, 0);
+        QTest::newRow("year 9999") << at(9999, 12, 31, 23, 59, 59, 0);
+        QTest::newRow("year 10000") << at(10000, 1, 1, 0, 0, 0, 0);
+        QTest::newRow("before year 1") << at(-1, 12, 31, 0, 0, 0, 0);
+    }
+    void writesDatesAsQtFormatsThem()
+    {
+        QFETCH(qint64, msecs);
+        const QDateTime date = QDateTime::fromMSecsSinceEpoch(msecs, QTimeZone::utc());
+        const QByteArray expected = "<date>" + date.toString(u"yyyy-MM-ddTHH:mm:ssZ").toLatin1() + "</date>\n";
+        QCOMPARE(Plist::write(date), document("\n" + expected));
+        // The same moment in another time zone is the same text.
+        QCOMPARE(Plist::write(date.toTimeZone(QTimeZone("Asia/Taipei"))), document("\n" + expected));
+    }
+
+    void writesTextsAsUtf8WithMarkupEscaped_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("ASCII") << QStringLiteral("Lunch 12:30, 2 people");
+        QTest::newRow("markup") << QStringLiteral("a & b <c> \"d\" 'e' ]]>");
+        QTest::newRow("line ends and tabs") << QStringLiteral("a\r\nb\tc\rd\n");
+        QTest::newRow("two- and three-byte characters") << QStringLiteral("café 午餐 ½ ü �");
+        QTest::newRow("pairs") << QStringLiteral("\U0001F4B0\U0010FFFF\U00010000");
+        const QString pair = QStringLiteral("\U0001F4B0");
+        // The writer takes a long text in pieces; nothing may be lost or split where one ends.
+        for (const qsizetype before : {4094, 4095, 4096, 8191}) {
+            QTest::addRow("a pair after %lld characters", qlonglong(before)) << QString(before, u'中') + pair + u'&';
+            QTest::addRow("markup after %lld characters", qlonglong(before))
+                << QString(before, u'a') + QStringLiteral("&\r<") + QString(5000, u'é');
+        }
+    }
+    void writesTextsAsUtf8WithMarkupEscaped()
+    {
+        QFETCH(QString, text);
+        QString escaped = text;
+        escaped.replace(u'&', QStringLiteral("&amp;"))
+            .replace(u'<', QStringLiteral("&lt;"))
+            .replace(u'>', QStringLiteral("&gt;"))
+            .replace(u'\r', QStringLiteral("&#13;"));
+        QCOMPARE(Plist::write(text), document("\n<string>" + escaped.toUtf8() + "</string>\n"));
+        const QVariantMap keyed{{text, true}};
+        const QByteArray key = "<key>" + escaped.toUtf8() + "</key>";
+        QCOMPARE(Plist::write(keyed), document("\n<dict>\n\t" + key + "\n\t<true/>\n</dict>\n"));
+    }
+
     void refusesToWriteWhatXmlCannotCarry_data()
     {
         // No XML 1.0 document can hold these characters, not even as references: writing
