@@ -1,10 +1,13 @@
 #include "file_stamp.h"
 
+#include "MappedFile.h"
 #include "regular_file.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QHashFunctions>
+
+#include <algorithm>
 
 namespace {
 
@@ -13,11 +16,25 @@ qint64 modificationTime(const QFileInfo& info)
     return info.lastModified().toMSecsSinceEpoch();
 }
 
+// The checksum of the contents, a few megabytes at a time: `passed` hears where it has come
+// to, so that a mapped file's pages can go as soon as they were looked at.
+template <typename Passed>
+quint64 contentHash(const char* data, qint64 size, Passed passed)
+{
+    constexpr qint64 kPiece = qint64(4) << 20;
+    size_t hash = 0;
+    for (qint64 at = 0; at < size; at += kPiece) {
+        hash = qHashBits(data + at, size_t(std::min(kPiece, size - at)), hash);
+        passed(data + std::min(at + kPiece, size));
+    }
+    return hash;
+}
+
 }  // namespace
 
 FileStamp FileStamp::ofBytes(const QByteArray& contents, qint64 modifiedMs)
 {
-    return {true, contents.size(), modifiedMs, qHashBits(contents.constData(), size_t(contents.size()), 0)};
+    return {true, contents.size(), modifiedMs, contentHash(contents.constData(), contents.size(), [](const char*) {})};
 }
 
 FileStamp FileStamp::of(const QString& path)
@@ -34,13 +51,14 @@ FileStamp FileStamp::of(const QString& path)
     }
     const qint64 modified = modificationTime(info);
     // Mapped rather than read: the file was usually just read or written, so its pages
-    // are at hand and nothing is copied.
+    // are at hand and nothing is copied; and they are given back as the hash goes, so a
+    // large ledger is never all in memory for it.
     const qint64 size = file.size();
     if (size > 0) {
-        if (const uchar* data = file.map(0, size)) {
-            const FileStamp stamp{true, size, modified, qHashBits(data, size_t(size), 0)};
-            file.unmap(const_cast<uchar*>(data));
-            return stamp;
+        if (MappedFile mapped(file, size); !mapped.isNull()) {
+            const quint64 hash = contentHash(mapped.data(), size, [&mapped](const char* at) { mapped.passed(at); });
+            // A file cut short meanwhile holds contents other than any that can be known.
+            return {true, size, modified, mapped.cut() ? ~hash : hash};
         }
     }
     return ofBytes(file.readAll(), modified);
