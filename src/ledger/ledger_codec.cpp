@@ -585,7 +585,8 @@ void readRecord(Plist::Cursor& c, Record& record)
         } else if (field == Field::Note2 && isText) {
             c.readString(&record.note2);
         } else if (field == Field::PayNum && isText) {
-            if (QString text; c.readString(&text))
+            // (Each invoice has a number of its own.)
+            if (QString text; c.readUniqueString(&text))
                 record.payNum = std::move(text);
         } else if ((field == Field::Amount || field == Field::Color) && kind == Kind::Integer) {
             // An unsigned number above INT64_MAX is no amount or colour: it is kept as it was.

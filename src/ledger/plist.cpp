@@ -1447,6 +1447,17 @@ bool Cursor::readString(QString* text)
     return readStringInGeneral(text);
 }
 
+bool Cursor::readUniqueString(QString* text)
+{
+    QByteArrayView bytes;
+    if (!m_reader.readPlainElement("string", &bytes))
+        return readStringInGeneral(text);
+    if (!m_reader.checkText(bytes.data(), bytes.data() + bytes.size()))
+        return false;
+    *text = bytes.isEmpty() ? QString() : textFromUtf8(bytes);
+    return true;
+}
+
 bool Cursor::readStringInGeneral(QString* text)
 {
     std::optional<QVariant> value = readValue();
@@ -1617,8 +1628,12 @@ ReadResult readFile(const QString& path, const StreamedArray* streamed)
             return result;
         }
     }
-    // Never more than the limit, should the file grow while it is read.
-    const QByteArray bytes = file.read(RegularFile::MaxSize + 1);
+    // Never more than the limit, should the file grow while it is read; and no room asked
+    // for beyond what the file holds unless it did grow.
+    const qint64 expected = std::clamp<qint64>(file.size(), 0, RegularFile::MaxSize);
+    QByteArray bytes = file.read(expected + 1);
+    if (bytes.size() > expected)
+        bytes += file.read(RegularFile::MaxSize + 1 - bytes.size());
     if (bytes.size() > RegularFile::MaxSize)
         return tooLarge();
     return read(bytes, streamed);
