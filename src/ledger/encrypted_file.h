@@ -6,6 +6,7 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class QIODevice;
@@ -48,7 +49,8 @@ struct Opened {
     std::optional<QByteArray> text;
     Problem problem = Problem::None;
 };
-Opened decrypt(QByteArrayView file, const LedgerKey* key);
+// `passed`, when set, hears how far into `file` the decryption has come, piece by piece.
+Opened decrypt(QByteArrayView file, const LedgerKey* key, const std::function<void(qsizetype)>& passed = {});
 
 // Writes `text` encrypted to `device`. False, with the reason, when the device refused.
 bool write(QIODevice* device, QByteArrayView text, const LedgerKey& key, QString* error = nullptr);
