@@ -2,6 +2,7 @@
 
 #include "ledger/model.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -9,6 +10,13 @@ RecordIndex RecordIndex::build(const QList<Record>& records, bool withTexts)
 {
     RecordIndex index;
     index.m_keys.reserve(size_t(records.size()));
+    // Invoice numbers are nearly all texts of their own: room for them at once.
+    if (withTexts) {
+        const auto numbered = std::count_if(records.cbegin(), records.cend(),
+                                            [](const Record& record) { return record.payNum.has_value(); });
+        index.m_texts.ids.reserve(qsizetype(numbered) + 64);
+        index.m_texts.texts.reserve(qsizetype(numbered) + 64);
+    }
     // Records read from a file share the storage of each repeated text, so most texts are
     // found by their address; the address is only trusted while the records are at hand.
     // The few texts that nearly every record uses (its accounts, the usual line items) are
