@@ -1,6 +1,7 @@
 // Loading and saving ledger files of 1k, 10k and 100k records.
 #include "ledger_generator.h"
 
+#include "ledger/RecordIndex.h"
 #include "ledger/file_stamp.h"
 #include "ledger/ledger_codec.h"
 #include "ledger/ledger_folder.h"
@@ -49,6 +50,16 @@ void BM_SaveLedger(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// The index the open ledger builds over the records it loaded, whose repeated texts share
+// their storage.
+void BM_IndexLoadedLedger(benchmark::State& state)
+{
+    const LedgerCodec::FileResult read = LedgerCodec::readLedgerFile(ledgerFile(int(state.range(0))));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(RecordIndex::build(read.ledger->mainData).keys().size());
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 // What opening a ledger adds to remember the file it read.
 void BM_StampFile(benchmark::State& state)
 {
@@ -84,6 +95,7 @@ void BM_SaveThroughFolder(benchmark::State& state)
 BENCHMARK(BM_StampFile)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveThroughFolder)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
+BENCHMARK(BM_IndexLoadedLedger)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadLedger)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveLedger)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

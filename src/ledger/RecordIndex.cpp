@@ -3,21 +3,43 @@
 #include "ledger/model.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 RecordIndex RecordIndex::build(const QList<Record>& records, bool withTexts)
 {
     RecordIndex index;
     index.m_keys.reserve(size_t(records.size()));
+    // Invoice numbers are nearly all texts of their own: room for them at once.
+    if (withTexts) {
+        const auto numbered = std::count_if(records.cbegin(), records.cend(),
+                                            [](const Record& record) { return record.payNum.has_value(); });
+        index.m_texts.ids.reserve(qsizetype(numbered) + 64);
+        index.m_texts.texts.reserve(qsizetype(numbered) + 64);
+    }
     // Records read from a file share the storage of each repeated text, so most texts are
     // found by their address; the address is only trusted while the records are at hand.
+    // The few texts that nearly every record uses (its accounts, the usual line items) are
+    // found in a small table of recent addresses before any hash is taken.
+    struct Recent {
+        const void* storage = nullptr;
+        int id = -1;
+    };
     const auto byStorage = [](TextTable& table) {
-        return [&table, seen = QHash<const void*, int>()](const QString& text) mutable {
-            const auto found = seen.constFind(text.constData());
-            if (found != seen.cend())
-                return *found;
-            const int id = table.intern(text);
-            seen.insert(text.constData(), id);
+        return [&table, recent = std::array<Recent, 256>(),
+                seen = QHash<const void*, int>()](const QString& text) mutable {
+            const void* storage = text.constData();
+            Recent& last = recent[(quintptr(storage) >> 4) % recent.size()];
+            if (last.storage == storage)
+                return last.id;
+            // A text no other string shares (an invoice number) comes at no other address.
+            if (text.isDetached())
+                return table.intern(text);
+            const auto found = seen.constFind(storage);
+            const int id = found != seen.cend() ? *found : table.intern(text);
+            if (found == seen.cend())
+                seen.insert(storage, id);
+            last = {storage, id};
             return id;
         };
     };

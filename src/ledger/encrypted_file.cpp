@@ -64,7 +64,7 @@ std::optional<LedgerKey::Params> paramsOf(QByteArrayView file)
     return params;
 }
 
-Opened decrypt(QByteArrayView file, const LedgerKey* key)
+Opened decrypt(QByteArrayView file, const LedgerKey* key, const std::function<void(qsizetype)>& passed)
 {
     const std::optional<LedgerKey::Params> params = paramsOf(file);
     if (!params)
@@ -105,6 +105,8 @@ Opened decrypt(QByteArrayView file, const LedgerKey* key)
         }
         text.resize(before + qsizetype(got));
         at += length;
+        if (passed)
+            passed(at);
         if (first && (got != 0 || tag == crypto_secretstream_xchacha20poly1305_TAG_FINAL))
             return {std::nullopt, Problem::Damaged};
         first = false;

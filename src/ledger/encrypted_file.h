@@ -9,6 +9,7 @@
 
 #include <sodium.h>
 
+#include <functional>
 #include <optional>
 
 // The form of an encrypted ledger file (and of its backups and recovery copies): the
@@ -49,7 +50,8 @@ struct Opened {
     std::optional<QByteArray> text;
     Problem problem = Problem::None;
 };
-Opened decrypt(QByteArrayView file, const LedgerKey* key);
+// `passed`, when set, hears how far into `file` the decryption has come, piece by piece.
+Opened decrypt(QByteArrayView file, const LedgerKey* key, const std::function<void(qsizetype)>& passed = {});
 
 // Writes `text` encrypted to `device`. False, with the reason, when the device refused.
 bool write(QIODevice* device, QByteArrayView text, const LedgerKey& key, QString* error = nullptr);

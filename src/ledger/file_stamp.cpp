@@ -1,10 +1,13 @@
 #include "file_stamp.h"
 
+#include "MappedFile.h"
 #include "regular_file.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QHashFunctions>
+
+#include <algorithm>
 
 namespace {
 
@@ -13,27 +16,25 @@ qint64 modificationTime(const QFileInfo& info)
     return info.lastModified().toMSecsSinceEpoch();
 }
 
-}  // namespace
-
-namespace {
-
-// The contents' checksum, taken a block at a time so that a file is read through a small
-// buffer: each block's hash seeds the next one's.
-constexpr qsizetype kHashBlock = 1 << 20;
-
-quint64 hashOf(QByteArrayView block, quint64 seed)
+// The checksum of the contents, a few megabytes at a time: `passed` hears where it has come
+// to, so that a mapped file's pages can go as soon as they were looked at.
+template <typename Passed>
+quint64 contentHash(const char* data, qint64 size, Passed passed)
 {
-    return qHashBits(block.data(), size_t(block.size()), size_t(seed));
+    constexpr qint64 kPiece = qint64(4) << 20;
+    size_t hash = 0;
+    for (qint64 at = 0; at < size; at += kPiece) {
+        hash = qHashBits(data + at, size_t(std::min(kPiece, size - at)), hash);
+        passed(data + std::min(at + kPiece, size));
+    }
+    return hash;
 }
 
 }  // namespace
 
 FileStamp FileStamp::ofBytes(const QByteArray& contents, qint64 modifiedMs)
 {
-    quint64 hash = 0;
-    for (qsizetype at = 0; at < contents.size(); at += kHashBlock)
-        hash = hashOf(QByteArrayView(contents).sliced(at, qMin(kHashBlock, contents.size() - at)), hash);
-    return {true, contents.size(), modifiedMs, hash};
+    return {true, contents.size(), modifiedMs, contentHash(contents.constData(), contents.size(), [](const char*) {})};
 }
 
 FileStamp FileStamp::of(const QString& path)
@@ -49,26 +50,18 @@ FileStamp FileStamp::of(const QString& path)
         return {true, info.size(), modificationTime(info), 0};
     }
     const qint64 modified = modificationTime(info);
-    // Read a block at a time rather than mapped whole: a stamp is taken after every save,
-    // and a mapping would count the whole file in the program's memory meanwhile.
-    QByteArray block(kHashBlock, Qt::Uninitialized);
-    quint64 hash = 0;
-    qint64 size = 0;
-    for (;;) {
-        qint64 got = 0;
-        while (got < kHashBlock) {
-            const qint64 read = file.read(block.data() + got, kHashBlock - got);
-            if (read <= 0)
-                break;
-            got += read;
+    // Mapped rather than read: the file was usually just read or written, so its pages
+    // are at hand and nothing is copied; and they are given back as the hash goes, so a
+    // large ledger is never all in memory for it.
+    const qint64 size = file.size();
+    if (size > 0) {
+        if (MappedFile mapped(file, size); !mapped.isNull()) {
+            const quint64 hash = contentHash(mapped.data(), size, [&mapped](const char* at) { mapped.passed(at); });
+            // A file cut short meanwhile holds contents other than any that can be known.
+            return {true, size, modified, mapped.cut() ? ~hash : hash};
         }
-        if (got > 0)
-            hash = hashOf(QByteArrayView(block).first(got), hash);
-        size += got;
-        if (got < kHashBlock)
-            break;
     }
-    return {true, size, modified, hash};
+    return ofBytes(file.readAll(), modified);
 }
 
 DiskChange compareWithDisk(const QString& path, const FileStamp& known, FileStamp* now)

@@ -1,5 +1,6 @@
 #include "ledger_codec.h"
 
+#include "MappedFile.h"
 #include "encrypted_file.h"
 #include "keys.h"
 #include "plist.h"
@@ -583,7 +584,8 @@ void readRecord(Plist::Cursor& c, Record& record)
         } else if (field == Field::Note2 && isText) {
             c.readString(&record.note2);
         } else if (field == Field::PayNum && isText) {
-            if (QString text; c.readString(&text))
+            // (Each invoice has a number of its own.)
+            if (QString text; c.readUniqueString(&text))
                 record.payNum = std::move(text);
         } else if ((field == Field::Amount || field == Field::Color) && kind == Kind::Integer) {
             // An unsigned number above INT64_MAX is no amount or colour: it is kept as it was.
@@ -897,6 +899,34 @@ bool writeLedgerWith(const Ledger& ledger, Write write)
     return write(root, &elements);
 }
 
+// The text of the encrypted file open in `file`. Mapped rather than read, and given back
+// as the decryption goes, so that only the text is in memory when it is read.
+// Nothing when the file is larger than RegularFile::MaxSize.
+std::optional<EncryptedFile::Opened> decryptFile(QFile& file, const LedgerKey* key)
+{
+    if (const qint64 size = file.size(); size > RegularFile::MaxSize) {
+        return std::nullopt;
+    } else if (size > 0) {
+        MappedFile mapped(file, size);
+        if (!mapped.isNull()) {
+            EncryptedFile::Opened opened = EncryptedFile::decrypt(
+                QByteArrayView(mapped.data(), size), key,
+                [&mapped](qsizetype at) { mapped.passed(mapped.data() + at); });
+            if (!mapped.cut())
+                return opened;
+            // Cut short while it was read: whatever came of the zeros is no text.
+            if (opened.text)
+                sodium_memzero(opened.text->data(), size_t(opened.text->size()));
+            return EncryptedFile::Opened{std::nullopt, EncryptedFile::Problem::Damaged};
+        }
+    }
+    // Never more than the limit, should the file grow while it is read.
+    const QByteArray bytes = file.read(RegularFile::MaxSize + 1);
+    if (bytes.size() > RegularFile::MaxSize)
+        return std::nullopt;
+    return EncryptedFile::decrypt(bytes, key);
+}
+
 // The text of an encrypted file, opened with `key`, read as any ledger file's.
 FileResult readEncryptedFile(const QString& path, const LedgerKey* key)
 {
@@ -912,11 +942,11 @@ FileResult readEncryptedFile(const QString& path, const LedgerKey* key)
     case RegularFile::Problem::TooLarge:
         return {std::nullopt, reason, LedgerError::TooLarge};
     }
-    const QByteArray bytes = file.read(RegularFile::MaxSize + 1);
-    if (bytes.size() > RegularFile::MaxSize)
+    std::optional<EncryptedFile::Opened> decrypted = decryptFile(file, key);
+    if (!decrypted)
         return {std::nullopt, QStringLiteral("the file is larger than %1").arg(RegularFile::MaxSizeText),
                 LedgerError::TooLarge};
-    EncryptedFile::Opened opened = EncryptedFile::decrypt(bytes, key);
+    EncryptedFile::Opened& opened = *decrypted;
     switch (opened.problem) {
     case EncryptedFile::Problem::None:
         break;

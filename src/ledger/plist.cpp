@@ -1,6 +1,7 @@
 // Reading property lists: the whole document, or one dictionary key by key.
 #include "plist.h"
 
+#include "MappedFile.h"
 #include "regular_file.h"
 
 #include <QDateTime>
@@ -19,9 +20,6 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
-#endif
-#if defined(Q_OS_LINUX)
-#include <sys/mman.h>
 #endif
 
 namespace Plist {
@@ -364,8 +362,8 @@ QString textFromUtf8(QByteArrayView bytes)
 // declare anything itself, so no entity can expand or reach outside the file.
 class detail::Reader {
 public:
-    Reader(const QByteArray& xml, const StreamedArray* streamed)
-        : m_p(xml.constData()), m_begin(xml.constData()), m_end(xml.constData() + xml.size()), m_streamed(streamed)
+    Reader(QByteArrayView xml, const StreamedArray* streamed, MappedFile* mapped)
+        : m_p(xml.data()), m_begin(xml.data()), m_end(xml.data() + xml.size()), m_streamed(streamed), m_mapped(mapped)
     {
     }
 
@@ -912,6 +910,8 @@ public:
     {
         QVariantList list;
         for (;;) {
+            if (m_mapped)
+                m_mapped->passed(m_p);
             skipMisc();
             if (!ok())
                 return std::nullopt;
@@ -1270,6 +1270,7 @@ public:
     const char* m_failedAt = nullptr;  // where a failure now counts, when not at m_p
     const char* m_stoppedAt = nullptr;  // where the first failure was met
     const StreamedArray* m_streamed;
+    MappedFile* m_mapped;  // where the bytes are, when they are a mapped file's
     QString m_error;
     ReadError m_code = ReadError::None;
     QSet<QString> m_keys;
@@ -1446,6 +1447,17 @@ bool Cursor::readString(QString* text)
     return readStringInGeneral(text);
 }
 
+bool Cursor::readUniqueString(QString* text)
+{
+    QByteArrayView bytes;
+    if (!m_reader.readPlainElement("string", &bytes))
+        return readStringInGeneral(text);
+    if (!m_reader.checkText(bytes.data(), bytes.data() + bytes.size()))
+        return false;
+    *text = bytes.isEmpty() ? QString() : textFromUtf8(bytes);
+    return true;
+}
+
 bool Cursor::readStringInGeneral(QString* text)
 {
     std::optional<QVariant> value = readValue();
@@ -1554,18 +1566,27 @@ std::optional<QVariant> Cursor::readValue()
     return m_reader.readValue(m_depth + 1, false);
 }
 
-ReadResult read(const QByteArray& xml, const StreamedArray* streamed)
+namespace {
+
+ReadResult readBytes(QByteArrayView xml, const StreamedArray* streamed, MappedFile* mapped = nullptr)
 {
     // The reader checks what it reads as it goes (see Reader::checkText). A document it
     // refuses is refused for not being UTF-8 when it is not, wherever the first bad byte is.
-    ReadResult result = detail::Reader(xml, streamed).run();
+    ReadResult result = detail::Reader(xml, streamed, mapped).run();
     if (!result) {
-        if (const qsizetype at = invalidUtf8At(xml.constData(), xml.size()); at >= 0) {
-            const int line = 1 + int(std::count(xml.cbegin(), xml.cbegin() + at, '\n'));
+        if (const qsizetype at = invalidUtf8At(xml.data(), xml.size()); at >= 0) {
+            const int line = 1 + int(std::count(xml.data(), xml.data() + at, '\n'));
             return {std::nullopt, QStringLiteral("the file is not UTF-8 text"), ReadError::NotUtf8, line};
         }
     }
     return result;
+}
+
+}  // namespace
+
+ReadResult read(const QByteArray& xml, const StreamedArray* streamed)
+{
+    return readBytes(xml, streamed);
 }
 
 ReadResult read(QIODevice* device)
@@ -1574,41 +1595,6 @@ ReadResult read(QIODevice* device)
         return {std::nullopt, QStringLiteral("the device cannot be read"), ReadError::CannotOpen};
     return read(device->readAll());
 }
-
-namespace {
-
-#if defined(Q_OS_LINUX)
-// Memory for the whole of a large file, in huge pages where the system grants them: a
-// ledger of 40 MB then costs a few dozen page faults instead of ten thousand.
-class FileBuffer final {
-public:
-    static constexpr qint64 kHugePage = qint64(1) << 21;
-
-    explicit FileBuffer(qint64 size) : m_capacity((size + kHugePage) & ~(kHugePage - 1))
-    {
-        void* memory = mmap(nullptr, size_t(m_capacity), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (memory == MAP_FAILED)
-            return;
-        madvise(memory, size_t(m_capacity), MADV_HUGEPAGE);
-        m_data = static_cast<char*>(memory);
-    }
-    ~FileBuffer()
-    {
-        if (m_data)
-            munmap(m_data, size_t(m_capacity));
-    }
-    Q_DISABLE_COPY_MOVE(FileBuffer)
-
-    char* data() const { return m_data; }
-    qint64 capacity() const { return m_capacity; }
-
-private:
-    char* m_data = nullptr;
-    qint64 m_capacity;
-};
-#endif
-
-}  // namespace
 
 ReadResult readFile(const QString& path, const StreamedArray* streamed)
 {
@@ -1628,31 +1614,26 @@ ReadResult readFile(const QString& path, const StreamedArray* streamed)
         return ReadResult{std::nullopt, QStringLiteral("the file is larger than %1").arg(RegularFile::MaxSizeText),
                           ReadError::TooLarge};
     };
-    // Read into memory rather than mapped: a synchronised folder may change the file
-    // while it is read, and a mapped file that shrinks would end the program.
-#if defined(Q_OS_LINUX)
-    if (const qint64 size = file.size(); size >= FileBuffer::kHugePage) {
-        const FileBuffer buffer(size);
-        if (buffer.data()) {
-            // Whatever the file holds by the time it is read; more than the buffer takes
-            // (it grew meanwhile) is read the ordinary way.
-            qint64 length = 0;
-            while (length < buffer.capacity()) {
-                const qint64 got = file.read(buffer.data() + length, buffer.capacity() - length);
-                if (got <= 0)
-                    break;
-                length += got;
-            }
-            if (length < buffer.capacity())
-                return read(QByteArray::fromRawData(buffer.data(), length), streamed);
-            if (length > RegularFile::MaxSize)
-                return tooLarge();
-            file.seek(0);
+    // Mapped rather than read into memory of its own: a large ledger then costs no copy,
+    // and no more memory at any time than the part being read.
+    if (const qint64 size = file.size(); size > RegularFile::MaxSize) {
+        return tooLarge();
+    } else if (size > 0) {
+        MappedFile mapped(file, size);
+        if (!mapped.isNull()) {
+            ReadResult result = readBytes(QByteArrayView(mapped.data(), size), streamed, &mapped);
+            // (Whatever came of the zeros that stood for the missing end.)
+            if (mapped.cut())
+                return {std::nullopt, QStringLiteral("the file was cut short while it was read"), ReadError::Malformed};
+            return result;
         }
     }
-#endif
-    // Never more than the limit, should the file grow while it is read.
-    const QByteArray bytes = file.read(RegularFile::MaxSize + 1);
+    // Never more than the limit, should the file grow while it is read; and no room asked
+    // for beyond what the file holds unless it did grow.
+    const qint64 expected = std::clamp<qint64>(file.size(), 0, RegularFile::MaxSize);
+    QByteArray bytes = file.read(expected + 1);
+    if (bytes.size() > expected)
+        bytes += file.read(RegularFile::MaxSize + 1 - bytes.size());
     if (bytes.size() > RegularFile::MaxSize)
         return tooLarge();
     return read(bytes, streamed);

@@ -86,6 +86,9 @@ public:
     // A <string> into `text`. Texts of up to 64 bytes that come again in the document
     // share one copy.
     bool readString(QString* text);
+    // The same for a text that seldom comes twice (an invoice number): it is neither looked
+    // for among the texts read before nor kept for those that follow.
+    bool readUniqueString(QString* text);
     std::optional<double> readReal();  // <real> or <integer>
     std::optional<Integer> readInteger();  // <integer>
     std::optional<bool> readBoolean();  // <true/> or <false/>

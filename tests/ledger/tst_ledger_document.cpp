@@ -4,6 +4,7 @@
 #include "ledger/ledger_codec.h"
 #include "support/ledger_builder.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -212,6 +213,45 @@ private slots:
         QVERIFY(d.index() == RecordIndex::build(d.records()));
         QVERIFY(!d.renameAccount(1, QStringLiteral("外食")));
         QCOMPARE(d.index().accounts().at(d.index().keys().at(0).account1), QStringLiteral("E-外食"));
+    }
+
+    void theIndexOfALoadedLedgerNamesWhatItsRecordsHold()
+    {
+        // Read from a file, repeated texts share their storage and invoice numbers do not;
+        // more distinct texts than the index's table of recent ones, and a record edited
+        // after the load holds equal texts of its own.
+        Ledger ledger;
+        for (int i = 0; i < 3000; ++i) {
+            Record record = makeRecord(noon(2026, 1, 1).addSecs(i),
+                                       i % 2 ? QStringLiteral("E-餐飲") : QStringLiteral("E-交通"),
+                                       QStringLiteral("A-現金"), i, QStringLiteral("品項 %1").arg(i % 400),
+                                       i % 7 ? QString() : QStringLiteral("備註"));
+            if (i % 3 == 0)
+                record.payNum = QStringLiteral("AB%1").arg(10000000 + i);
+            ledger.mainData.append(record);
+        }
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        QVERIFY(buffer.open(QIODevice::WriteOnly) && LedgerCodec::writeLedger(&buffer, ledger));
+        QList<Record> records = LedgerCodec::readLedger(bytes).ledger->mainData;
+        records[5].note1 = QStringLiteral("品項 5");
+        records[6].payNum = QStringLiteral("AB%1").arg(10000003);  // the number of record 3
+        const RecordIndex index = RecordIndex::build(records);
+        QCOMPARE(qsizetype(index.keys().size()), records.size());
+        for (qsizetype i = 0; i < records.size(); ++i) {
+            const RecordKey& key = index.keys().at(size_t(i));
+            QCOMPARE(index.accounts().at(key.account1), records.at(i).account1);
+            QCOMPARE(index.accounts().at(key.account2), records.at(i).account2);
+            QCOMPARE(index.texts().at(key.note1), records.at(i).note1);
+            QCOMPARE(index.texts().at(key.note2), records.at(i).note2);
+            QCOMPARE(key.payNum < 0 ? QString() : index.texts().at(key.payNum),
+                     records.at(i).payNum.value_or(QString()));
+        }
+        // Equal texts have one id however they are stored.
+        QCOMPARE(index.accounts().size(), 3);
+        QCOMPARE(QStringList(index.texts()).removeDuplicates(), 0);
+        QCOMPARE(index.keys().at(5).note1, index.keys().at(405).note1);
+        QCOMPARE(index.keys().at(6).payNum, index.keys().at(3).payNum);
     }
 
     void everyChangeMarksAndAnnounces()

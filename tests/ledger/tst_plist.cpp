@@ -2,6 +2,7 @@
 #include "support/variant_compare.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -543,6 +544,90 @@ private slots:
         QCOMPARE(read.code, Plist::ReadError::CannotOpen);
         QVERIFY(!read.error.isEmpty());
         QCOMPARE(read.line, 0);
+    }
+
+    void aLargeFileReadsAsItsBytesDo_data()
+    {
+        // Files of more than the few megabytes that are read ahead and given back at a
+        // time: what was given back is read again for the line of a failure near the end.
+        QTest::addColumn<QByteArray>("tail");
+        QTest::newRow("whole") << QByteArray("</array></dict></plist>\n");
+        QTest::newRow("bad date at the end") << QByteArray("<dict><key>Date</key>\n<date>soon</date></dict>");
+        QTest::newRow("not UTF-8 at the end") << QByteArray("<dict><key>Note1</key>\n<string>\xff</string></dict>");
+        QTest::newRow("cut at the end") << QByteArray("<dict><key>Note1</key>\n<string>早");
+    }
+
+    void aLargeFileReadsAsItsBytesDo()
+    {
+        QFETCH(QByteArray, tail);
+        QByteArray xml = "<plist><dict><key>Rows</key>\n<array>\n";
+        for (int i = 0; xml.size() < (12 << 20); ++i)
+            xml += "<dict><key>Note1</key><string>第 " + QByteArray::number(i % 5000)
+                 + " 筆</string><key>Date</key><date>2024-02-29T10:00:00Z</date></dict>\n";
+        xml += tail;
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("large.plist"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(xml) == xml.size());
+        file.close();
+        QStringList fromFile, fromBytes;
+        const auto streamed = [](QStringList* texts) {
+            return Plist::StreamedArray{QStringLiteral("Rows"),
+                                        [](QVariant&&) {},
+                                        [texts](Plist::Cursor& cursor) {
+                                            QByteArrayView key;
+                                            while (cursor.nextKey(&key)) {
+                                                if (QString text; cursor.valueKind() == Plist::Cursor::Kind::String
+                                                                  && cursor.readString(&text))
+                                                    texts->append(text);
+                                                else
+                                                    cursor.readDateMSecs();
+                                            }
+                                        },
+                                        {}};
+        };
+        const Plist::StreamedArray intoFile = streamed(&fromFile), intoBytes = streamed(&fromBytes);
+        const Plist::ReadResult read = Plist::readFile(path, &intoFile);
+        const Plist::ReadResult expected = Plist::read(xml, &intoBytes);
+        QCOMPARE(bool(read), bool(expected));
+        QCOMPARE(read.code, expected.code);
+        QCOMPARE(read.line, expected.line);
+        QCOMPARE(read.error, expected.error);
+        QCOMPARE(fromFile, fromBytes);
+        QVERIFY(fromFile.size() > 100'000);
+    }
+
+    void aFileCutShortWhileReadIsRefused()
+    {
+        // Another program truncates the file in the middle of the read: the reader meets
+        // the end, and the program goes on.
+        QByteArray xml = "<plist><dict><key>Rows</key>\n<array>\n";
+        for (int i = 0; i < 20000; ++i)
+            xml += "<dict><key>Note1</key><string>早餐 " + QByteArray::number(i) + "</string></dict>\n";
+        xml += "</array></dict></plist>\n";
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("cut.plist"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(xml) == xml.size());
+        file.close();
+        int rows = 0;
+        const Plist::StreamedArray streamed{QStringLiteral("Rows"),
+                                            [](QVariant&&) {},
+                                            [&rows, &path](Plist::Cursor& cursor) {
+                                                if (++rows == 10)
+                                                    QFile::resize(path, 8192);
+                                                QByteArrayView key;
+                                                QString text;
+                                                while (cursor.nextKey(&key))
+                                                    cursor.readString(&text);
+                                            },
+                                            {}};
+        const Plist::ReadResult read = Plist::readFile(path, &streamed);
+        QVERIFY(!read);
+        QCOMPARE(read.code, Plist::ReadError::Malformed);
+        QVERIFY2(rows < 20000, "the rows past the cut were not read");
+        // The file as it is now reads as cut short, like any other.
+        QCOMPARE(Plist::readFile(path).code, Plist::ReadError::Malformed);
     }
 
     void failedFileWriteKeepsTheOldFile()
