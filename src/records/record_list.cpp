@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -12,6 +13,9 @@ namespace {
 constexpr int A = 0, L = 1, I = 2, E = 3;
 // How many records ahead a pass over an account's records asks for their keys.
 constexpr size_t kReadAhead = 16;
+// A search of a ledger of this many records is shared by up to kMostParts threads.
+constexpr qsizetype kSearchedInParts = 200'000;
+constexpr unsigned kMostParts = 4;
 
 // The number a text starts with, as a typed search for an amount reads it; 0 when none.
 // Grouping commas between its digits are read over, as in "1,000元".
@@ -280,8 +284,12 @@ bool SearchQuery::matches(const RecordKey& key, const RecordIndex& index, std::v
     if (matchesText(key.note1, index, seen) || matchesText(key.note2, index, seen))
         return true;
     // The search text is lowercased; invoice numbers carry capital letters.
-    if (key.payNum >= 0 && index.texts().at(key.payNum).compare(m_text, Qt::CaseInsensitive) == 0)
-        return true;
+    if (key.payNum >= 0) {
+        // Only a number as long as the text can be it: most are not compared at all.
+        const QString& number = index.texts().at(key.payNum);
+        if (number.size() == m_text.size() && number.compare(m_text, Qt::CaseInsensitive) == 0)
+            return true;
+    }
     if (key.amount != 0)
         return key.amount == m_number;
     return m_zero;
@@ -516,7 +524,11 @@ RecordList buildRecordList(const RecordListInput& in, QList<RecordRow> reuse)
     if (!searching) {
         // The chosen account's own records, in date order: a pass over them alone.
         const std::vector<int>& own = index.recordsOf(chosenId);
-        out.rows.reserve(out.rows.size() + qsizetype(own.size()) + 1);
+        // Room for every record of the account, written in place and cut to what is shown.
+        qsizetype end = out.rows.size();
+        out.rows.reserve(end + qsizetype(own.size()) + 1);
+        out.rows.resize(end + qsizetype(own.size()));
+        RecordRow* rows = out.rows.data();
         for (size_t j = 0; j < own.size(); ++j) {
             // The keys are read far apart in memory: ask for the ones ahead early.
             if (j + kReadAhead < own.size())
@@ -530,8 +542,9 @@ RecordList buildRecordList(const RecordListInput& in, QList<RecordRow> reuse)
             if (place.carried)
                 out.total += place.amount;
             if (place.shown)
-                out.rows.append(keyRow(k, i, in.records, isAccount1, place.amount));
+                rows[end++] = keyRow(k, i, in.records, isAccount1, place.amount);
         }
+        out.rows.resize(end);
     } else {
         // The chosen account's records that match, from its own list, then every record
         // that matches, for the search results.
@@ -549,16 +562,42 @@ RecordList buildRecordList(const RecordListInput& in, QList<RecordRow> reuse)
             if (place.shown && query.matches(k, index, seen))
                 out.rows.append(keyRow(k, i, in.records, isAccount1, place.amount));
         }
-        for (int i = 0; i < recordCount; ++i) {
-            const RecordKey& k = keys[size_t(i)];
-            // An account of a type the program does not know takes part in no list and no
-            // total, as in the balances.
-            if (k.type1 < 0 || k.type2 < 0 || !query.matches(k, index, seen))
-                continue;
-            if (in.searchInsideFilter && !filter.shows(k.day))
-                continue;
-            const Record& r = in.records.at(i);
-            out.search.append(SearchRow{i, r.done, k.time, r.account1, r.account2, r.amount, r.note1, r.note2});
+        // Every record that matches, found by up to four threads in parts of the ledger.
+        const auto findMatches = [&](qsizetype from, qsizetype to, std::vector<qint8>& known, std::vector<int>& found) {
+            for (qsizetype i = from; i < to; ++i) {
+                const RecordKey& k = keys[size_t(i)];
+                // An account of a type the program does not know takes part in no list and
+                // no total, as in the balances.
+                if (k.type1 < 0 || k.type2 < 0 || !query.matches(k, index, known))
+                    continue;
+                if (in.searchInsideFilter && !filter.shows(k.day))
+                    continue;
+                found.push_back(int(i));
+            }
+        };
+        const unsigned parts = recordCount < kSearchedInParts
+                                 ? 1
+                                 : std::min(kMostParts, std::max(1u, std::thread::hardware_concurrency()));
+        std::vector<std::vector<int>> found(parts);
+        std::vector<std::vector<qint8>> known(parts);
+        known[0] = std::move(seen);
+        const auto searchPart = [&](unsigned part) {
+            if (known[part].empty())
+                known[part].assign(size_t(index.texts().size()), 0);
+            findMatches(recordCount * part / parts, recordCount * (part + 1) / parts, known[part], found[part]);
+        };
+        std::vector<std::thread> helpers;
+        for (unsigned part = 1; part < parts; ++part)
+            helpers.emplace_back(searchPart, part);
+        searchPart(0);
+        for (std::thread& helper : helpers)
+            helper.join();
+        for (const std::vector<int>& part : found) {
+            for (const int i : part) {
+                const Record& r = in.records.at(i);
+                out.search.append(
+                    SearchRow{i, r.done, keys[size_t(i)].time, r.account1, r.account2, r.amount, r.note1, r.note2});
+            }
         }
     }
     out.futureCount = index.countAfter(today);

@@ -64,6 +64,38 @@ class TestRecordList final : public QObject {
     Q_OBJECT
 
 private slots:
+    // A ledger large enough to be searched and summed by several threads gives what a
+    // plain pass over its records gives.
+    void largeLedgersAreSearchedAndSummedWhole()
+    {
+        Ledgerette l;
+        const QStringList notes = {QStringLiteral("便當"), QStringLiteral("午餐便當"), QStringLiteral("車票"),
+                                   QStringLiteral("咖啡")};
+        for (int i = 0; i < 250'000; ++i) {
+            l.records.append(makeRecord(
+                noon(2020, 1, 1).addDays(i / 200), i % 3 ? QStringLiteral("E-餐飲") : QStringLiteral("I-薪資"),
+                i % 2 ? QStringLiteral("A-現金") : QStringLiteral("A-銀行"), double(i % 97) + 0.5, notes.at(i % 4)));
+        }
+        l.search = QStringLiteral("便當");
+        const RecordList list = l.build(QStringLiteral("A-現金"));
+        QList<int> expected;
+        for (int i = 0; i < l.records.size(); ++i) {
+            if (matchesSearch(l.records.at(i), normalizedSearch(l.search)))
+                expected.append(i);
+        }
+        QList<int> found;
+        for (const SearchRow& row : list.search)
+            found.append(row.idx);
+        QCOMPARE(found, expected);
+
+        double cash = 1000;
+        for (const Record& r : l.records) {
+            if (r.account2 == u"A-現金")
+                cash += r.account1.startsWith(u"I-") ? r.amount : -r.amount;
+        }
+        QVERIFY(qAbs(l.balance(QStringLiteral("A-現金")) - cash) < 1e-6);
+    }
+
     void signedAmount_data()
     {
         QTest::addColumn<QString>("account1");
