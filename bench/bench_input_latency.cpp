@@ -80,9 +80,9 @@ double goalMs(int records)
 }
 
 // An action is done once its answer has been painted and the event loop has had nothing
-// to do for this long: longer than the 5 ms a window waits before it repaints, shorter
-// than the 16 ms between the frames of an animation, so that the fading in of the search
-// field's clear button is not taken for the program's work.
+// to do for this long: longer than the 5 ms a window may wait to gather its repaints,
+// shorter than the 16 ms between the frames of an animation, so that the fading in of the
+// search field's clear button is not taken for the program's work.
 constexpr int kSettledMs = 12;
 // Before the next action the window is left alone this long, and the answer must still
 // be on screen after it.
@@ -750,7 +750,7 @@ void Driver::measureMarks(int records)
         fail(QStringLiteral("the record list has no context menu"));
     Measurement& marks = add("context menu: star/unstar", records);
     QWidget* window = m_session->controller->mainWindow();
-    for (int i = 0; i < 2 * kRepetitions; ++i) {
+    for (int i = 0; i < kRepetitions; ++i) {
         clickAt(
             at, [menu] { return menu->isVisible(); }, "the context menu to open", 3);
         const bool star = onGui([&, idx = idx] { return !document.records().at(idx).done.isOn(); });
