@@ -459,9 +459,10 @@ private:
         return {[this, done = std::move(done), shown] { return done() && (shown->isEmpty() || listShows() == *shown); },
                 [this] { return m_session->controller->mainWindow(); }};
     }
-    void learn(QString* shown) const
+    // Learns what the first try of `m` that showed its answer left on screen.
+    void learn(const Measurement& m, QString* shown) const
     {
-        if (shown->isEmpty())
+        if (shown->isEmpty() && !m.ms.empty())
             *shown = onGui([this] { return listShows(); });
     }
 
@@ -529,7 +530,8 @@ void Driver::measureLedger(int records)
         m_session = std::make_unique<Session>(folder, preferences, name, now);
         m_session->checkOpened(name);
     });
-    std::printf("  window shown in %.1f s (peak memory %ld MB)\n", double(nowNs() - started) / 1e9, peakMegabytes());
+    std::printf("  window shown in %.1f s (peak memory of the run so far %ld MB)\n", double(nowNs() - started) / 1e9,
+                peakMegabytes());
     std::fflush(stdout);
     m_stateLine = widget<QLabel>(u"Main_MainDataStateLine");
     m_recordView = widget<QTableView>(u"TableView_MainDataShow");
@@ -583,7 +585,7 @@ void Driver::measureAccounts(int records)
             const int row = t.row;
             record(*t.m,
                    timedClick(t.at, listAnswer([accounts, row] { return accounts->currentRow() == row; }, &t.shown)));
-            learn(&t.shown);
+            learn(*t.m, &t.shown);
         }
     }
     // The rest runs on the busiest account's list, the longest.
@@ -630,7 +632,7 @@ void Driver::measureScopes(int records)
                                                 return !scope->view()->isVisible() && scope->currentText() == title;
                                             },
                                             &t.shown)));
-            learn(&t.shown);
+            learn(*t.m, &t.shown);
         }
     }
 
@@ -650,7 +652,7 @@ void Driver::measureScopes(int records)
             record(*t.m, timedClick(segments.at(size_t(segment)),
                                     listAnswer([selector, segment] { return selector->selectedSegment() == segment; },
                                                &t.shown)));
-            learn(&t.shown);
+            learn(*t.m, &t.shown);
         }
     }
 }
@@ -675,14 +677,14 @@ void Driver::measureSearch(int records)
                                                                         && m_stateLine->text().startsWith(u"搜尋到");
                                                                 },
                                                                 &found)));
-        learn(&found);
+        learn(find, &found);
         record(clear, timedKey("BackSpace", listAnswer(
                                                 [search, this] {
                                                     return search->text().isEmpty()
                                                         && !m_stateLine->text().startsWith(u"搜尋到");
                                                 },
                                                 &cleared)));
-        learn(&cleared);
+        learn(clear, &cleared);
     }
     std::printf("    \"%s\" shows: %s\n", qPrintable(kSearchKey), qPrintable(found));
 }
