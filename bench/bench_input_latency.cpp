@@ -228,17 +228,21 @@ public:
     {
         for (const int records : sizes)
             measureLedger(records);
-        bench::printTable(m_results, sizes.front(), [](const Measurement& m) {
+        bench::printTable(m_results, sizes.front(), [this](const Measurement& m) {
             QString verdict = QStringLiteral("median <= %1 ms: %2")
                                   .arg(goalMs(m.records))
                                   .arg(median(m.ms) <= goalMs(m.records) ? QStringLiteral("ok")
                                                                          : QStringLiteral("MISSED"));
             if (m.lost > 0)
                 verdict += QStringLiteral("; %1 tries lost").arg(m.lost);
+            if (const auto later = m_repaintedLaterTries.find(&m); later != m_repaintedLaterTries.end())
+                verdict += QStringLiteral("; %1 repainted later").arg(later->second);
             return verdict;
         });
         std::printf("\ngoals: every action's median <= 8 ms at 100,000 records, <= 16 ms at 1,000,000\n");
-        std::printf("timed from the input flushed to the X server to the end of the last repaint it caused\n");
+        std::printf("timed from the input flushed to the X server to the end of the last repaint it caused;\n"
+                    "\"repainted later\": tries whose window painted again after it had settled (the search\n"
+                    "field's clear button fades in and out), not part of the time\n");
         for (const Measurement& m : m_results)
             m_lost += m.lost;
     }
@@ -387,8 +391,10 @@ private:
                 break;
             sleepMs(0.25);
         }
-        // The answer must still be there once everything has settled.
+        // The answer must still be there once everything has settled; a repaint after the
+        // settled point (an animation, work on a timer) is counted apart, not timed.
         waitQuiet(kQuietAfterMs);
+        m_repaintedLater = watch.lastPaintEnd > paintEnd;
         const bool stillShown = onGui([&answer] {
             watch.answer.reset();
             return answer.shown();
@@ -427,12 +433,14 @@ private:
         return m_results.back();
     }
 
-    static void record(Measurement& m, std::optional<double> ms)
+    void record(Measurement& m, std::optional<double> ms)
     {
         if (ms)
             m.ms.push_back(*ms);
         else
             ++m.lost;
+        if (ms && m_repaintedLater)
+            ++m_repaintedLaterTries[&m];
     }
 
     // --- One ledger ------------------------------------------------------------------------
@@ -479,6 +487,8 @@ private:
     qint64 m_lastClickNs = 0;
     Results m_results;
     int m_lost = 0;
+    bool m_repaintedLater = false;  // of the last try
+    std::map<const Measurement*, int> m_repaintedLaterTries;
 
     std::unique_ptr<Session> m_session;
     std::map<int, QString> m_listAtUndoIndex;  // what the record list showed at each step of the undo stack
