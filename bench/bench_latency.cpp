@@ -52,11 +52,9 @@
 
 namespace {
 
-using bench::DefaultAnswerDialogs;
 using bench::eventCounter;
 using bench::idle;
 using bench::median;
-using bench::MemoryCredentialStore;
 using bench::settle;
 using bench::timeAction;
 
@@ -75,19 +73,11 @@ const QString kSearchText = QStringLiteral("便當");  // a food line item: abou
 
 // --- Results ----------------------------------------------------------------------------
 
-enum class Goal { Latency, Stall, None };
+enum Goal : int { Latency, Stall, None };
 
-struct Measurement {
-    const char* action;
-    Goal goal;
-    int records;
-    std::vector<double> ms;
-};
-
-double worst(const std::vector<double>& values)
-{
-    return *std::max_element(values.begin(), values.end());
-}
+using bench::Measurement;
+using bench::Results;
+using bench::worst;
 
 // The goal applies to the largest ledger only; smaller ones are there to show the trend.
 QString goalVerdict(const Measurement& m)
@@ -106,107 +96,16 @@ QString goalVerdict(const Measurement& m)
         .arg(met ? QStringLiteral("ok") : QStringLiteral("MISSED"));
 }
 
-// The results in the order they were taken, with one action's rows for every size
-// together, smaller ledger first.
-using Results = std::deque<Measurement>;  // a deque: filling one row must not move the others
-
 void printTable(const Results& results)
 {
-    std::printf("\n%-30s | %7s | %9s | %9s | %s\n", "action", "records", "median ms", "worst ms", "goal");
-    std::printf("%s\n", std::string(30 + 3 + 7 + 3 + 9 + 3 + 9 + 3 + 26, '-').c_str());
-    for (const Measurement& first : results) {
-        if (first.records != kSizes[0])
-            continue;
-        for (const Measurement& m : results) {
-            if (std::strcmp(m.action, first.action) != 0)
-                continue;
-            if (m.ms.empty())  // e.g. no save ever finished writing
-                std::printf("%-30s | %7d | %9s | %9s | %s\n", m.action, m.records, "-", "-", "not measured");
-            else
-                std::printf("%-30s | %7d | %9.2f | %9.2f | %s\n", m.action, m.records, median(m.ms), worst(m.ms),
-                            qPrintable(goalVerdict(m)));
-        }
-    }
+    bench::printTable(results, kSizes[0], goalVerdict);
 }
 
 // --- One ledger, one controller ---------------------------------------------------------
 
-// How many records each account takes part in, to pick the accounts to switch between.
-QHash<QString, int> recordsPerAccount(const Ledger& ledger)
-{
-    QHash<QString, int> counts;
-    for (const Record& record : ledger.mainData) {
-        ++counts[record.account1];
-        ++counts[record.account2];
-    }
-    return counts;
-}
-
-struct Accounts {
-    QString busiest;
-    QString quiet;  // the account with the fewest records that still has some
-};
-
-Accounts chooseAccounts(const Ledger& ledger)
-{
-    const QHash<QString, int> counts = recordsPerAccount(ledger);
-    Accounts chosen;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
-        if (chosen.busiest.isEmpty() || it.value() > counts.value(chosen.busiest))
-            chosen.busiest = it.key();
-        if (chosen.quiet.isEmpty() || it.value() < counts.value(chosen.quiet))
-            chosen.quiet = it.key();
-    }
-    std::printf("  busiest account %s (%d records), quiet account %s (%d records)\n", qPrintable(chosen.busiest),
-                counts.value(chosen.busiest), qPrintable(chosen.quiet), counts.value(chosen.quiet));
-    return chosen;
-}
-
-// The controller started on one generated ledger the way the program starts, with the
-// window shown; everything it is handed lives here too.
-class Session {
-public:
-    Session(const QString& ledgerFolder, const QString& preferencesFile, const QString& ledgerName,
-            const QDateTime& now)
-        : m_clock(now), m_settings(preferencesFile, QSettings::IniFormat)
-    {
-        m_settings.setValue(QStringLiteral("LastDataBase"), ledgerName);
-        m_settings.sync();
-        m_ledgerFile = ledgerFolder + u'/' + ledgerName + QStringLiteral(".plist");
-        controller = std::make_unique<MyController>(
-            MyController::Services::withBuiltInLedgers(&m_clock, &m_dialogs, &m_credentials, &m_settings));
-        controller->init();
-        controller->awakeFromNib();
-        controller->applicationWillFinishLaunching();
-        controller->showMainWindow();
-        idle(300);  // the first exposure and layout of the window are not part of any action
-    }
-
-    ~Session() { controller.reset(); }  // the window goes before the services it uses
-
-    template <typename T>
-    T* widget(const char16_t* name) const
-    {
-        T* found = controller->mainWindow()->findChild<T*>(QString::fromUtf16(name));
-        if (!found) {
-            std::fprintf(stderr, "the main window has no widget named %s\n", qPrintable(QString::fromUtf16(name)));
-            std::exit(1);
-        }
-        return found;
-    }
-
-    const QString& ledgerFile() const { return m_ledgerFile; }
-    QDateTime now() const { return m_clock.now(); }
-
-    std::unique_ptr<MyController> controller;
-
-private:
-    FixedClock m_clock;
-    DefaultAnswerDialogs m_dialogs;
-    MemoryCredentialStore m_credentials;
-    QSettings m_settings;
-    QString m_ledgerFile;
-};
+using bench::Accounts;
+using bench::chooseAccounts;
+using bench::Session;
 
 // Chooses a row of the accounts list, as a click does.
 void chooseAccount(Session& s, const QString& fullName)
@@ -312,20 +211,10 @@ void measureLedger(const QTemporaryDir& dir, const QString& dataHome, int record
     const Accounts accounts = chooseAccounts(ledger);
     const QString ledgerFolder = dataHome + QStringLiteral("/Kelvaro");
     const QString name = QStringLiteral("Bench%1").arg(records);
-    QDir().mkpath(ledgerFolder);
-    if (!LedgerCodec::writeLedgerFile(ledgerFolder + u'/' + name + QStringLiteral(".plist"), ledger)) {
-        std::fprintf(stderr, "cannot write the ledger file\n");
-        std::exit(1);
-    }
-    // "Today" is the day after the last entry, so that the recent scopes hold records.
-    const QDateTime now = ledger.mainData.last().date().addDays(1);
-    Session s(ledgerFolder, dir.filePath(QStringLiteral("prefs-%1.ini").arg(records)), name, now);
-    // The title names the open ledger: a ledger that failed to open would time nothing.
-    if (!s.controller->mainWindow()->windowTitle().contains(name)) {
-        std::fprintf(stderr, "the window opened \"%s\" instead of %s\n",
-                     qPrintable(s.controller->mainWindow()->windowTitle()), qPrintable(name));
-        std::exit(1);
-    }
+    bench::writeLedger(ledgerFolder, name, ledger);
+    Session s(ledgerFolder, dir.filePath(QStringLiteral("prefs-%1.ini").arg(records)), name,
+              bench::dayAfterLast(ledger));
+    s.checkOpened(name);
 
     const auto add = [&](const char* action, Goal goal = Goal::Latency) -> std::vector<double>& {
         results.push_back({action, goal, records, {}});

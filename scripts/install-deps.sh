@@ -11,7 +11,7 @@ packages=(
   qtkeychain-qt6-dev libsodium-dev libcpp-httplib-dev libssl-dev openssl libofx-dev
   libgtest-dev libbenchmark-dev zlib1g-dev clang-format libzxing-dev libqrencode-dev
   python3 dbus dbus-daemon gnome-keyring libsecret-1-0 libsecret-tools
-  xvfb xauth x11-utils fonts-noto-cjk
+  xvfb xauth x11-utils libxtst-dev fonts-noto-cjk
 )
 if [ "${1:-}" = fuzz ]; then
   packages+=(clang libclang-rt-dev)
