@@ -16,7 +16,7 @@ runs on a private X server (Xvfb), with a throwaway HOME, and is measured the sa
 - save: one record is added through the program's own entry form or dialog (clicks and
   keys sent with XTEST), then Ctrl+S is pressed; the time runs from that key until the
   book's file has been replaced or rewritten and stays as it is;
-- `kelvaro-cli info` peak memory (wait4's ru_maxrss) against the ledger file's size.
+- `kelvaro-cli info` peak memory (as GNU time reports it) against the ledger file's size.
 
 Times are the best and memory figures the median of RUNS runs (the two programs take
 turns), after one untimed run of each on a small book. Ours opens the ledger as the last-opened one in its ledger folder; HomeBank is
@@ -518,15 +518,17 @@ def check_same_book(build, plist, xhb):
 
 
 def info_peak(build, plist, runs):
+    # Started by GNU time, whose own small process forks it: Linux keeps a process's peak
+    # across exec, so a command forked straight from this script, which by now holds the
+    # HomeBank book it parsed, would report this script's size as its own.
     cli = os.path.join(build, "src", "kelvaro-cli")
     peaks = []
     for _ in range(runs):
-        process = subprocess.Popen([cli, "info", plist], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
-                                   env={**os.environ, "TZ": "Asia/Taipei"})
-        _, status, usage = os.wait4(process.pid, 0)
-        if os.waitstatus_to_exitcode(status) != 0:
-            sys.exit(f"kelvaro-cli info failed: {process.stderr.read().decode()}")
-        peaks.append(usage.ru_maxrss)
+        out = subprocess.run(["/usr/bin/time", "-f", "%M", cli, "info", plist], stdout=subprocess.DEVNULL,
+                             stderr=subprocess.PIPE, env={**os.environ, "TZ": "Asia/Taipei"})
+        if out.returncode != 0:
+            sys.exit(f"kelvaro-cli info failed: {out.stderr.decode()}")
+        peaks.append(int(out.stderr.decode().split()[-1]))
     return statistics.median(peaks)
 
 

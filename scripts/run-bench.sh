@@ -12,10 +12,10 @@ if ! command -v ledger >/dev/null; then
   [ "$(id -u)" -ne 0 ] && sudo="sudo"
   $sudo apt-get install -y -q --no-install-recommends ledger
 fi
-if ! command -v homebank >/dev/null; then
+if ! command -v homebank >/dev/null || [ ! -x /usr/bin/time ]; then
   sudo=""
   [ "$(id -u)" -ne 0 ] && sudo="sudo"
-  $sudo apt-get install -y -q --no-install-recommends homebank libxtst6
+  $sudo apt-get install -y -q --no-install-recommends homebank libxtst6 time
 fi
 "$build/bench/kelvaro_bench" --benchmark_counters_tabular=true
 QT_QPA_PLATFORM=offscreen "$build/bench/kelvaro_latency"
