@@ -13,7 +13,9 @@ namespace {
 constexpr int A = 0, L = 1, I = 2, E = 3;
 // How many records ahead a pass over an account's records asks for their keys.
 constexpr size_t kReadAhead = 16;
-// A search of a ledger of this many records is shared by up to kMostParts threads.
+// A search of a ledger of this many records, and an account's list of this many records,
+// are shared by up to kMostParts threads.
+constexpr size_t kListedInParts = 200'000;
 constexpr qsizetype kSearchedInParts = 200'000;
 constexpr unsigned kMostParts = 4;
 
@@ -525,26 +527,60 @@ RecordList buildRecordList(const RecordListInput& in, QList<RecordRow> reuse)
         // The chosen account's own records, in date order: a pass over them alone.
         const std::vector<int>& own = index.recordsOf(chosenId);
         // Room for every record of the account, written in place and cut to what is shown.
-        qsizetype end = out.rows.size();
-        out.rows.reserve(end + qsizetype(own.size()) + 1);
-        out.rows.resize(end + qsizetype(own.size()));
-        RecordRow* rows = out.rows.data();
-        for (size_t j = 0; j < own.size(); ++j) {
-            // The keys are read far apart in memory: ask for the ones ahead early.
-            if (j + kReadAhead < own.size())
-                __builtin_prefetch(&keys[size_t(own[j + kReadAhead])]);
-            const int i = own[j];
-            const RecordKey& k = keys[size_t(i)];
-            if (k.type1 < 0 || k.type2 < 0)
-                continue;
-            const bool isAccount1 = k.account1 == chosenId;
-            const ListRule::Place place = rule.place(k.day, isAccount1, isAccount1 ? k.type2 : k.type1, k.amount);
-            if (place.carried)
-                out.total += place.amount;
-            if (place.shown)
-                rows[end++] = keyRow(k, i, in.records, isAccount1, place.amount);
+        // A long list is made by up to four threads, each from a part of the account's
+        // records into that part's room; the parts then close up, in their order.
+        const size_t count = own.size();
+        const qsizetype base = out.rows.size();
+        out.rows.reserve(base + qsizetype(count) + 1);
+        out.rows.resize(base + qsizetype(count));
+        RecordRow* rows = out.rows.data() + base;
+        const unsigned parts = count < kListedInParts
+                                 ? 1
+                                 : std::min(kMostParts, std::max(1u, std::thread::hardware_concurrency()));
+        std::vector<size_t> written(parts);
+        std::vector<double> carried(parts);
+        const auto listPart = [&](unsigned part, double& total) {
+            const size_t from = count * part / parts;
+            const size_t to = count * (part + 1) / parts;
+            size_t at = from;
+            for (size_t j = from; j < to; ++j) {
+                // The keys are read far apart in memory: ask for the ones ahead early.
+                if (j + kReadAhead < to)
+                    __builtin_prefetch(&keys[size_t(own[j + kReadAhead])]);
+                const int i = own[j];
+                const RecordKey& k = keys[size_t(i)];
+                if (k.type1 < 0 || k.type2 < 0)
+                    continue;
+                const bool isAccount1 = k.account1 == chosenId;
+                const ListRule::Place place = rule.place(k.day, isAccount1, isAccount1 ? k.type2 : k.type1, k.amount);
+                if (place.carried)
+                    total += place.amount;
+                if (place.shown)
+                    rows[at++] = keyRow(k, i, in.records, isAccount1, place.amount);
+            }
+            written[part] = at - from;
+        };
+        if (parts == 1) {
+            listPart(0, out.total);  // summed in the records' order, as always
+        } else {
+            std::vector<std::thread> helpers;
+            for (unsigned part = 1; part < parts; ++part)
+                helpers.emplace_back(listPart, part, std::ref(carried[part]));
+            listPart(0, carried[0]);
+            for (std::thread& helper : helpers)
+                helper.join();
         }
-        out.rows.resize(end);
+        size_t end = written[0];
+        for (unsigned part = 1; part < parts; ++part) {
+            const RecordRow* from = rows + count * part / parts;
+            std::copy(from, from + written[part], rows + end);
+            end += written[part];
+        }
+        if (parts > 1) {
+            for (const double total : carried)
+                out.total += total;
+        }
+        out.rows.resize(base + qsizetype(end));
     } else {
         // The chosen account's records that match, from its own list, then every record
         // that matches, for the search results.

@@ -74,7 +74,7 @@ private slots:
         for (int i = 0; i < 250'000; ++i) {
             l.records.append(makeRecord(
                 noon(2020, 1, 1).addDays(i / 200), i % 3 ? QStringLiteral("E-餐飲") : QStringLiteral("I-薪資"),
-                i % 2 ? QStringLiteral("A-現金") : QStringLiteral("A-銀行"), double(i % 97) + 0.5, notes.at(i % 4)));
+                i % 5 ? QStringLiteral("A-現金") : QStringLiteral("A-銀行"), double(i % 97) + 0.5, notes.at(i % 4)));
         }
         l.search = QStringLiteral("便當");
         const RecordList list = l.build(QStringLiteral("A-現金"));
@@ -94,6 +94,22 @@ private slots:
                 cash += r.account1.startsWith(u"I-") ? r.amount : -r.amount;
         }
         QVERIFY(qAbs(l.balance(QStringLiteral("A-現金")) - cash) < 1e-6);
+
+        // The account's own list, long enough to be made in parts, in the records' order.
+        l.search.clear();
+        const RecordList own = l.build(QStringLiteral("A-現金"));
+        QList<int> listed;
+        for (const RecordRow& row : own.rows) {
+            if (row.isRecord())
+                listed.append(row.idx);
+        }
+        QList<int> cashRecords;
+        for (int i = 0; i < l.records.size(); ++i) {
+            if (l.records.at(i).account2 == u"A-現金")
+                cashRecords.append(i);
+        }
+        QCOMPARE(listed, cashRecords);
+        QVERIFY(qAbs(own.rows.last().amount2 - cash) < 1e-6);
     }
 
     void signedAmount_data()
