@@ -66,7 +66,7 @@ constexpr int kSaveRepetitions = 15;
 constexpr qint64 kSaveWatchNs = 1'500'000'000;
 // A save that has not rewritten the file by then is reported as not finished.
 constexpr qint64 kSaveGiveUpNs = 3'000'000'000;
-constexpr double kLatencyGoalMs = 16;  // one frame at 60 Hz, median at 100k records
+constexpr double kLatencyGoalMs = 8;  // one frame at 120 Hz, median at 100k records
 constexpr double kStallGoalMs = 50;  // the longest a save may freeze the window
 
 const QString kSearchText = QStringLiteral("便當");  // a food line item: about 1% of records
