@@ -465,15 +465,28 @@ QList<RecordId> LedgerDocument::addRecords(const QList<Record>& records)
     if (records.isEmpty())
         return ids;
     ids.reserve(records.size());
-    m_ledger.mainData.reserve(m_ledger.mainData.size() + records.size());
+    const qsizetype first = m_ledger.mainData.size();
+    // Room is made at once only for many records: for a few, the list grows as lists do,
+    // rather than being copied whole for every one.
+    if (records.size() > kKeysOneByOne)
+        m_ledger.mainData.reserve(first + records.size());
+    if (records.size() > kMostFollowedEdits)
+        noteLargeEdit();
     for (const Record& record : records) {
         m_ledger.mainData.append(record);
         FileText::clean(m_ledger.mainData.last());
         m_ids.append(m_nextId);
         ids.append(m_nextId++);
-        m_index.insert(m_ids.size() - 1, m_ledger.mainData.last());
-        noteInserted(int(m_ids.size()) - 1);
     }
+    // More new records than old ones are indexed quicker afresh.
+    if (m_ledger.mainData.size() - first > first) {
+        m_index = RecordIndex::build(m_ledger.mainData);
+    } else {
+        for (qsizetype i = first; i < m_ledger.mainData.size(); ++i)
+            m_index.insert(i, m_ledger.mainData.at(i));
+    }
+    for (qsizetype i = first; i < m_ledger.mainData.size() && !m_editsOverflow; ++i)
+        noteInserted(int(i));
     announce(Records);
     return ids;
 }
@@ -553,30 +566,40 @@ void LedgerDocument::putRecords(const QList<PlacedRecord>& records, const QList<
 {
     Changes what;
     if (!records.isEmpty()) {
-        // One pass that lays the records in the ledger and the returning ones side by side.
         const qsizetype count = m_ledger.mainData.size() + records.size();
-        QList<Record> merged;
-        QList<RecordId> ids;
-        merged.reserve(count);
-        ids.reserve(count);
-        qsizetype from = 0;
-        const auto keepUntil = [&](qsizetype position) {
-            for (; from < m_ledger.mainData.size() && merged.size() < position; ++from) {
-                merged.append(std::move(m_ledger.mainData[from]));
-                ids.append(m_ids.at(from));
-            }
-        };
         QList<int> placedAt;  // where each returning record went, for the keys
         placedAt.reserve(records.size());
-        for (const PlacedRecord& placed : records) {
-            keepUntil(placed.index);
-            placedAt.append(int(merged.size()));
-            merged.append(placed.record);
-            ids.append(placed.id);
+        if (records.size() <= kTakenOneByOne) {
+            // A few are put back one by one, in place.
+            for (const PlacedRecord& placed : records) {
+                const qsizetype at = std::clamp<qsizetype>(placed.index, 0, m_ledger.mainData.size());
+                m_ledger.mainData.insert(at, placed.record);
+                m_ids.insert(at, placed.id);
+                placedAt.append(int(at));
+            }
+        } else {
+            // One pass that lays the records in the ledger and the returning ones side by side.
+            QList<Record> merged;
+            QList<RecordId> ids;
+            merged.reserve(count);
+            ids.reserve(count);
+            qsizetype from = 0;
+            const auto keepUntil = [&](qsizetype position) {
+                for (; from < m_ledger.mainData.size() && merged.size() < position; ++from) {
+                    merged.append(std::move(m_ledger.mainData[from]));
+                    ids.append(m_ids.at(from));
+                }
+            };
+            for (const PlacedRecord& placed : records) {
+                keepUntil(placed.index);
+                placedAt.append(int(merged.size()));
+                merged.append(placed.record);
+                ids.append(placed.id);
+            }
+            keepUntil(count);
+            m_ledger.mainData = std::move(merged);
+            m_ids = std::move(ids);
         }
-        keepUntil(count);
-        m_ledger.mainData = std::move(merged);
-        m_ids = std::move(ids);
         // Records that come back at the end are keyed there, one by one, as cheaply.
         if (records.size() > kMostFollowedEdits)
             noteLargeEdit();
