@@ -539,10 +539,12 @@ RecordList buildRecordList(const RecordListInput& in, QList<RecordRow> reuse)
                                  : std::min(kMostParts, std::max(1u, std::thread::hardware_concurrency()));
         std::vector<size_t> written(parts);
         std::vector<double> carried(parts);
-        const auto listPart = [&](unsigned part, double& total) {
+        const auto listPart = [&](unsigned part, double& carriedTotal) {
             const size_t from = count * part / parts;
             const size_t to = count * (part + 1) / parts;
             size_t at = from;
+            // Summed here and stored once: the parts' totals lie side by side in memory.
+            double total = carriedTotal;
             for (size_t j = from; j < to; ++j) {
                 // The keys are read far apart in memory: ask for the ones ahead early.
                 if (j + kReadAhead < to)
@@ -558,6 +560,7 @@ RecordList buildRecordList(const RecordListInput& in, QList<RecordRow> reuse)
                 if (place.shown)
                     rows[at++] = keyRow(k, i, in.records, isAccount1, place.amount);
             }
+            carriedTotal = total;
             written[part] = at - from;
         };
         if (parts == 1) {
@@ -573,7 +576,8 @@ RecordList buildRecordList(const RecordListInput& in, QList<RecordRow> reuse)
         size_t end = written[0];
         for (unsigned part = 1; part < parts; ++part) {
             const RecordRow* from = rows + count * part / parts;
-            std::copy(from, from + written[part], rows + end);
+            if (from != rows + end)  // a part with every record shown is in place already
+                std::copy(from, from + written[part], rows + end);
             end += written[part];
         }
         if (parts > 1) {
