@@ -1,9 +1,9 @@
 #include "balances.h"
 
 #include "ledger/RecordIndex.h"
+#include "ledger/parts.h"
 
 #include <algorithm>
-#include <thread>
 #include <vector>
 
 AccountRowLookup::AccountRowLookup(const QList<AccountsRow>& rows)
@@ -111,11 +111,8 @@ struct AddToRows {
     }
 };
 
-// Ledgers of this many records are summed by several threads, each over a part of the
-// records; smaller ones in one pass, in the records' order.
-constexpr size_t kSummedInParts = 200'000;
-constexpr unsigned kMostParts = 4;
-
+// Large ledgers are summed in parts (see Parts); smaller ones in one pass, in the
+// records' order.
 void sumBalances(QList<AccountsRow>& rows, const std::vector<RecordKey>& keys, const std::vector<int>& rowOf,
                  const DateFilter& filter)
 {
@@ -126,8 +123,8 @@ void sumBalances(QList<AccountsRow>& rows, const std::vector<RecordKey>& keys, c
                                 record.type2, record.day, record.amount, filter);
         }
     };
-    const unsigned parts = std::min(kMostParts, std::max(1u, std::thread::hardware_concurrency()));
-    if (keys.size() < kSummedInParts || parts < 2) {
+    const unsigned parts = Parts::partsFor(keys.size());
+    if (parts < 2) {
         walk(AddToRows{rows}, 0, keys.size());
         return;
     }
@@ -139,14 +136,9 @@ void sumBalances(QList<AccountsRow>& rows, const std::vector<RecordKey>& keys, c
             if (row >= 0)
                 mine[size_t(row)] += amount;
         };
-        walk(add, keys.size() * part / parts, keys.size() * (part + 1) / parts);
+        walk(add, Parts::partStart(keys.size(), part, parts), Parts::partStart(keys.size(), part + 1, parts));
     };
-    std::vector<std::thread> helpers;
-    for (unsigned part = 1; part < parts; ++part)
-        helpers.emplace_back(walkPart, part);
-    walkPart(0);
-    for (std::thread& helper : helpers)
-        helper.join();
+    Parts::runParts(parts, walkPart);
     for (const std::vector<double>& part : sums) {
         for (qsizetype row = 0; row < rows.size(); ++row)
             rows[row].amount += part[size_t(row)];

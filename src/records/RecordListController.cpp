@@ -182,7 +182,7 @@ void RecordListController::buildContextMenu()
     });
 }
 
-void RecordListController::showMainData(const Context& context)
+RecordListInput RecordListController::listInput(const Context& context) const
 {
     RecordListInput input{m_document.records(),
                           m_document.accounts(),
@@ -196,6 +196,12 @@ void RecordListController::showMainData(const Context& context)
                           m_recordSort,
                           m_searchSort};
     input.index = &m_document.index();
+    return input;
+}
+
+void RecordListController::showMainData(const Context& context)
+{
+    const RecordListInput input = listInput(context);
     RecordList list;
     m_recordsModel->rebuildRows([&](QList<RecordRow>& rows) {
         list = buildRecordList(input, std::move(rows));
@@ -267,18 +273,7 @@ private:
 void RecordListController::followEdits(const QList<RecordEdit>& edits, const Context& context)
 {
     const bool sameList = m_followable && context.chosen && context.chosen->account == m_chosenAccount;
-    RecordListInput input{m_document.records(),
-                          m_document.accounts(),
-                          context.accountRows,
-                          context.chosen,
-                          context.filter,
-                          m_view.searchString(),
-                          context.searchInsideFilter,
-                          m_format,
-                          m_document.name(),
-                          m_recordSort,
-                          m_searchSort};
-    input.index = &m_document.index();
+    const RecordListInput input = listInput(context);
     ModelRows rows(*m_recordsModel);
     if (!sameList || !followRecordEdits(m_facts, rows, input, edits)) {
         showMainData(context);

@@ -100,6 +100,8 @@ signals:
     void infoChanged(const QString& info);
 
 private:
+    // What the lists are built from for the context.
+    RecordListInput listInput(const Context& context) const;
     void buildContextMenu();
     // The state line, the toolbar's count and the 資訊 text of the list.
     void showListFacts();

@@ -1,11 +1,11 @@
 #include "record_list.h"
 
+#include "ledger/parts.h"
 #include "records/amount_expression.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numeric>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -13,11 +13,6 @@ namespace {
 constexpr int A = 0, L = 1, I = 2, E = 3;
 // How many records ahead a pass over an account's records asks for their keys.
 constexpr size_t kReadAhead = 16;
-// A search of a ledger of this many records, and an account's list of this many records,
-// are shared by up to kMostParts threads.
-constexpr size_t kListedInParts = 200'000;
-constexpr qsizetype kSearchedInParts = 200'000;
-constexpr unsigned kMostParts = 4;
 
 // The number a text starts with, as a typed search for an amount reads it; 0 when none.
 // Grouping commas between its digits are read over, as in "1,000元".
@@ -435,6 +430,25 @@ RecordRow keyRow(const RecordKey& k, int idx, const QList<Record>& records, bool
     return row;
 }
 
+// Calls `take(i, key, isAccount1, place)` for the records `own[from]` to `own[to - 1]` of
+// the chosen account (positions in the ledger, in date order) that the list can hold.
+template <typename Take>
+void forOwnRecords(const std::vector<int>& own, size_t from, size_t to, const std::vector<RecordKey>& keys,
+                   int chosenId, const ListRule& rule, const Take& take)
+{
+    for (size_t j = from; j < to; ++j) {
+        // The keys are read far apart in memory: ask for the ones ahead early.
+        if (j + kReadAhead < to)
+            __builtin_prefetch(&keys[size_t(own[j + kReadAhead])]);
+        const int i = own[j];
+        const RecordKey& k = keys[size_t(i)];
+        if (k.type1 < 0 || k.type2 < 0)
+            continue;
+        const bool isAccount1 = k.account1 == chosenId;
+        take(i, k, isAccount1, rule.place(k.day, isAccount1, isAccount1 ? k.type2 : k.type1, k.amount));
+    }
+}
+
 QString dayText(int day)
 {
     return QStringLiteral("%1/%2/%3")
@@ -534,48 +548,31 @@ RecordList buildRecordList(const RecordListInput& in, QList<RecordRow> reuse)
         out.rows.reserve(base + qsizetype(count) + 1);
         out.rows.resize(base + qsizetype(count));
         RecordRow* rows = out.rows.data() + base;
-        const unsigned parts = count < kListedInParts
-                                 ? 1
-                                 : std::min(kMostParts, std::max(1u, std::thread::hardware_concurrency()));
+        const unsigned parts = Parts::partsFor(count);
         std::vector<size_t> written(parts);
         std::vector<double> carried(parts);
         const auto listPart = [&](unsigned part, double& carriedTotal) {
-            const size_t from = count * part / parts;
-            const size_t to = count * (part + 1) / parts;
+            const size_t from = Parts::partStart(count, part, parts);
             size_t at = from;
             // Summed here and stored once: the parts' totals lie side by side in memory.
             double total = carriedTotal;
-            for (size_t j = from; j < to; ++j) {
-                // The keys are read far apart in memory: ask for the ones ahead early.
-                if (j + kReadAhead < to)
-                    __builtin_prefetch(&keys[size_t(own[j + kReadAhead])]);
-                const int i = own[j];
-                const RecordKey& k = keys[size_t(i)];
-                if (k.type1 < 0 || k.type2 < 0)
-                    continue;
-                const bool isAccount1 = k.account1 == chosenId;
-                const ListRule::Place place = rule.place(k.day, isAccount1, isAccount1 ? k.type2 : k.type1, k.amount);
-                if (place.carried)
-                    total += place.amount;
-                if (place.shown)
-                    rows[at++] = keyRow(k, i, in.records, isAccount1, place.amount);
-            }
+            forOwnRecords(own, from, Parts::partStart(count, part + 1, parts), keys, chosenId, rule,
+                          [&](int i, const RecordKey& k, bool isAccount1, const ListRule::Place& place) {
+                              if (place.carried)
+                                  total += place.amount;
+                              if (place.shown)
+                                  rows[at++] = keyRow(k, i, in.records, isAccount1, place.amount);
+                          });
             carriedTotal = total;
             written[part] = at - from;
         };
-        if (parts == 1) {
+        if (parts == 1)
             listPart(0, out.total);  // summed in the records' order, as always
-        } else {
-            std::vector<std::thread> helpers;
-            for (unsigned part = 1; part < parts; ++part)
-                helpers.emplace_back(listPart, part, std::ref(carried[part]));
-            listPart(0, carried[0]);
-            for (std::thread& helper : helpers)
-                helper.join();
-        }
+        else
+            Parts::runParts(parts, [&](unsigned part) { listPart(part, carried[part]); });
         size_t end = written[0];
         for (unsigned part = 1; part < parts; ++part) {
-            const RecordRow* from = rows + count * part / parts;
+            const RecordRow* from = rows + Parts::partStart(count, part, parts);
             if (from != rows + end)  // a part with every record shown is in place already
                 std::copy(from, from + written[part], rows + end);
             end += written[part];
@@ -590,18 +587,11 @@ RecordList buildRecordList(const RecordListInput& in, QList<RecordRow> reuse)
         // that matches, for the search results.
         std::vector<qint8> seen(size_t(index.texts().size()));
         const std::vector<int>& own = index.recordsOf(chosenId);
-        for (size_t j = 0; j < own.size(); ++j) {
-            if (j + kReadAhead < own.size())
-                __builtin_prefetch(&keys[size_t(own[j + kReadAhead])]);
-            const int i = own[j];
-            const RecordKey& k = keys[size_t(i)];
-            if (k.type1 < 0 || k.type2 < 0)
-                continue;
-            const bool isAccount1 = k.account1 == chosenId;
-            const ListRule::Place place = rule.place(k.day, isAccount1, isAccount1 ? k.type2 : k.type1, k.amount);
-            if (place.shown && query.matches(k, index, seen))
-                out.rows.append(keyRow(k, i, in.records, isAccount1, place.amount));
-        }
+        forOwnRecords(own, 0, own.size(), keys, chosenId, rule,
+                      [&](int i, const RecordKey& k, bool isAccount1, const ListRule::Place& place) {
+                          if (place.shown && query.matches(k, index, seen))
+                              out.rows.append(keyRow(k, i, in.records, isAccount1, place.amount));
+                      });
         // Every record that matches, found by up to four threads in parts of the ledger.
         const auto findMatches = [&](qsizetype from, qsizetype to, std::vector<qint8>& known, std::vector<int>& found) {
             for (qsizetype i = from; i < to; ++i) {
@@ -615,23 +605,17 @@ RecordList buildRecordList(const RecordListInput& in, QList<RecordRow> reuse)
                 found.push_back(int(i));
             }
         };
-        const unsigned parts = recordCount < kSearchedInParts
-                                 ? 1
-                                 : std::min(kMostParts, std::max(1u, std::thread::hardware_concurrency()));
+        const unsigned parts = Parts::partsFor(size_t(recordCount));
         std::vector<std::vector<int>> found(parts);
         std::vector<std::vector<qint8>> known(parts);
         known[0] = std::move(seen);
         const auto searchPart = [&](unsigned part) {
             if (known[part].empty())
                 known[part].assign(size_t(index.texts().size()), 0);
-            findMatches(recordCount * part / parts, recordCount * (part + 1) / parts, known[part], found[part]);
+            findMatches(qsizetype(Parts::partStart(size_t(recordCount), part, parts)),
+                        qsizetype(Parts::partStart(size_t(recordCount), part + 1, parts)), known[part], found[part]);
         };
-        std::vector<std::thread> helpers;
-        for (unsigned part = 1; part < parts; ++part)
-            helpers.emplace_back(searchPart, part);
-        searchPart(0);
-        for (std::thread& helper : helpers)
-            helper.join();
+        Parts::runParts(parts, searchPart);
         for (const std::vector<int>& part : found) {
             for (const int i : part) {
                 const Record& r = in.records.at(i);
