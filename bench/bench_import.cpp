@@ -19,6 +19,7 @@
 //   kelvaro_import load FILE | reader CSV | import FOLDER CSV   (one measurement, as JSON)
 //   kelvaro_import generate RECORDS FOLDER          (the files, for a profiler)
 #include "ledger_generator.h"
+#include "process_memory.h"
 #include "window_session.h"
 
 #include "app/Application.h"
@@ -58,27 +59,12 @@ const QString kLedgerName = QStringLiteral("Bench");
 
 // --- Memory --------------------------------------------------------------------------
 
-long statusKilobytes(const char* field)
-{
-    QFile file(QStringLiteral("/proc/self/status"));
-    if (!file.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray wanted = QByteArray(field) + ':';
-    for (const QByteArray& line : file.readAll().split('\n')) {
-        if (line.startsWith(wanted))
-            return line.mid(wanted.size()).trimmed().split(' ').value(0).toLong();
-    }
-    return 0;
-}
-
 // The peak from here on is measured from what the process holds now.
 class PeakGrowth final {
 public:
     PeakGrowth()
     {
-        QFile clear(QStringLiteral("/proc/self/clear_refs"));
-        if (clear.open(QIODevice::WriteOnly))
-            clear.write("5");  // resets VmHWM to the current resident set
+        resetPeak();  // VmHWM starts again from the current resident set
         m_before = statusKilobytes("VmRSS");
     }
     long kilobytes() const { return std::max(0L, statusKilobytes("VmHWM") - m_before); }

@@ -7,6 +7,7 @@
 //
 //   kelvaro_save [RECORDS...] [--encrypted] [--repeat N]     (100000 1000000 by default)
 #include "ledger_generator.h"
+#include "process_memory.h"
 
 #include "ledger/LedgerDocument.h"
 #include "ledger/LedgerKey.h"
@@ -25,27 +26,6 @@
 #include <vector>
 
 namespace {
-
-// A line of /proc/self/status ("VmRSS", "VmHWM"), in kilobytes; -1 when it cannot be read.
-long statusKilobytes(const char* name)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly | QIODevice::Text))
-        return -1;
-    const QByteArray prefix = QByteArray(name) + ':';
-    for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine()) {
-        if (line.startsWith(prefix))
-            return line.mid(prefix.size()).trimmed().split(' ').value(0).toLong();
-    }
-    return -1;
-}
-
-// Starts the peak over from what the process holds now.
-bool resetPeak()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
-}
 
 template <typename T>
 T median(std::vector<T> values)

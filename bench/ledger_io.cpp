@@ -8,6 +8,7 @@
 //   kelvaro_ledger_io save FILE OUT      (loads FILE first; times the save only)
 #include "homebank_book.h"
 #include "ledger_generator.h"
+#include "process_memory.h"
 
 #include "ledger/ledger_codec.h"
 #include "ledger/plist.h"
@@ -27,28 +28,6 @@ long peakKilobytes()
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
-}
-
-// A line of /proc/self/status ("VmRSS", "VmHWM"), in kilobytes; -1 when it cannot be read.
-long statusKilobytes(const char* name)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly | QIODevice::Text))
-        return -1;
-    const QByteArray prefix = QByteArray(name) + ':';
-    for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine()) {
-        if (line.startsWith(prefix))
-            return line.mid(prefix.size()).trimmed().split(' ').value(0).toLong();
-    }
-    return -1;
-}
-
-// Starts the peak over from what the process holds now, so that a peak read later is the
-// one of what came after; false where the system cannot.
-bool resetPeak()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
 }
 
 Ledger load(const QString& path)
