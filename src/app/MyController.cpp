@@ -174,12 +174,16 @@ void MyController::recordsEdited(const RecordEdits& edits)
 
 void MyController::rebuild(Parts parts)
 {
-    // Edits are followed only by a list that has not been built since.
+    // Edits are followed only by a list that has not been built since; what the lists
+    // were told is over once both lists are shown anew or follow.
     const bool follow = (parts & Part::RecordEdits) && !m_editsWhole;
     if ((parts & Part::RecordEdits) && !follow)
         parts |= Part::AccountsList | Part::RecordList;
-    const QList<RecordEdit> edits = std::exchange(m_edits, {});
-    m_editsWhole = false;
+    QList<RecordEdit> edits;
+    if (follow || ((parts & Part::AccountsList) && (parts & Part::RecordList))) {
+        edits = std::exchange(m_edits, {});
+        m_editsWhole = false;
+    }
     if (parts & Part::Format)
         initAmountFormat();
     if (parts & Part::ScopeMenu) {
